@@ -19,6 +19,7 @@
 // written by an older release, whose classes must be generated again.
 #include "mappingfile/kiventries.hpp"
 
+#include "core/codegen/predefinedudm.hpp"
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
@@ -30,7 +31,6 @@
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/predefinedquery.hpp"
-#include "core/model/predefinedudm.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"

@@ -8,6 +8,7 @@
 // database lists are not written.
 #include "mappingfile/kiventries.hpp"
 
+#include "core/codegen/predefinedudm.hpp"
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
@@ -17,7 +18,6 @@
 #include "core/model/kivfailure.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/predefinedquery.hpp"
-#include "core/model/predefinedudm.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"

@@ -9,6 +9,7 @@
 // half-way is deleted here; only what an owner has taken stays.
 #include "mappingfile/streamer.hpp"
 
+#include "core/codegen/predefinedudm.hpp"
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/colinfo.hpp"
@@ -19,7 +20,6 @@
 #include "core/model/kivmessages.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/predefinedquery.hpp"
-#include "core/model/predefinedudm.hpp"
 #include "core/model/sqlstatementinfo.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"

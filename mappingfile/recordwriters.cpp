@@ -6,6 +6,7 @@
 // added at the end under a new record version.
 #include "mappingfile/streamer.hpp"
 
+#include "core/codegen/predefinedudm.hpp"
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/colinfo.hpp"
@@ -13,7 +14,6 @@
 #include "core/model/dbinfo.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/predefinedquery.hpp"
-#include "core/model/predefinedudm.hpp"
 #include "core/model/sqlstatementinfo.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"

@@ -5,6 +5,7 @@
 #include "core/codegen/generationrefusal.hpp"
 #include "core/codegen/outputescapes.hpp"
 #include "core/codegen/outputrecord.hpp"
+#include "core/codegen/predefinedudm.hpp"
 
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
@@ -14,7 +15,6 @@
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
-#include "core/model/predefinedudm.hpp"
 #include "core/model/replacedfile.hpp"
 #include "trellis/iexception.hpp"
 #include "trellis/ithread.hpp"

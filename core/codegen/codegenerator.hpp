@@ -15,8 +15,8 @@
 #ifndef CORE_CODEGEN_CODEGENERATOR_HPP
 #define CORE_CODEGEN_CODEGENERATOR_HPP
 
+#include "core/codegen/predefinedudm.hpp"
 #include "core/model/kivtypes.hpp"
-#include "core/model/predefinedudm.hpp"
 #include "trellis/ikeysortedset.hpp"
 #include "trellis/isequence.hpp"
 #include "trellis/istring.hpp"

@@ -11,21 +11,14 @@
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
 
+#include <functional>
 #include <vector>
 
 const char* const PreDefinedUDM::paramStem = "param";
-const char* const PreDefinedUDM::addName = "add";
-const char* const PreDefinedUDM::deleteName = "delete";
-const char* const PreDefinedUDM::delName = "del";
-const char* const PreDefinedUDM::retrieveName = "retrieve";
-const char* const PreDefinedUDM::updateName = "updateAll";
 
 namespace {
 
-// Java has "delete" free as a method name; C++ does not.
-const char* deleteNameFor(const ClassInfo* cls) {
-  return cls->getGenLanguage() == langJava ? PreDefinedUDM::deleteName : PreDefinedUDM::delName;
-}
+const char* deleteNameFor(const ClassInfo* cls) { return defaultMethodNames::deleteIn(cls->getGenLanguage()); }
 
 bool allDataIds(const ClassInfo* cls) { return cls->hasDataId() && cls->hasAllDataIds(); }
 
@@ -52,6 +45,11 @@ IString comment(unsigned long number) { return KivMessages::instance()->loadStri
 
 namespace {
 thread_local PreDefinedUDM::SharedTree* innermostTree = nullptr;
+}
+
+PreDefinedUDM::PreDefinedUDM(const IString& name, ClassInfo* cls)
+    : UserDefinedMethod(name, nullptr, cls), class_(cls) {
+  setSpecial(true);
 }
 
 PreDefinedUDM::SharedTree::SharedTree(const ClassInfo* cls) : cls_(cls), outer_(innermostTree) {
@@ -101,10 +99,10 @@ UserDefinedMethod* PreDefinedUDM::createUDM(const IString& name, ClassInfo* cls,
   // at some later reader.
   if (deferred && codeGenerator::instance(cls->getGenLanguage()) == nullptr)
     throwLocated(IException("No code generator for the language of " + name, 0));
-  if (name == addName) return new PreDefinedUDMadd(cls, deferred);
-  if (name == deleteName || name == delName) return new PreDefinedUDMdel(cls, deferred);
-  if (name == retrieveName) return new PreDefinedUDMret(cls, deferred);
-  if (name == updateName) return new PreDefinedUDMupd(cls, deferred);
+  if (name == defaultMethodNames::add) return new PreDefinedUDMadd(cls, deferred);
+  if (name == defaultMethodNames::deleteJava || name == defaultMethodNames::del) return new PreDefinedUDMdel(cls, deferred);
+  if (name == defaultMethodNames::retrieve) return new PreDefinedUDMret(cls, deferred);
+  if (name == defaultMethodNames::update) return new PreDefinedUDMupd(cls, deferred);
   return nullptr;
 }
 
@@ -255,10 +253,10 @@ void PreDefinedUDM::resyncPredefs(ClassInfo* cls) {
     const char* name;
     bool wanted;
   } steps[] = {
-      {retrieveName, cls->hasDataId()},
-      {addName, !cls->isReadOnly()},
+      {defaultMethodNames::retrieve, cls->hasDataId()},
+      {defaultMethodNames::add, !cls->isReadOnly()},
       {deleteNameFor(cls), !cls->isReadOnly() && cls->hasDataId()},
-      {updateName, !cls->isReadOnly() && cls->hasDataId() && notAllIds},
+      {defaultMethodNames::update, !cls->isReadOnly() && cls->hasDataId() && notAllIds},
   };
   for (const auto& step : steps) {
     // Only the class's own default method of the name counts: a method the
@@ -281,7 +279,7 @@ void PreDefinedUDM::resyncPredefs(ClassInfo* cls) {
 
 // ------------------------------------------------------------ the kinds
 
-PreDefinedUDMadd::PreDefinedUDMadd(ClassInfo* cls, bool deferred) : PreDefinedUDM(addName, cls) {
+PreDefinedUDMadd::PreDefinedUDMadd(ClassInfo* cls, bool deferred) : PreDefinedUDM(defaultMethodNames::add, cls) {
   setComment(comment(802));
   buildOrDefer(deferred);
 }
@@ -310,7 +308,7 @@ PreDefinedUDM::Plan PreDefinedUDMdel::plan() const {
   return plan;
 }
 
-PreDefinedUDMret::PreDefinedUDMret(ClassInfo* cls, bool deferred) : PreDefinedUDM(retrieveName, cls) {
+PreDefinedUDMret::PreDefinedUDMret(ClassInfo* cls, bool deferred) : PreDefinedUDM(defaultMethodNames::retrieve, cls) {
   setComment(comment(804));
   buildOrDefer(deferred);
 }
@@ -338,7 +336,7 @@ PreDefinedUDM::Plan PreDefinedUDMret::plan() const {
   return plan;
 }
 
-PreDefinedUDMupd::PreDefinedUDMupd(ClassInfo* cls, bool deferred) : PreDefinedUDM(updateName, cls) {
+PreDefinedUDMupd::PreDefinedUDMupd(ClassInfo* cls, bool deferred) : PreDefinedUDM(defaultMethodNames::update, cls) {
   setComment(comment(805));
   buildOrDefer(deferred);
 }
@@ -370,6 +368,11 @@ public:
     PreDefinedUDM::SharedTree tree(&cls);
     for (MethodObject* method : cls.getPredefinedUDMList())
       if (force || !method->isValid()) static_cast<UserDefinedMethod*>(method)->resync();
+  }
+
+  void buildingStatements(const ClassInfo& cls, const std::function<void()>& work) override {
+    PreDefinedUDM::SharedTree tree(&cls);
+    work();
   }
 
   IString fixedQueryPart(ClassInfo& cls) override {

@@ -10,7 +10,7 @@
 #ifndef CORE_CODEGEN_DEFAULTMETHODS_HPP
 #define CORE_CODEGEN_DEFAULTMETHODS_HPP
 
-#include "core/model/predefinedudm.hpp"
+#include "core/codegen/predefinedudm.hpp"
 
 class PreDefinedUDMadd : public PreDefinedUDM {
 public:

@@ -30,21 +30,6 @@ template <std::size_t N> std::array<IString, N> texts(const std::array<const cha
 const std::array<IString, generatedSuffixes::count> javaExtensions = texts(generatedSuffixes::java);
 const std::array<IString, generatedSuffixes::count> cppExtensions = texts(generatedSuffixes::cpp);
 
-// Whether a value-object class's query takes at least one host variable:
-// such a class also gets a form that asks for them.
-bool hasQueryParameters(const ClassInfo* cls) {
-  if (!cls->isVO()) return false;
-  return !cls->getColumnSet()->asValueObjectInfo()->getSqlParams().empty();
-}
-
-// The names of the class's stored-procedure calls on the manager, all of
-// them, enabled or not: each generates a map class of its own.
-std::vector<IString> managerCallNames(const ClassInfo* cls) {
-  std::vector<IString> names;
-  for (const MethodObject* call : cls->getSPCManagerList()) names.push_back(call->getName());
-  return names;
-}
-
 }  // namespace
 
 const IString* const codeGenerator::potentialClassExtensions = javaExtensions.data();
@@ -77,30 +62,8 @@ void codeGenerator::resolveFiles(const ClassInfo* cls) {
   for (outputNames::File& file : outputs.files)
     outputFiles_.push_back({IString(std::move(file.path)), codeGenerator::literal(file.entry)});
 
-  auto className = [&](const IString& name) { generatedClassNames_.push_back(name); };
-  const IString& N = cls->getName();
-  if (language_ == langJava) {
-    const IString* X = potentialClassExtensions;
-    const bool dataId = cls->hasDataId();
-    std::vector<IString> calls = managerCallNames(cls);
-    className(N);
-    className(N + X[0]);
-    className(N + X[1]);
-    className(N + X[16]);
-    for (const IString& call : calls) className(N + "From" + call + X[16]);
-    for (int i = 2; i <= 7; ++i) className(N + X[i]);
-    if (hasQueryParameters(cls)) className(N + X[8]);
-    if (dataId) {
-      for (int i = 9; i <= 12; ++i) className(N + X[i]);
-      className(N + X[17]);
-      for (const IString& call : calls) className(N + X[13] + call + X[16]);
-      className(N + X[13]);
-      className(N + X[14]);
-    }
-    if (partClass_) className(N + X[generatedSuffixes::javaPart]);
-  } else {
-    for (const std::string& name : outputs.cppClasses) className(IString(name));
-  }
+  const std::vector<std::string>& classes = language_ == langJava ? outputs.javaClasses : outputs.cppClasses;
+  for (const std::string& name : classes) generatedClassNames_.push_back(IString(name));
 
   // The hosts keep generated files their own way: no record there.
   if (!session.isKstModel())

@@ -18,7 +18,6 @@
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/outputnames.hpp"
 #include "core/model/predefinedquery.hpp"
-#include "core/model/predefinedudm.hpp"
 #include "core/model/sqltypetables.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedtext.hpp"
@@ -83,6 +82,9 @@ ClassInfo::DefaultMethodBuilder::~DefaultMethodBuilder() = default;
 void ClassInfo::DefaultMethodBuilder::addDefaultMethods(ClassInfo&) {}
 void ClassInfo::DefaultMethodBuilder::resync(ClassInfo&, bool) {}
 IString ClassInfo::DefaultMethodBuilder::fixedQueryPart(ClassInfo&) { return IString(); }
+void ClassInfo::DefaultMethodBuilder::buildingStatements(const ClassInfo&, const std::function<void()>& work) {
+  work();
+}
 
 void ClassInfo::setDefaultMethodBuilder(DefaultMethodBuilder* builder) {
   defaultMethodBuilder = builder ? builder : &emptyBuilder;
@@ -716,9 +718,10 @@ void ClassInfo::regenerateDefaults(bool force) {
   if (ModelSession::current().isBatchUpdate() && !force) return;
   if (!defaultsEnabled_) return;
   bool wasDirty = dirty_;
-  PreDefinedUDM::SharedTree tree(this);
-  addDefaultMethods();
-  setQueryFixedParts();
+  defaultMethodBuilder->buildingStatements(*this, [this] {
+    addDefaultMethods();
+    setQueryFixedParts();
+  });
   setDirty(wasDirty);
 }
 

@@ -24,6 +24,7 @@
 #include "core/model/qualname.hpp"
 #include "trellis/isequence.hpp"
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -285,6 +286,10 @@ public:
     // The statement clause of the class's queries, as built from the
     // class; the default is empty.
     virtual IString fixedQueryPart(ClassInfo& cls);
+    // Runs work, which builds the class's statements: the default methods
+    // and the fixed part of its queries. The real builder lets them share
+    // what they are built from; the default just runs it.
+    virtual void buildingStatements(const ClassInfo& cls, const std::function<void()>& work);
   };
   // Installs a builder (not owned); null brings the empty one back.
   static void setDefaultMethodBuilder(DefaultMethodBuilder* builder);

@@ -4,12 +4,12 @@
 
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
+#include "core/model/defaultmethodnames.hpp"
 #include "core/model/generatedsuffixes.hpp"
 #include "core/model/infoitem.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/ooparaminfo.hpp"
-#include "core/model/predefinedudm.hpp"
 #include "trellis/iexception.hpp"
 
 #include <algorithm>
@@ -219,6 +219,20 @@ bool isAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= '
 
 IString shownCharacter(char c) { return IString(std::string(1, c)); }
 
+// javac writes a file for each class, and a file name holds 255 bytes.
+constexpr std::size_t kFileNameBytes = 255;
+
+IString classFile(const IString& className) { return className + ".class"; }
+
+// The longest class file of a Java class without calls on the manager:
+// that of its generated class of the longest suffix.
+IString longestClassFile(const IString& name) {
+  std::string_view longest;
+  for (std::string_view suffix : generatedSuffixes::java)
+    if (suffix.size() > longest.size()) longest = suffix;
+  return classFile(name + IString(longest));
+}
+
 }  // namespace
 
 CppAttributeMembers cppAttributeMembers(const IString& name) {
@@ -255,10 +269,10 @@ IString classNameFault(const IString& name, genLanguage language) {
     return why(kWhyNoName, language == langCpp ? "C++" : "Java");
   if (isFixedMemberName(name, language)) return why(kWhyMember, name);
   if (language == langCpp && listed(kCppBodyNames, name)) return why(kWhyBodyName);
-  // The longest class file a Java class without calls gets.
-  constexpr std::size_t kFileNameBytes = 255;
-  const IString longest = name + "DataIdManagerBeanInfo.class";
-  if (language == langJava && longest.length() > kFileNameBytes) return why(kWhyClassFileName, longest);
+  if (language == langJava) {
+    const IString longest = longestClassFile(name);
+    if (longest.length() > kFileNameBytes) return why(kWhyClassFileName, longest);
+  }
   return IString();
 }
 
@@ -425,16 +439,16 @@ IString packagePartFault(const IString& part) {
 namespace {
 
 // The names of the default methods that cls calls for in language.
-std::vector<const char*> defaultMethodNames(const ClassInfo& cls, genLanguage language) {
+std::vector<const char*> defaultMethodsOf(const ClassInfo& cls, genLanguage language) {
   if (cls.isVO()) return {};
   bool notAllIds = false;
   for (const attrInfo* attribute : cls.getAttributes()) notAllIds = notAllIds || !attribute->isDataId();
   const bool ids = cls.hasDataId(), writes = !cls.isReadOnly();
   std::vector<const char*> names;
-  if (ids) names.push_back(PreDefinedUDM::retrieveName);
-  if (writes) names.push_back(PreDefinedUDM::addName);
-  if (writes && ids) names.push_back(language == langJava ? PreDefinedUDM::deleteName : PreDefinedUDM::delName);
-  if (writes && ids && notAllIds) names.push_back(PreDefinedUDM::updateName);
+  if (ids) names.push_back(defaultMethodNames::retrieve);
+  if (writes) names.push_back(defaultMethodNames::add);
+  if (writes && ids) names.push_back(defaultMethodNames::deleteIn(language));
+  if (writes && ids && notAllIds) names.push_back(defaultMethodNames::update);
   return names;
 }
 
@@ -444,7 +458,7 @@ Fault defaultMethodsFault(const ClassInfo& cls, genLanguage language) {
   // Java lets a method share its class's name; C++ takes it for a
   // constructor.
   if (language != langCpp) return {};
-  for (const char* name : defaultMethodNames(cls, language))
+  for (const char* name : defaultMethodsOf(cls, language))
     if (cls.getName() == name) return {cls.getName(), why(kWhyMember, cls.getName())};
   return {};
 }
@@ -483,15 +497,14 @@ IString streamTypeFault(const ClassInfo& cls, const IString& field, const IStrin
 IString classFileFault(const ClassInfo& cls) {
   if (cls.getGenLanguage() != langJava) return IString();
   // The class files javac writes for the generated sources: each generated
-  // class (the longest suffix is the data identifier's manager bean
-  // information), the result of each call on the manager, nested in the
-  // manager, and its form's twin beside the data-identifier form.
-  constexpr std::size_t kFileNameBytes = 255;
+  // class, the result of each call on the manager, nested in the manager,
+  // and its form's twin beside the data-identifier form.
   const IString& name = cls.getName();
-  IString longest = name + "DataIdManagerBeanInfo.class";
+  IString longest = longestClassFile(name);
   for (const MethodObject* call : cls.getSPCManagerList())
-    for (const IString& file : {name + "Manager$" + name + "From" + call->getName() + "Map.class",
-                                name + "DataIdForm" + call->getName() + "Map.class"})
+    for (const IString& file :
+         {classFile(generatedSuffixes::managerOf(name) + "$" + generatedSuffixes::callResultOf(name, call->getName())),
+          classFile(generatedSuffixes::callFormOf(name, call->getName()))})
       if (file.length() > longest.length()) longest = file;
   return longest.length() > kFileNameBytes ? why(kWhyClassFileName, longest) : IString();
 }
@@ -533,7 +546,7 @@ Fault classFault(const ClassInfo& cls, genLanguage language) {
   // A method of the developer's under the name of a default method that the
   // class calls for (a file may hold one, after a hand edit) leaves the
   // class without that default method.
-  for (const char* name : defaultMethodNames(cls, language))
+  for (const char* name : defaultMethodsOf(cls, language))
     if (cls.getPredefinedUDMList().find(name) == nullptr && cls.isMethodNameInUse(name))
       return {name, why(kWhyDefaultMethod, name), true};
   for (const attrInfo* attribute : cls.getAttributes()) {

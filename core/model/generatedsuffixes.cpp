@@ -19,4 +19,10 @@ const std::array<const char*, count>& forVariant() { return codaEnv::isJava() ? 
 
 IString managerOf(const IString& name) { return name + java[javaManager]; }
 
+IString callResultOf(const IString& name, const IString& call) { return name + "From" + call + java[javaMap]; }
+
+IString callFormOf(const IString& name, const IString& call) {
+  return name + java[javaDataIdForm] + call + java[javaMap];
+}
+
 }  // namespace generatedSuffixes

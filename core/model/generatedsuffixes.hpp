@@ -23,10 +23,15 @@ extern const std::array<const char*, count> cpp;
 constexpr std::size_t cppLong = 9;
 
 // Entries of the Java list by what they name: the manager class (which
-// the C++ list names alike, at the same place), and the part class that a
-// template set with a "Part" snippet writes for each class.
+// the C++ list names alike, at the same place), the data-identifier form,
+// the part class that a template set with a "Part" snippet writes for each
+// class, and the classes that read a row into an object and into a data
+// identifier.
 constexpr std::size_t javaManager = 1;
+constexpr std::size_t javaDataIdForm = 13;
 constexpr std::size_t javaPart = 15;
+constexpr std::size_t javaMap = 16;
+constexpr std::size_t javaDataIdMap = 17;
 
 // The list of the running variant (Java or C++).
 const std::array<const char*, count>& forVariant();
@@ -35,6 +40,13 @@ const std::array<const char*, count>& forVariant();
 // queries and calls on the manager: "Orders" gives "OrdersManager", in
 // either language. The windows of those methods show it.
 IString managerOf(const IString& name);
+
+// The Java classes of one call on the manager: the one that holds what the
+// call returns, nested in the manager ("OrdersFromTotalsMap" for the call
+// "Totals" of "Orders"), and the one that shows it on the data-identifier
+// form ("OrdersDataIdFormTotalsMap").
+IString callResultOf(const IString& name, const IString& call);
+IString callFormOf(const IString& name, const IString& call);
 
 }  // namespace generatedSuffixes
 

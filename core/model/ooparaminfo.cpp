@@ -309,11 +309,12 @@ bool OOParamInfo::isTypeOfItsClass() const {
   if (style_ == styleAttribute && attribute_) return true;
   const IString type = getType();
   if (type.isEmpty()) return true;
-  try {
-    return describeSqlType().find(type) != nullptr;
-  } catch (const IException&) {
-    return true;
-  }
+  // Without a table, or a row of it for the SQL type, the parameter is not
+  // valid, and nothing is known against the type. Any other failure while
+  // the row is read reaches the caller: it tells nothing of the type.
+  const AttributeTypes* table = class_ ? class_->getAttributeTypes() : nullptr;
+  if (table == nullptr || !table->containsDescription(getSqlType().getSqlEnum())) return true;
+  return describeSqlType().find(type) != nullptr;
 }
 
 long OOParamInfo::getLength() const { return valid_ && sql_ ? sql_->getLength() : 0; }

@@ -115,8 +115,8 @@ public:
   // Whether the type is one that the class's type table offers for the SQL
   // type, or empty (the table's default). A mapping file may hold another
   // (one of another language, after a hand edit); the windows never give
-  // one. True where the table has no row for the SQL type: the parameter
-  // is not valid then.
+  // one. True where the class has no table or the table no row for the SQL
+  // type: the parameter is not valid then.
   bool isTypeOfItsClass() const;
   // Whether the attribute is the class's first of its name, the one that
   // the attribute style links for that name; false without a class.

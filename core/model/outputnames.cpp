@@ -32,7 +32,7 @@ bool hasQueryParameters(const ClassInfo& cls) {
 
 // The Java files: one for each generated class, in the folder of the
 // package (the current folder inside the Java IDE host, whose project
-// places them).
+// places them); and the classes they define.
 void javaOutputs(const ClassInfo& cls, const Shape& shape, bool partClass, Outputs& out) {
   std::string folder = ".";
   if (!ModelSession::current().isNoxModel()) {
@@ -47,6 +47,7 @@ void javaOutputs(const ClassInfo& cls, const Shape& shape, bool partClass, Outpu
     path.reserve(folder.size() + name.size() + ending.size() + 6);
     path.append(folder).append("/").append(name).append(ending).append(".java");
     out.files.push_back({std::move(path), entry});
+    out.javaClasses.push_back(name + std::string(ending));
   };
   file("", "object");
   file(suffix[0], "POBeanInfo");
@@ -67,6 +68,16 @@ void javaOutputs(const ClassInfo& cls, const Shape& shape, bool partClass, Outpu
     file(suffix[14], "dataIdResultForm");
   }
   if (partClass) file(suffix[generatedSuffixes::javaPart], "part");
+  // Beside the manager and the data-identifier form, the classes that read
+  // a row and those of each call on the manager.
+  out.javaClasses.push_back(name + suffix[generatedSuffixes::javaMap]);
+  for (const MethodObject* call : cls.getSPCManagerList())
+    out.javaClasses.push_back(generatedSuffixes::callResultOf(shape.name, call->getName()).str());
+  if (cls.hasDataId()) {
+    out.javaClasses.push_back(name + suffix[generatedSuffixes::javaDataIdMap]);
+    for (const MethodObject* call : cls.getSPCManagerList())
+      out.javaClasses.push_back(generatedSuffixes::callFormOf(shape.name, call->getName()).str());
+  }
   // Every folder on the way to the files is a package.
   std::filesystem::path walked;
   for (const auto& part : std::filesystem::path(normalised(out.files.front().path)).parent_path()) {

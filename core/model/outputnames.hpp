@@ -49,16 +49,19 @@ struct File {
 };
 
 // What one class of that shape puts into the folder: its files in the
-// order they are written, the C++ classes its header declares, the library
-// its build fragment makes, and the folders of its Java package ("a",
-// "a/b" for the package a.b). partClass: the Java templates write each
-// class a part class ("<name>Part.java"), as a set with a "Part" snippet
-// does.
+// order they are written, the C++ classes its header declares, the Java
+// classes its files define (the class of each file, then the classes that
+// read a row, the manager's and the data-identifier form's, and those of
+// each call on the manager), the library its build fragment makes, and the
+// folders of its Java package ("a", "a/b" for the package a.b). partClass:
+// the Java templates write each class a part class ("<name>Part.java"), as
+// a set with a "Part" snippet does.
 struct Outputs {
   const ClassInfo* cls = nullptr;
   bool java = false;
   std::vector<File> files;
   std::vector<std::string> cppClasses;
+  std::vector<std::string> javaClasses;
   std::string library;
   std::vector<std::string> packageFolders;
 };

@@ -4,6 +4,7 @@
 
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
+#include "ida/idavalclass.hpp"
 #include "ida/idavaltm.hpp"
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
-#include <typeinfo>
 
 namespace {
 
@@ -767,16 +767,18 @@ IDADataPointer numberCopy(const IDADataValue& fetched) {
 }  // namespace
 
 IDAFetchedCopier fetchedCopierFor(const IDADataValue& buffer) {
-  // The exact kind: a kind derived from one of these may hold more.
-  const std::type_info& kind = typeid(buffer);
-  if (kind == typeid(IDAStringValue)) return textCopy;
-  if (kind == typeid(IDAIntegerValue)) return numberCopy<IDAIntegerValue>;
-  if (kind == typeid(IDASmallIntValue)) return numberCopy<IDASmallIntValue>;
-  if (kind == typeid(IDATinyIntValue)) return numberCopy<IDATinyIntValue>;
-  if (kind == typeid(IDAUTinyIntValue)) return numberCopy<IDAUTinyIntValue>;
-  if (kind == typeid(IDAUSmallIntValue)) return numberCopy<IDAUSmallIntValue>;
-  if (kind == typeid(IDAUIntegerValue)) return numberCopy<IDAUIntegerValue>;
-  if (kind == typeid(IDAFloatValue)) return numberCopy<IDAFloatValue>;
-  if (kind == typeid(IDADoubleValue)) return numberCopy<IDADoubleValue>;
-  return nullptr;
+  // The exact class: a class derived from one of these may hold more.
+  using ida::valueclass::ValueClass;
+  switch (ida::valueclass::classOf(buffer)) {
+    case ValueClass::text: return textCopy;
+    case ValueClass::integer: return numberCopy<IDAIntegerValue>;
+    case ValueClass::smallInt: return numberCopy<IDASmallIntValue>;
+    case ValueClass::tinyInt: return numberCopy<IDATinyIntValue>;
+    case ValueClass::uTinyInt: return numberCopy<IDAUTinyIntValue>;
+    case ValueClass::uSmallInt: return numberCopy<IDAUSmallIntValue>;
+    case ValueClass::uInteger: return numberCopy<IDAUIntegerValue>;
+    case ValueClass::single: return numberCopy<IDAFloatValue>;
+    case ValueClass::twice: return numberCopy<IDADoubleValue>;
+    default: return nullptr;
+  }
 }

@@ -2,6 +2,8 @@
 // names they define.
 #include "codegenfixture.hpp"
 
+#include <algorithm>
+
 namespace {
 
 std::vector<std::string> entries(codeGenerator* generator) {
@@ -81,6 +83,16 @@ TEST_F(CodegenTest, JavaFilesGoToThePackageDirectory) {
   cls->setPackageName("  ");
   generator->resolve(cls);
   EXPECT_EQ(fileNames(generator)[0], "./Emp.java");
+
+  // Beside the classes of the files, those that read a row, and for a call
+  // on the manager the class nested in the manager that holds its result
+  // and the one that shows it on the data-identifier form.
+  call(cls, "Totals", "TOTALS", {dirInput});
+  generator->resolve(cls);
+  const Names names = classNames(generator);
+  EXPECT_EQ(names.size(), 19u);
+  for (const char* name : {"EmpMap", "EmpDataIdMap", "EmpFromTotalsMap", "EmpDataIdFormTotalsMap"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 
 TEST_F(CodegenTest, JavaQueryClassWithHostVariablesGetsAManagerForm) {

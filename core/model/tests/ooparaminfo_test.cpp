@@ -3,6 +3,11 @@
 // parameter, the life of the observations, and the parameter working copy.
 #include "methodfixture.hpp"
 
+#include "core/model/attributetypes.hpp"
+
+#include <memory>
+#include <utility>
+
 namespace {
 
 class OOParamInfoTest : public MethodTest {
@@ -61,6 +66,41 @@ TEST_F(OOParamInfoTest, TypesAreCheckedAgainstTheTypeTable) {
   EXPECT_FALSE(defaulted.isValid());
   defaulted.setType("double");
   EXPECT_TRUE(defaulted.isValid());
+}
+
+// A type-table row that fails while it is read, as no row of the model's
+// own tables does.
+class UnreadableDescription : public AttributeDescription {
+public:
+  using AttributeDescription::AttributeDescription;
+  const AttributeMapping* find(const IString&) const override { throw IInvalidRequest("The row cannot be read."); }
+  const AttributeMapping* getDefaultMapping(bool) const override { return nullptr; }
+};
+
+// A table that describes one SQL type only, by such a row.
+class UnreadableTable : public AttributeTypes {
+public:
+  explicit UnreadableTable(const KIVSQLEnum& type) { add(std::make_unique<UnreadableDescription>(type)); }
+};
+
+TEST_F(OOParamInfoTest, TypeOfItsClassIsWhatItsTableOffers) {
+  OOParamInfo param("p", sqlParam(0), method, "long", dirInput, styleArgument);
+  const std::pair<const char*, bool> types[] = {{"long", true}, {"double", true}, {"String", false}};
+  for (const auto& [type, offered] : types) {
+    param.setType(type);
+    EXPECT_EQ(param.isTypeOfItsClass(), offered) << type;
+  }
+
+  // A table without a row for the SQL type knows nothing against the type;
+  // a row that fails while it is read gives no answer either way.
+  const AttributeTypes* own = cls->getAttributeTypes();
+  const UnreadableTable otherType(columnType(tCHAR, dbODBC).getSqlEnum());
+  cls->setAttributeTypes(&otherType);
+  EXPECT_TRUE(param.isTypeOfItsClass());
+  const UnreadableTable failing(sqlParam(0)->getColumnType().getSqlEnum());
+  cls->setAttributeTypes(&failing);
+  EXPECT_THROW(param.isTypeOfItsClass(), IInvalidRequest);
+  cls->setAttributeTypes(own);
 }
 
 TEST_F(OOParamInfoTest, AttributeParameterFollowsItsAttribute) {

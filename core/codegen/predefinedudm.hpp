@@ -5,11 +5,13 @@
 // are rebuilt from its class rather than written by the developer; it is
 // always special, which keeps it in the class's list of default methods.
 // Each kind rebuilds itself in resync. The kinds, and the rule that picks
-// which of them a class has, build their SQL through the code generator
-// and live with it (core/codegen/defaultmethods.hpp).
-#ifndef CORE_MODEL_PREDEFINEDUDM_HPP
-#define CORE_MODEL_PREDEFINEDUDM_HPP
+// which of them a class has, are in defaultmethods.hpp; the statements are
+// built through the code generator. The model knows the methods by their
+// names alone (core/model/defaultmethodnames.hpp).
+#ifndef CORE_CODEGEN_PREDEFINEDUDM_HPP
+#define CORE_CODEGEN_PREDEFINEDUDM_HPP
 
+#include "core/model/defaultmethodnames.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
 
@@ -45,14 +47,9 @@ public:
 
   ClassInfo* getClass() const { return class_; }
 
-  // The names of the four kinds; the delete method is "delete" in Java
-  // and "del" elsewhere. SQL parameters are named param1, param2, ...
+  // The SQL parameters are named param1, param2, ...; the four kinds are
+  // named as defaultMethodNames says.
   static const char* const paramStem;
-  static const char* const addName;
-  static const char* const deleteName;
-  static const char* const delName;
-  static const char* const retrieveName;
-  static const char* const updateName;
 
   // Creates, rebuilds or deletes the class's default methods so that it
   // has exactly those its attributes and read-only flag call for.
