@@ -283,6 +283,35 @@ bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const
   return false;
 }
 
+// Whether a text is the shortest text of the double it reads as, told
+// without writing that double: plain digits, at most 15 of them from the
+// first that is not zero, no zero ending a fraction, and short enough that
+// the exponent form would be longer ("0.05", "247.5", "5000"). Two such
+// texts never read as one double (15 digits always come back from one),
+// so no other text of as few digits reads as it. False says nothing.
+bool isShortestPlainDouble(std::string_view text) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  constexpr std::string_view digits = "0123456789";
+  if (whole.empty() || whole.find_first_not_of(digits) != std::string_view::npos ||
+      fraction.find_first_not_of(digits) != std::string_view::npos || (whole.size() > 1 && whole.front() == '0'))
+    return false;
+  if (point != std::string_view::npos && (fraction.empty() || fraction.back() == '0')) return false;
+  if (whole != "0") {
+    const std::size_t significant =
+        fraction.empty() ? whole.find_last_not_of('0') + 1 : whole.size() + fraction.size();
+    // The exponent form takes four characters more than its digits at
+    // least ("5e+04"): a whole number of more places is written so.
+    return significant <= 15 && whole.size() <= significant + 3;
+  }
+  // Below one: at most one zero after the point ("0.05", not "0.005",
+  // which is as long as "5e-03").
+  const std::size_t zeros = fraction.find_first_not_of('0');
+  return zeros != std::string_view::npos && zeros <= 1 && fraction.size() - zeros <= 15;
+}
+
 // A floating-point number read from a text: only where the text is the one
 // the number is written back as, so "1e3", "0x10", " 12" or "inf" fail to
 // read instead of coming back as "1000", "16", "12" or another spelling.
@@ -464,15 +493,20 @@ bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, con
     if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(wide))
       notReadable(attribute, type);
     char written[64];
-    const auto out = std::to_chars(written, written + sizeof written, wide);
-    // A query reads a column that holds a double through SQLite's quote(),
-    // which writes one whose 15 digits do not read back as it with 21
-    // digits in exponent form ("1.84467440737095516160e+19"); from_chars
-    // reads them back as that double. SQLite stores any text of that form
-    // given to a number column as the double it reads as, so no other
-    // text comes so.
-    const std::string_view shortest(written, static_cast<std::size_t>(out.ptr - written));
-    bool own = writtenAlike(digits, shortest) || sameDecimal(digits, shortest) || isQuotedDouble(digits);
+    // Nearly every text is the double's shortest, which is told without
+    // writing it.
+    bool own = isShortestPlainDouble(digits);
+    if (!own) {
+      const auto out = std::to_chars(written, written + sizeof written, wide);
+      // A query reads a column that holds a double through SQLite's
+      // quote(), which writes one whose 15 digits do not read back as it
+      // with 21 digits in exponent form ("1.84467440737095516160e+19");
+      // from_chars reads them back as that double. SQLite stores any text
+      // of that form given to a number column as the double it reads as,
+      // so no other text comes so.
+      const std::string_view shortest(written, static_cast<std::size_t>(out.ptr - written));
+      own = writtenAlike(digits, shortest) || sameDecimal(digits, shortest) || isQuotedDouble(digits);
+    }
     // A decimal of scale 0 with a fraction or an exponent is the text that
     // SQLite's driver hands over for a floating-point or decimal column
     // (fetchAsWholeNumber there), where every such number is stored as a

@@ -129,6 +129,34 @@ TEST(Attribute, ReadsThatWouldChangeTheValueNameTheColumn) {
   EXPECT_EQ(amount.asDouble(), -12.0);
 }
 
+// A decimal's text reads as a double only where it is that double's own
+// text: up to 15 significant digits always are, a longer text only where
+// no shorter one reads as the same double.
+TEST(Attribute, ADecimalTextReadsAsADoubleOnlyWhereItIsThatDoublesText) {
+  const IDAAttribute amount(makeDescriptionPointer("AMOUNT", IDABase::KIV_NUMERIC, 38, 17, IDABase::KIV_NULLABLE, 40,
+                                                   IDABase::KIV_RESULT_COL),
+                            makeDataPointer(IBinaryCodedDecimal(), 38));
+  const std::pair<const char*, double> own[] = {
+      {"0.05", 0.05},         {"-247.5", -247.5},   {"5000.25", 5000.25},
+      {"123456789012.345", 123456789012.345},       {"0.1000000000000001", 0.1000000000000001},
+      {"0.30000000000000004", 0.1 + 0.2}};
+  for (const auto& [text, number] : own) {
+    SCOPED_TRACE(text);
+    amount.value()->setFromString(text);
+    EXPECT_EQ(amount.asDouble(), number);
+  }
+  for (const char* text : {"0.10000000000000001", "1.0000000000000001", "-2.50000000000000001"}) {
+    SCOPED_TRACE(text);
+    amount.value()->setFromString(text);
+    try {
+      (void)amount.asDouble();
+      ADD_FAILURE() << "read as a double";
+    } catch (const IDAException& e) {
+      EXPECT_STREQ(e.text(), IDAMessage(IDA_MSG_NOT_READABLE, "AMOUNT", "double").c_str());
+    }
+  }
+}
+
 // A text read as a date names a day of the Gregorian calendar, leap days
 // by its rule of centuries, or is refused naming the column.
 TEST(Attribute, ADateTextReadsOnlyAsADayOfItsMonth) {
