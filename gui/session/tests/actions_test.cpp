@@ -22,6 +22,7 @@
 #include "session/generateactions.hpp"
 #include "session/kivaction.hpp"
 #include "session/nodeactions.hpp"
+#include "session/optionsdialog.hpp"
 #include "trellis/iprofile.hpp"
 
 #include <QApplication>
@@ -244,6 +245,32 @@ TEST_F(Actions, TheTreeHasTheKeyboardAgainAfterGenerateAll) {
   waitForBackground();
   ASSERT_TRUE(allEnabled(view));
   EXPECT_EQ(QApplication::focusWidget(), tree) << "after Generate all";
+}
+
+// Escape closes the Generation directory dialog and the keyboard is the
+// tree's again, as it was when the dialog opened.
+TEST_F(Actions, TheTreeHasTheKeyboardAgainAfterEscapeInGenerationDirectory) {
+  SessionView* view = openSession();
+  codaModel::instance()->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  QWidget* tree = view->tree();
+  view->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+  tree->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == tree; }, 2000));
+
+  chooseMenuItem(view, kCmdGenerateOptions);
+  OptionsDialog* dialog = OptionsDialog::openDialogOf(KivSettings::instance());
+  ASSERT_NE(dialog, nullptr);
+  // The session window stays active in Qt's eyes until the dialog's own
+  // activation has come through, so wait for the dialog itself.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 2000));
+  // The key goes where the keyboard is, a control of the dialog.
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_TRUE(focus && focus->window() == dialog);
+  QTest::keyClick(focus, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([] { return OptionsDialog::openDialogOf(KivSettings::instance()) == nullptr; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == tree; }, 2000))
+      << "active window: " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
 }
 
 // Generating again from an unchanged mapping changes nothing in it: a
