@@ -428,21 +428,31 @@ bool isReadAsText(const IDADataValue& value) {
   return known != ValueClass::text && known != ValueClass::time && known != ValueClass::file;
 }
 
-// The text an input-output value goes in as: what the database reads as
-// the value itself (the shortest text of a double, "-0" for negative zero,
-// a time stamp with its fraction).
-std::string inputText(const IDADataValue& value) {
-  using ida::valueclass::valueAs;
+// The text of a double or float that goes in as an input-output value:
+// its shortest text ("-0" for negative zero), or, to a parameter with
+// places (`plain`), its plain digits as an input's are
+// (IDAFloatingKind::plainText): money reads no exponent form, 1e+16 or
+// 1e-10. Digits beyond `room` leave the shortest text, which a numeric
+// reads as the same number.
+template <class Value, class Field>
+std::string floatingInputText(Field number, bool plain, std::size_t room) {
+  if (plain && std::isfinite(number))
+    if (std::string digits = Value::plainText(number); !digits.empty() && digits.size() <= room) return digits;
   char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, number);
+  return std::string(text, end.ptr);
+}
+
+// The text an input-output value goes in as: what the database reads as
+// the value itself (a double's as floatingInputText gives it, a time stamp
+// with its fraction), in at most `room` characters where it can be.
+std::string inputText(const IDADataValue& value, bool plain, std::size_t room) {
+  using ida::valueclass::valueAs;
   const ida::valueclass::ValueClass known = ida::valueclass::classOf(value);
-  if (const auto* number = valueAs<const IDADoubleValue>(&value, known)) {
-    const auto end = std::to_chars(text, text + sizeof text, number->value());
-    return std::string(text, end.ptr);
-  }
-  if (const auto* number = valueAs<const IDAFloatValue>(&value, known)) {
-    const auto end = std::to_chars(text, text + sizeof text, number->value());
-    return std::string(text, end.ptr);
-  }
+  if (const auto* number = valueAs<const IDADoubleValue>(&value, known))
+    return floatingInputText<IDADoubleValue>(number->value(), plain, room);
+  if (const auto* number = valueAs<const IDAFloatValue>(&value, known))
+    return floatingInputText<IDAFloatValue>(number->value(), plain, room);
   if (const auto* stamp = valueAs<const IDATimeStampValue>(&value, known)) return stamp->storedText().str();
   std::string written = value.toString().str();
   // A decimal's text is lengthened with blanks to its buffer's room.
@@ -489,14 +499,14 @@ bool IDAStatement::bindOutputText(const IDAAttribute& attribute, std::shared_ptr
   }
   auto text = std::make_shared<OutputText>();
   if (parameterType == IDABase::KIV_PARAM_INPUT_OUTPUT && !value.isNull()) {
-    const std::string input = inputText(value);
+    const IDABase::SQLType declared = sqlType ? *sqlType : attribute.sqlType();
+    const std::optional<int> places =
+        ida::check::placesKept(declared.asStorage(), attribute.precision(), attribute.scale());
+    const std::string input = inputText(value, places.has_value(), sizeof text->text - 1);
     // The server rounds the input to its parameter's places, as it rounds
     // an input's (123.456 to 123.46 for money): the routine would run with
     // another value, so a finer one fails naming the parameter.
-    const IDABase::SQLType declared = sqlType ? *sqlType : attribute.sqlType();
-    if (const std::optional<int> places =
-            ida::check::placesKept(declared.asStorage(), attribute.precision(), attribute.scale()))
-      ida::check::requireTextScale(attribute.name(), input, *places);
+    if (places) ida::check::requireTextScale(attribute.name(), input, *places);
     const std::size_t length = std::min(input.size(), sizeof text->text - 1);
     input.copy(text->text, length);
     text->length = static_cast<SQLLEN>(length);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <chrono>
@@ -868,6 +869,42 @@ TEST_F(CallRoad, InputsWrittenIntoTheTextReachTheSameRoutine) {
       EXPECT_EQ(said, "105") << where;
     }
   }
+}
+
+// A double for an input-output money argument goes in plain digits on
+// the driver's road as on the call's own: money reads no exponent form, and
+// 1e16 would fail as no money text (1e+16). The driver's road is taken for
+// an argument written as an expression, "(?)". Each call runs the
+// procedure once with the value sent; the call's own road gives it back.
+TEST_F(CallRoad, AnInputOutputDoubleGoesToMoneyInPlainDigits) {
+  admin_->executeSQL(in("CREATE TABLE S.seen(m text); CREATE PROCEDURE S.m_io(INOUT m money) LANGUAGE plpgsql AS"
+                        " $$ BEGIN INSERT INTO S.seen VALUES (m::numeric::text); END $$")
+                         .c_str());
+  auto store = connected(kDsn, true);
+  for (const char* text : {"CALL S.m_io(?)", "CALL S.m_io((?))"})
+    for (const double value : {1e16, 12.5}) {
+      char sent[32];
+      std::snprintf(sent, sizeof sent, "%.2f", value);
+      const std::string where = std::string(text) + " of " + sent;
+      admin_->executeSQL(in("DELETE FROM S.seen").c_str());
+      IDAAttribute m("m", IDABase::KIV_FLOAT, 17, 2, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT_OUTPUT);
+      m.setAsDouble(value);
+      IDAStatement statement(store.get(), in(text).c_str());
+      std::string said = "ok";
+      try {
+        statement.prepare();
+        statement.bindParameter(m, 1, IDABase::KIV_PARAM_INPUT_OUTPUT);
+        statement.execute();
+      } catch (const IException& e) {
+        said = std::string("error ") + e.text();
+      }
+      EXPECT_EQ(count(in("SELECT count(*) FROM S.seen WHERE m = '") + sent + "'"), 1) << where << ": " << said;
+      EXPECT_EQ(count(in("SELECT count(*) FROM S.seen")), 1) << where << ": " << said;
+      if (std::string(text).find("(?)") == std::string::npos) {
+        EXPECT_EQ(said, "ok") << where;
+        EXPECT_EQ(m.asDouble(), value) << where;
+      }
+    }
 }
 
 // Routines of a truth value, a double and bytes, joined after the first
