@@ -23,11 +23,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The folder's entries, read again whenever an entry vanishes while it is
+// being read: the guardian may be removing the test's folder at that moment.
 std::vector<std::string> entriesUnder(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    names.push_back(fs::relative(entry.path(), folder).string());
-  return names;
+  std::error_code error;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::vector<std::string> names;
+    error.clear();
+    fs::recursive_directory_iterator entry(folder, error), end;
+    while (!error && entry != end) {
+      names.push_back(entry->path().lexically_relative(folder).string());
+      entry.increment(error);
+    }
+    if (!error)
+      return names;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  throw fs::filesystem_error("cannot read the folder", folder, error);
 }
 
 // The folder's entries once the guardian of a test that ended has done its
