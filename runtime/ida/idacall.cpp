@@ -34,6 +34,7 @@
 #include "ida/idadobj.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
+#include "ida/idaownsql.hpp"
 #include "ida/idasql.hpp"
 #include "ida/idsmcli.hpp"
 #include "ida/idavalclass.hpp"
@@ -343,18 +344,6 @@ std::optional<std::string> literalOf(const IDAAttribute& input, const std::optio
   }
 }
 
-// Runs one statement of the call road's own; false where the server
-// refuses it.
-bool ownStatementRuns(IDASQLConnection* connection, const std::string& sql) {
-  try {
-    IDASQLStatement statement(connection);
-    statement.executeDirect(sql.c_str());
-    return true;
-  } catch (const IException&) {
-    return false;
-  }
-}
-
 // Whether the session may read the catalog's tables the call road reads,
 // asked once a connection by a question no missing privilege fails.
 bool catalogReadable(IDatastoreBaseCLI* datastore) {
@@ -395,14 +384,14 @@ auto withinOwnSavepoint(IDatastoreBaseCLI* datastore, const Read& read) -> std::
   const std::string savepoint = "kiv_call_read";
   // A transaction that failed before refuses the savepoint: the call then
   // fails as it would have.
-  if (!ownStatementRuns(connection, "SAVEPOINT " + savepoint)) return std::nullopt;
+  if (!ida::ownsql::runs(connection, "SAVEPOINT " + savepoint)) return std::nullopt;
   std::optional<decltype(read())> found;
   try {
     if (catalogReadable(datastore)) found = read();
   } catch (const IException&) {
-    if (!ownStatementRuns(connection, "ROLLBACK TO SAVEPOINT " + savepoint)) throw;
+    if (!ida::ownsql::runs(connection, "ROLLBACK TO SAVEPOINT " + savepoint)) throw;
   }
-  ownStatementRuns(connection, "RELEASE SAVEPOINT " + savepoint);
+  ida::ownsql::runs(connection, "RELEASE SAVEPOINT " + savepoint);
   return found;
 }
 

@@ -4,6 +4,7 @@
 
 #include "ida/call/idacalltext.hpp"
 #include "ida/call/idaproctext.hpp"
+#include "ida/idaownsql.hpp"
 #include "ida/idasql.hpp"
 #include "trellis/iexception.hpp"
 
@@ -31,16 +32,7 @@ std::string withNumberedParameters(const std::string& text) {
 
 namespace {
 
-// Runs one statement of the question; false where the server refuses it.
-bool runs(IDASQLConnection* connection, const std::string& sql) {
-  try {
-    IDASQLStatement statement(connection);
-    statement.executeDirect(sql.c_str());
-    return true;
-  } catch (const IException&) {
-    return false;
-  }
-}
+using ida::ownsql::runs;
 
 // Whether the type `y` is a time stamp with a zone, or a domain over one.
 const std::string zonedType =
