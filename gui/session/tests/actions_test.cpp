@@ -78,6 +78,15 @@ protected:
     model->setGenDirectory(IString(dir_.string()));
     return openView();
   }
+  // A session of one class, active, with the keyboard in its tree.
+  void openWithTreeFocused(SessionView*& view) {
+    view = openSession();
+    codaModel::instance()->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    view->tree()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == view->tree(); }, 2000));
+  }
   static std::vector<IString> outputsOf(ClassInfo* cls) {
     ISequence<IString> existing(100);
     codaModel::instance()->filesExist(existing, cls);
@@ -233,13 +242,9 @@ TEST_F(Actions, GenerateAllWritesEveryClass) {
 // The tree keeps the keyboard after Generate all, which disables it while
 // the worker writes.
 TEST_F(Actions, TheTreeHasTheKeyboardAgainAfterGenerateAll) {
-  SessionView* view = openSession();
-  codaModel::instance()->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  SessionView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openWithTreeFocused(view));
   QWidget* tree = view->tree();
-  view->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(view));
-  tree->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == tree; }, 2000));
 
   chooseMenuItem(view, kCmdGenerateAll);
   waitForBackground();
@@ -250,13 +255,9 @@ TEST_F(Actions, TheTreeHasTheKeyboardAgainAfterGenerateAll) {
 // Escape closes the Generation directory dialog and the keyboard is the
 // tree's again, as it was when the dialog opened.
 TEST_F(Actions, TheTreeHasTheKeyboardAgainAfterEscapeInGenerationDirectory) {
-  SessionView* view = openSession();
-  codaModel::instance()->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  SessionView* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openWithTreeFocused(view));
   QWidget* tree = view->tree();
-  view->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(view));
-  tree->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == tree; }, 2000));
 
   chooseMenuItem(view, kCmdGenerateOptions);
   OptionsDialog* dialog = OptionsDialog::openDialogOf(KivSettings::instance());
