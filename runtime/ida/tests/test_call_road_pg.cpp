@@ -434,24 +434,56 @@ TEST_F(CallRoad, AProcedureThatFakesTheChecksFailureRunsOnce) {
     }
   }
   // A function's call that checks the output types the connection kept,
-  // where the driver sends parameters apart from the text: its own error
-  // quoting what its statement's text holds is its own.
-  admin_->executeSQL(
-      in("ALTER SEQUENCE S.steps RESTART; CREATE FUNCTION S.f_fun(k INTEGER) RETURNS INTEGER LANGUAGE plpgsql AS $$"
-         " DECLARE m text := COALESCE(substring(current_query() from 'concat\\(''([^'']*)''\\)'),"
-         " 'kiv: routine changed since it was read');"
-         " BEGIN IF nextval('S.steps') > 1 THEN"
-         " RAISE EXCEPTION 'invalid input syntax for type integer: \"%\"', m USING ERRCODE = '22P02'; END IF;"
-         " RETURN 7; END $$")
-          .c_str());
-  auto store = connected(kDsn, true);
+  // with the driver preparing on the server (the marker bound apart from
+  // the text) and writing the values into the text (the marker there,
+  // where the function can read it): a function that reads its
+  // statement's text, joins itself by an overload and raises the check's
+  // own error quoting what it found ran once and failed with its own
+  // error (the failure undid the overload: the catalog shows it as read);
+  // one made again with another output type by another session ran once
+  // and fails naming the routine, with and without auto-commit.
+  const std::string fake =
+      "CREATE FUNCTION S.<N>(k INTEGER) RETURNS INTEGER LANGUAGE plpgsql AS $$"
+      " DECLARE m text := COALESCE(substring(current_query() from 'concat\\(''([^'']*)''\\)'),"
+      " 'kiv: routine changed since it was read');"
+      " BEGIN IF nextval('S.steps') > 1 THEN"
+      " EXECUTE 'CREATE FUNCTION S.<N>(x BYTEA) RETURNS INTEGER LANGUAGE sql AS $b$ SELECT 1 $b$';"
+      " RAISE EXCEPTION 'invalid input syntax for type integer: \"%\"', m USING ERRCODE = '22P02'; END IF;"
+      " RETURN 7; END $$";
+  const std::string remade =
+      "DROP FUNCTION S.<N>; CREATE FUNCTION S.<N>(k INTEGER) RETURNS TEXT LANGUAGE plpgsql AS $$"
+      " BEGIN PERFORM nextval('S.steps'); RETURN 'seven'; END $$";
   const Marker one{IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsLong(1); }};
   const Marker number{IDABase::KIV_INTEGER, nullptr};
-  EXPECT_EQ(run(*store, "{ ? = call S.f_fun(?) }", {number, one}).read, std::vector<std::string>{"7"});
-  const Called checked = run(*store, "{ ? = call S.f_fun(?) }", {number, one});
-  EXPECT_EQ(checked.state, "22P02") << checked.said;
-  EXPECT_NE(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED)) << checked.said;
-  EXPECT_EQ(count("SELECT last_value FROM S.steps"), 2);
+  int functions = 0;
+  for (const char* source : {"", "_inlined"}) {
+    for (const bool autoCommit : {true, false}) {
+      for (const bool byAnother : {false, true}) {
+        const std::string name = "f_fun" + std::to_string(++functions);
+        const std::string where = name + " on " + kDsn + source + (autoCommit ? "" : " in a transaction") +
+                                  (byAnother ? ", made again by another session" : "");
+        admin_->executeSQL(in("ALTER SEQUENCE S.steps RESTART; " + replaced(fake, "<N>", name)).c_str());
+        auto store = connected(std::string(kDsn) + source, autoCommit);
+        const std::string call = "{ ? = call S." + name + "(?) }";
+        EXPECT_EQ(run(*store, call, {number, one}).read, std::vector<std::string>{"7"}) << where;
+        if (!autoCommit) store->commit();
+        if (byAnother) admin_->executeSQL(in(replaced(remade, "<N>", name)).c_str());
+        const Called checked = run(*store, call, {number, one});
+        if (!autoCommit) store->rollback();
+        if (byAnother) {
+          EXPECT_EQ(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED)) << where << ": " << checked.said;
+        } else {
+          EXPECT_EQ(checked.state, "22P02") << where << ": " << checked.said;
+          EXPECT_NE(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED)) << where << ": " << checked.said;
+        }
+        EXPECT_EQ(count("SELECT last_value FROM S.steps"), 2) << where;
+        EXPECT_EQ(count("SELECT count(*) FROM pg_proc WHERE proname = '" + name + "' AND pronamespace = '" + schema_ +
+                        "'::regnamespace"),
+                  1)
+            << where;
+      }
+    }
+  }
 }
 
 // A procedure made again after the connection kept what it read of it, in
