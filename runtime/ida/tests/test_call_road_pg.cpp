@@ -1321,7 +1321,9 @@ TEST_F(CallRoad, EachRoadTakesItsRoundTripsFirstAndLater) {
   bench::WireCounter wire(kiv::testing::pgServer()->host, kiv::testing::pgServer()->port);
   const std::string dsn = std::string(kDsn) + "_wire";
   database_->addSource(*world_, dsn, {{"Port", std::to_string(wire.port())}});
-  auto store = connected(dsn, true);
+  database_->addSource(*world_, dsn + "_inlined", {{"Port", std::to_string(wire.port())}, {"UseServerSidePrepare", "0"}});
+  auto served = connected(dsn, true);
+  auto inlined = connected(dsn + "_inlined", true);
   struct Marker {
     IDABase::SQLTypeValues type;
     std::function<void(IDAAttribute&)> set;  // an input's value; none for an output
@@ -1338,10 +1340,18 @@ TEST_F(CallRoad, EachRoadTakesItsRoundTripsFirstAndLater) {
     std::vector<std::string> want;
     long first;
     long later;
+    // Through the driver writing the values into the text
+    // (UseServerSidePrepare=0).
+    bool written = false;
   };
   const Case cases[] = {
       {"{ ? = call S.t_fint(?) }", {output, integer}, {"4"}, 1, 1},
       {"{ ? = call S.t_fdate(?) }", {day, integer}, {"2000-01-04"}, 1, 1},
+      // The check's marker then stands in the text, where the function
+      // can read it: the first call reads the catalog's routines of its
+      // name once, which tells a failure quoting it from the function's own.
+      {"{ ? = call S.t_fint(?) }", {output, integer}, {"4"}, 2, 1, true},
+      {"{ ? = call S.t_fdate(?) }", {day, integer}, {"2000-01-04"}, 2, 1, true},
       {"CALL S.t_pint(?, ?)", {integer, output}, {"4"}, 2, 1},
       // A text for an argument of another type carries no check: the
       // result's columns are checked once the call ran.
@@ -1377,7 +1387,7 @@ TEST_F(CallRoad, EachRoadTakesItsRoundTripsFirstAndLater) {
       std::vector<std::string> read;
       wire.take();
       try {
-        IDAStatement statement(store.get(), in(c.call).c_str());
+        IDAStatement statement((c.written ? inlined : served).get(), in(c.call).c_str());
         statement.prepare();
         for (std::size_t at = 0; at < bound.size(); ++at)
           statement.bindParameter(bound[at], static_cast<unsigned int>(at + 1),
@@ -1389,8 +1399,9 @@ TEST_F(CallRoad, EachRoadTakesItsRoundTripsFirstAndLater) {
         read = {std::string("error ") + e.text()};
       }
       const long trips = wire.take();
-      EXPECT_EQ(read, c.want) << c.call << " call " << calls;
-      EXPECT_EQ(trips, calls == 1 ? c.first : c.later) << c.call << " call " << calls;
+      const std::string where = c.call + std::string(c.written ? " written into the text" : "") + " call ";
+      EXPECT_EQ(read, c.want) << where << calls;
+      EXPECT_EQ(trips, calls == 1 ? c.first : c.later) << where << calls;
     }
   }
 }
