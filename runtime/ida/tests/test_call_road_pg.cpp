@@ -436,12 +436,13 @@ TEST_F(CallRoad, AProcedureThatFakesTheChecksFailureRunsOnce) {
   // A function's call that checks the output types the connection kept,
   // with the driver preparing on the server (the marker bound apart from
   // the text) and writing the values into the text (the marker there,
-  // where the function can read it): a function that reads its
-  // statement's text, joins itself by an overload and raises the check's
-  // own error quoting what it found ran once and failed with its own
-  // error (the failure undid the overload: the catalog shows it as read);
-  // one made again with another output type by another session ran once
-  // and fails naming the routine, with and without auto-commit.
+  // where the function can read it), with and without auto-commit: a
+  // function that reads its statement's text, joins itself by an overload
+  // and raises the check's own error quoting what it found ran once and
+  // failed with its own error (the failure undid the overload: the catalog
+  // shows it as read); one made again with another output type by another
+  // session, or whose row type another session altered, ran once and fails
+  // naming the routine.
   const std::string fake =
       "CREATE FUNCTION S.<N>(k INTEGER) RETURNS INTEGER LANGUAGE plpgsql AS $$"
       " DECLARE m text := COALESCE(substring(current_query() from 'concat\\(''([^'']*)''\\)'),"
@@ -450,27 +451,39 @@ TEST_F(CallRoad, AProcedureThatFakesTheChecksFailureRunsOnce) {
       " EXECUTE 'CREATE FUNCTION S.<N>(x BYTEA) RETURNS INTEGER LANGUAGE sql AS $b$ SELECT 1 $b$';"
       " RAISE EXCEPTION 'invalid input syntax for type integer: \"%\"', m USING ERRCODE = '22P02'; END IF;"
       " RETURN 7; END $$";
-  const std::string remade =
-      "DROP FUNCTION S.<N>; CREATE FUNCTION S.<N>(k INTEGER) RETURNS TEXT LANGUAGE plpgsql AS $$"
-      " BEGIN PERFORM nextval('S.steps'); RETURN 'seven'; END $$";
+  struct Change {
+    const char* what;
+    std::string make;
+    std::string change;  // run by another session after the first call
+  };
+  const Change changes[] = {
+      {"raises the check's error itself", fake, ""},
+      {"made again by another session", fake,
+       "DROP FUNCTION S.<N>; CREATE FUNCTION S.<N>(k INTEGER) RETURNS TEXT LANGUAGE plpgsql AS $$"
+       " BEGIN PERFORM nextval('S.steps'); RETURN 'seven'; END $$"},
+      {"its row type altered by another session",
+       "CREATE TYPE S.<N>_row AS (v INTEGER); CREATE FUNCTION S.<N>(k INTEGER) RETURNS S.<N>_row LANGUAGE sql AS"
+       " $$ SELECT ROW(CAST(nextval('S.steps') AS INTEGER) * 0 + 7)::S.<N>_row $$",
+       "ALTER TYPE S.<N>_row ALTER ATTRIBUTE v TYPE TEXT"},
+  };
   const Marker one{IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsLong(1); }};
   const Marker number{IDABase::KIV_INTEGER, nullptr};
   int functions = 0;
   for (const char* source : {"", "_inlined"}) {
     for (const bool autoCommit : {true, false}) {
-      for (const bool byAnother : {false, true}) {
+      for (const Change& change : changes) {
         const std::string name = "f_fun" + std::to_string(++functions);
-        const std::string where = name + " on " + kDsn + source + (autoCommit ? "" : " in a transaction") +
-                                  (byAnother ? ", made again by another session" : "");
-        admin_->executeSQL(in("ALTER SEQUENCE S.steps RESTART; " + replaced(fake, "<N>", name)).c_str());
+        const std::string where = name + " on " + kDsn + source + (autoCommit ? "" : " in a transaction") + ", " +
+                                  change.what;
+        admin_->executeSQL(in("ALTER SEQUENCE S.steps RESTART; " + replaced(change.make, "<N>", name)).c_str());
         auto store = connected(std::string(kDsn) + source, autoCommit);
         const std::string call = "{ ? = call S." + name + "(?) }";
         EXPECT_EQ(run(*store, call, {number, one}).read, std::vector<std::string>{"7"}) << where;
         if (!autoCommit) store->commit();
-        if (byAnother) admin_->executeSQL(in(replaced(remade, "<N>", name)).c_str());
+        if (!change.change.empty()) admin_->executeSQL(in(replaced(change.change, "<N>", name)).c_str());
         const Called checked = run(*store, call, {number, one});
         if (!autoCommit) store->rollback();
-        if (byAnother) {
+        if (!change.change.empty()) {
           EXPECT_EQ(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED)) << where << ": " << checked.said;
         } else {
           EXPECT_EQ(checked.state, "22P02") << where << ": " << checked.said;
