@@ -484,10 +484,12 @@ TEST_F(CallRoad, AProcedureThatFakesTheChecksFailureRunsOnce) {
         const Called checked = run(*store, call, {number, one});
         if (!autoCommit) store->rollback();
         if (!change.change.empty()) {
-          EXPECT_EQ(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED)) << where << ": " << checked.said;
+          EXPECT_EQ(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED))
+              << where << ": " << checked.said;
         } else {
           EXPECT_EQ(checked.state, "22P02") << where << ": " << checked.said;
-          EXPECT_NE(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED)) << where << ": " << checked.said;
+          EXPECT_NE(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED))
+              << where << ": " << checked.said;
         }
         EXPECT_EQ(count("SELECT last_value FROM S.steps"), 2) << where;
         EXPECT_EQ(count("SELECT count(*) FROM pg_proc WHERE proname = '" + name + "' AND pronamespace = '" + schema_ +
@@ -1334,7 +1336,8 @@ TEST_F(CallRoad, EachRoadTakesItsRoundTripsFirstAndLater) {
   bench::WireCounter wire(kiv::testing::pgServer()->host, kiv::testing::pgServer()->port);
   const std::string dsn = std::string(kDsn) + "_wire";
   database_->addSource(*world_, dsn, {{"Port", std::to_string(wire.port())}});
-  database_->addSource(*world_, dsn + "_inlined", {{"Port", std::to_string(wire.port())}, {"UseServerSidePrepare", "0"}});
+  database_->addSource(*world_, dsn + "_inlined",
+                       {{"Port", std::to_string(wire.port())}, {"UseServerSidePrepare", "0"}});
   auto served = connected(dsn, true);
   auto inlined = connected(dsn + "_inlined", true);
   struct Marker {
