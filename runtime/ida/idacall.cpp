@@ -352,6 +352,7 @@ bool catalogReadable(IDatastoreBaseCLI* datastore) {
                           "SELECT CASE WHEN pg_catalog.has_table_privilege('pg_catalog.pg_proc', 'SELECT')"
                           " AND pg_catalog.has_table_privilege('pg_catalog.pg_type', 'SELECT')"
                           " AND pg_catalog.has_table_privilege('pg_catalog.pg_namespace', 'SELECT')"
+                          " AND pg_catalog.has_table_privilege('pg_catalog.pg_attribute', 'SELECT')"
                           " THEN 'yes' ELSE 'no' END");
   asked.executeDirect();
   std::unique_ptr<IDADataObject> row(asked.newResultObject());
@@ -505,6 +506,47 @@ ida::callkept::FloatingTypes floatingTypes(IDatastoreBaseCLI* datastore, const i
   if (!types) return {};
   datastore->callRecords().keepFloatingTypes(key, *types);
   return *types;
+}
+
+// What the catalog says of every routine the function's name, as the call
+// writes it, may reach (its overloads too), read in one exchange: each
+// one's identifier, result type, whether it returns a set, its arguments'
+// types and modes, and for a result of a row type the types of the row's
+// columns, which change without the routine (ALTER TYPE). A function made
+// again, joined by an overload, or found first in another schema of the
+// search path says otherwise. Every name and operator is the catalog's own.
+std::string readFunctionRoutines(IDatastoreBaseCLI* datastore, const std::string& written) {
+  const std::string name = "(pg_catalog.parse_ident(" + ida::proctext::quotedText(written) + "))";
+  const std::string last = name + "[pg_catalog.cardinality(" + name + ")]";
+  const std::string schema = name + "[pg_catalog.cardinality(" + name + ") OPERATOR(pg_catalog.-) 1]";
+  const std::string eq = " OPERATOR(pg_catalog.=) ";
+  const std::string text =
+      "SELECT pg_catalog.concat('routines ', pg_catalog.string_agg(pg_catalog.concat(p.oid, ':', p.prorettype, ':',"
+      " p.proretset, ':', p.proargtypes, ':', p.proallargtypes, ':', p.proargmodes, ':',"
+      " (SELECT pg_catalog.array_agg(a.atttypid ORDER BY a.attnum) FROM pg_catalog.pg_type t, pg_catalog.pg_attribute a"
+      " WHERE t.oid" + eq + "p.prorettype AND a.attrelid" + eq + "t.typrelid AND a.attnum OPERATOR(pg_catalog.>) 0"
+      " AND NOT a.attisdropped)), ';' ORDER BY p.oid))"
+      " FROM pg_catalog.pg_proc p, pg_catalog.pg_namespace ns"
+      " WHERE ns.oid" + eq + "p.pronamespace AND p.proname" + eq + last +
+      " AND CASE WHEN pg_catalog.cardinality(" + name + ") OPERATOR(pg_catalog.>) 1 THEN ns.nspname" + eq + schema +
+      " ELSE pg_catalog.pg_function_is_visible(p.oid) END";
+  IDAQueryStatement read(datastore, text.c_str());
+  read.executeDirect();
+  std::unique_ptr<IDADataObject> row(read.newResultObject());
+  return read.fetchInto(row.get()) ? row->attributeAt(1).asString().str() : std::string();
+}
+
+// Whether the catalog shows the routines of the function's name otherwise
+// than the connection found them as it kept the output types, asked after
+// a check quoting the marker the statement's text held failed: true where
+// nothing was found then, or the catalog cannot be asked now (the
+// program's transaction failed), which tells nothing.
+bool functionRoutinesChanged(IDatastoreBaseCLI* datastore, const std::string& name,
+                             const ida::callkept::KnownFunction& known) {
+  if (!known.routines) return true;
+  const std::optional<std::string> now =
+      withinOwnSavepoint(datastore, [&] { return readFunctionRoutines(datastore, name); });
+  return !now || *now != *known.routines;
 }
 
 }  // namespace
@@ -1091,7 +1133,15 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runFunctionQuery(CallPlan& plan
   // and bound as the first parameter (it stands ahead of the query's own)
   // where the driver sends parameters apart from the text: no function
   // sees it, so no function's error quoting it is taken for the check.
-  const bool bound = plan.knownFunction && sql_->connection()->sendsParametersApart();
+  const bool apart = sql_->connection()->sendsParametersApart();
+  const bool bound = plan.knownFunction && apart;
+  // Otherwise the marker will stand in the text of the next call, where
+  // the function can read it: the first call reads what the catalog says
+  // of the routines of its name before it runs, kept with the output types,
+  // which tells a later failure quoting the marker from the function's own.
+  if (!plan.knownFunction && !apart)
+    plan.functionRoutines =
+        withinOwnSavepoint(datastore_, [&] { return readFunctionRoutines(datastore_, plan.query.name); });
   const std::string marker = bound ? ida::callkept::drawMarker() : datastore_->callRecords().checkMarker();
   IDAAttribute markerValue("marker", IDABase::KIV_VARCHAR, static_cast<long>(marker.size() + 1), 0,
                            IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
@@ -1112,9 +1162,14 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runFunctionQuery(CallPlan& plan
       return nullptr;
   } catch (const IDAException& refused) {
     datastore_->callRecords().forgetFunction(plan.functionCall);
+    // A marker bound apart only the check can quote. One in the text the
+    // function may have quoted itself, after it ran: nothing runs it
+    // again, and the call fails naming the routine only where the catalog
+    // shows it changed since its types were kept, else with its own error.
+    const bool quoted =
+        plan.knownFunction && ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text(), marker);
     failCall(refused, plan.query.name,
-             plan.knownFunction &&
-                 ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text(), marker));
+             quoted && (bound || functionRoutinesChanged(datastore_, plan.query.name, *plan.knownFunction)));
   }
   return statement;
 }
@@ -1264,8 +1319,10 @@ void IDAStatement::readCallOutputs(CallPlan& plan, IDAQueryStatement& statement)
     throwLocated(IDAException(IDAMessage(IDA_MSG_ROUTINE_GAVE_NO_ROW, plan.query.name.c_str()),
                               IDA_MSG_ROUTINE_GAVE_NO_ROW, IException::recoverable, 0, nullptr));
   if (fetched && !plan.query.procedure && !plan.knownFunction)
-    if (const auto found = statement.knownColumns(static_cast<unsigned int>(outputs_.size())))
+    if (auto found = statement.knownColumns(static_cast<unsigned int>(outputs_.size()))) {
+      found->routines = plan.functionRoutines;
       datastore_->callRecords().keepFunction(plan.functionCall, *found);
+    }
   takeOutputs(*row, fetched, plan.identifiers);
   queriedRows_ = fetched ? 1 : 0;
 }

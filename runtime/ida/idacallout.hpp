@@ -92,6 +92,10 @@ struct IDAStatement::CallPlan {
   std::vector<std::string> columnNames;
   std::string functionCall;
   std::optional<ida::callkept::KnownFunction> knownFunction;
+  // What the catalog said of the routines of the function's name before
+  // its first call on the connection ran, kept with its output types
+  // (ida::callkept::KnownFunction::routines).
+  std::optional<std::string> functionRoutines;
   // A procedure: the check of what was kept (empty for none) and the
   // input that carries it on the direct road; the block's variables'
   // types, the types its texts are read back as, and the outputs' names.

@@ -41,6 +41,13 @@ struct KnownFunction {
     Text text = Text::none;
   };
   std::vector<Output> outputs;
+  // What the catalog said of the routines the call's name stands for as
+  // the types were kept (their identifiers, arguments and result types),
+  // read only where the check's marker stands in the statement's text:
+  // there the function can read it and raise the check's own error, and
+  // only a catalog that says otherwise now tells a real change. Nothing
+  // where it was not read.
+  std::optional<std::string> routines;
 };
 
 // For each argument of a routine as the call writes it, the one type of

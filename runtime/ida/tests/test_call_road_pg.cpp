@@ -434,24 +434,71 @@ TEST_F(CallRoad, AProcedureThatFakesTheChecksFailureRunsOnce) {
     }
   }
   // A function's call that checks the output types the connection kept,
-  // where the driver sends parameters apart from the text: its own error
-  // quoting what its statement's text holds is its own.
-  admin_->executeSQL(
-      in("ALTER SEQUENCE S.steps RESTART; CREATE FUNCTION S.f_fun(k INTEGER) RETURNS INTEGER LANGUAGE plpgsql AS $$"
-         " DECLARE m text := COALESCE(substring(current_query() from 'concat\\(''([^'']*)''\\)'),"
-         " 'kiv: routine changed since it was read');"
-         " BEGIN IF nextval('S.steps') > 1 THEN"
-         " RAISE EXCEPTION 'invalid input syntax for type integer: \"%\"', m USING ERRCODE = '22P02'; END IF;"
-         " RETURN 7; END $$")
-          .c_str());
-  auto store = connected(kDsn, true);
+  // with the driver preparing on the server (the marker bound apart from
+  // the text) and writing the values into the text (the marker there,
+  // where the function can read it), with and without auto-commit: a
+  // function that reads its statement's text, joins itself by an overload
+  // and raises the check's own error quoting what it found ran once and
+  // failed with its own error (the failure undid the overload: the catalog
+  // shows it as read); one made again with another output type by another
+  // session, or whose row type another session altered, ran once and fails
+  // naming the routine.
+  const std::string fake =
+      "CREATE FUNCTION S.<N>(k INTEGER) RETURNS INTEGER LANGUAGE plpgsql AS $$"
+      " DECLARE m text := COALESCE(substring(current_query() from 'concat\\(''([^'']*)''\\)'),"
+      " 'kiv: routine changed since it was read');"
+      " BEGIN IF nextval('S.steps') > 1 THEN"
+      " EXECUTE 'CREATE FUNCTION S.<N>(x BYTEA) RETURNS INTEGER LANGUAGE sql AS $b$ SELECT 1 $b$';"
+      " RAISE EXCEPTION 'invalid input syntax for type integer: \"%\"', m USING ERRCODE = '22P02'; END IF;"
+      " RETURN 7; END $$";
+  struct Change {
+    const char* what;
+    std::string make;
+    std::string change;  // run by another session after the first call
+  };
+  const Change changes[] = {
+      {"raises the check's error itself", fake, ""},
+      {"made again by another session", fake,
+       "DROP FUNCTION S.<N>; CREATE FUNCTION S.<N>(k INTEGER) RETURNS TEXT LANGUAGE plpgsql AS $$"
+       " BEGIN PERFORM nextval('S.steps'); RETURN 'seven'; END $$"},
+      {"its row type altered by another session",
+       "CREATE TYPE S.<N>_row AS (v INTEGER); CREATE FUNCTION S.<N>(k INTEGER) RETURNS S.<N>_row LANGUAGE sql AS"
+       " $$ SELECT ROW(CAST(nextval('S.steps') AS INTEGER) * 0 + 7)::S.<N>_row $$",
+       "ALTER TYPE S.<N>_row ALTER ATTRIBUTE v TYPE TEXT"},
+  };
   const Marker one{IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsLong(1); }};
   const Marker number{IDABase::KIV_INTEGER, nullptr};
-  EXPECT_EQ(run(*store, "{ ? = call S.f_fun(?) }", {number, one}).read, std::vector<std::string>{"7"});
-  const Called checked = run(*store, "{ ? = call S.f_fun(?) }", {number, one});
-  EXPECT_EQ(checked.state, "22P02") << checked.said;
-  EXPECT_NE(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED)) << checked.said;
-  EXPECT_EQ(count("SELECT last_value FROM S.steps"), 2);
+  int functions = 0;
+  for (const char* source : {"", "_inlined"}) {
+    for (const bool autoCommit : {true, false}) {
+      for (const Change& change : changes) {
+        const std::string name = "f_fun" + std::to_string(++functions);
+        const std::string where = name + " on " + kDsn + source + (autoCommit ? "" : " in a transaction") + ", " +
+                                  change.what;
+        admin_->executeSQL(in("ALTER SEQUENCE S.steps RESTART; " + replaced(change.make, "<N>", name)).c_str());
+        auto store = connected(std::string(kDsn) + source, autoCommit);
+        const std::string call = "{ ? = call S." + name + "(?) }";
+        EXPECT_EQ(run(*store, call, {number, one}).read, std::vector<std::string>{"7"}) << where;
+        if (!autoCommit) store->commit();
+        if (!change.change.empty()) admin_->executeSQL(in(replaced(change.change, "<N>", name)).c_str());
+        const Called checked = run(*store, call, {number, one});
+        if (!autoCommit) store->rollback();
+        if (!change.change.empty()) {
+          EXPECT_EQ(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED))
+              << where << ": " << checked.said;
+        } else {
+          EXPECT_EQ(checked.state, "22P02") << where << ": " << checked.said;
+          EXPECT_NE(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED))
+              << where << ": " << checked.said;
+        }
+        EXPECT_EQ(count("SELECT last_value FROM S.steps"), 2) << where;
+        EXPECT_EQ(count("SELECT count(*) FROM pg_proc WHERE proname = '" + name + "' AND pronamespace = '" + schema_ +
+                        "'::regnamespace"),
+                  1)
+            << where;
+      }
+    }
+  }
 }
 
 // A procedure made again after the connection kept what it read of it, in
@@ -1289,7 +1336,10 @@ TEST_F(CallRoad, EachRoadTakesItsRoundTripsFirstAndLater) {
   bench::WireCounter wire(kiv::testing::pgServer()->host, kiv::testing::pgServer()->port);
   const std::string dsn = std::string(kDsn) + "_wire";
   database_->addSource(*world_, dsn, {{"Port", std::to_string(wire.port())}});
-  auto store = connected(dsn, true);
+  database_->addSource(*world_, dsn + "_inlined",
+                       {{"Port", std::to_string(wire.port())}, {"UseServerSidePrepare", "0"}});
+  auto served = connected(dsn, true);
+  auto inlined = connected(dsn + "_inlined", true);
   struct Marker {
     IDABase::SQLTypeValues type;
     std::function<void(IDAAttribute&)> set;  // an input's value; none for an output
@@ -1306,10 +1356,18 @@ TEST_F(CallRoad, EachRoadTakesItsRoundTripsFirstAndLater) {
     std::vector<std::string> want;
     long first;
     long later;
+    // Through the driver writing the values into the text
+    // (UseServerSidePrepare=0).
+    bool written = false;
   };
   const Case cases[] = {
       {"{ ? = call S.t_fint(?) }", {output, integer}, {"4"}, 1, 1},
       {"{ ? = call S.t_fdate(?) }", {day, integer}, {"2000-01-04"}, 1, 1},
+      // The check's marker then stands in the text, where the function
+      // can read it: the first call reads the catalog's routines of its
+      // name once, which tells a failure quoting it from the function's own.
+      {"{ ? = call S.t_fint(?) }", {output, integer}, {"4"}, 2, 1, true},
+      {"{ ? = call S.t_fdate(?) }", {day, integer}, {"2000-01-04"}, 2, 1, true},
       {"CALL S.t_pint(?, ?)", {integer, output}, {"4"}, 2, 1},
       // A text for an argument of another type carries no check: the
       // result's columns are checked once the call ran.
@@ -1345,7 +1403,7 @@ TEST_F(CallRoad, EachRoadTakesItsRoundTripsFirstAndLater) {
       std::vector<std::string> read;
       wire.take();
       try {
-        IDAStatement statement(store.get(), in(c.call).c_str());
+        IDAStatement statement((c.written ? inlined : served).get(), in(c.call).c_str());
         statement.prepare();
         for (std::size_t at = 0; at < bound.size(); ++at)
           statement.bindParameter(bound[at], static_cast<unsigned int>(at + 1),
@@ -1357,8 +1415,9 @@ TEST_F(CallRoad, EachRoadTakesItsRoundTripsFirstAndLater) {
         read = {std::string("error ") + e.text()};
       }
       const long trips = wire.take();
-      EXPECT_EQ(read, c.want) << c.call << " call " << calls;
-      EXPECT_EQ(trips, calls == 1 ? c.first : c.later) << c.call << " call " << calls;
+      const std::string where = c.call + std::string(c.written ? " written into the text" : "") + " call ";
+      EXPECT_EQ(read, c.want) << where << calls;
+      EXPECT_EQ(trips, calls == 1 ? c.first : c.later) << where << calls;
     }
   }
 }
