@@ -1264,6 +1264,32 @@ std::optional<IString> IDAStatement::checkedOutputText(const Output& output) {
                                      : std::to_chars(written, written + sizeof written, wide);
     return IString(std::string(written, static_cast<std::size_t>(out.ptr - written)).c_str());
   }
+  // A money output read into a float or double: its text always carries
+  // two places, which tell nothing of the amount (12.50 is 12.5). The
+  // number holds it where its shortest text, in plain digits, is the
+  // amount, as a money column read into a double is held where the number
+  // goes back as the same amount.
+  if (floatingKind && text != delivered) {
+    double wide{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), wide);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(wide))
+      return refuse();
+    std::string amount = text;
+    if (const std::size_t point = amount.find('.'); point != std::string::npos) {
+      amount.erase(amount.find_last_not_of('0') + 1);
+      if (amount.back() == '.') amount.pop_back();
+    }
+    if (amount == "-0") amount = "0";
+    char plain[400], shortest[64];
+    const float single = static_cast<float>(wide);
+    const auto plainEnd = kind == ValueClass::single
+                              ? std::to_chars(plain, plain + sizeof plain, single, std::chars_format::fixed).ptr
+                              : std::to_chars(plain, plain + sizeof plain, wide, std::chars_format::fixed).ptr;
+    if (std::string_view(plain, static_cast<std::size_t>(plainEnd - plain)) != amount) return refuse();
+    const auto shortestEnd = kind == ValueClass::single ? std::to_chars(shortest, shortest + sizeof shortest, single).ptr
+                                                        : std::to_chars(shortest, shortest + sizeof shortest, wide).ptr;
+    return IString(std::string(shortest, static_cast<std::size_t>(shortestEnd - shortest)).c_str());
+  }
   // A whole number or a packed decimal reads the value an exponent form
   // states in plain digits.
   if (ida::callout::isWholeNumber(kind) || kind == ValueClass::decimal || kind == ValueClass::time) {

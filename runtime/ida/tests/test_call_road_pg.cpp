@@ -922,14 +922,15 @@ TEST_F(CallRoad, InputsWrittenIntoTheTextReachTheSameRoutine) {
 // the driver's road as on the call's own: money reads no exponent form, and
 // 1e16 would fail as no money text (1e+16). The driver's road is taken for
 // an argument written as an expression, "(?)". Each call runs the
-// procedure once with the value sent; the call's own road gives it back.
+// procedure once with the value sent, and both roads give it back: the
+// driver's in money's text, whose two places a double need not keep.
 TEST_F(CallRoad, AnInputOutputDoubleGoesToMoneyInPlainDigits) {
   admin_->executeSQL(in("CREATE TABLE S.seen(m text); CREATE PROCEDURE S.m_io(INOUT m money) LANGUAGE plpgsql AS"
                         " $$ BEGIN INSERT INTO S.seen VALUES (m::numeric::text); END $$")
                          .c_str());
   auto store = connected(kDsn, true);
   for (const char* text : {"CALL S.m_io(?)", "CALL S.m_io((?))"})
-    for (const double value : {1e16, 12.5}) {
+    for (const double value : {1e16, 12.5, -0.01}) {
       char sent[32];
       std::snprintf(sent, sizeof sent, "%.2f", value);
       const std::string where = std::string(text) + " of " + sent;
@@ -947,10 +948,8 @@ TEST_F(CallRoad, AnInputOutputDoubleGoesToMoneyInPlainDigits) {
       }
       EXPECT_EQ(count(in("SELECT count(*) FROM S.seen WHERE m = '") + sent + "'"), 1) << where << ": " << said;
       EXPECT_EQ(count(in("SELECT count(*) FROM S.seen")), 1) << where << ": " << said;
-      if (std::string(text).find("(?)") == std::string::npos) {
-        EXPECT_EQ(said, "ok") << where;
-        EXPECT_EQ(m.asDouble(), value) << where;
-      }
+      EXPECT_EQ(said, "ok") << where;
+      EXPECT_EQ(m.asDouble(), value) << where;
     }
 }
 
