@@ -835,7 +835,8 @@ void IDAQueryStatement::prepareExactTexts() {
     const ida::exact::ResultColumn& described = columns[column - 1];
     if (sqlite && described.needsStorageClass)
       serverTexts_.push_back({column, text + 1, ServerText::storageClass, 0, place++, described.usualClass,
-                              described.needsText && !ida::exact::quotesInPlace(described)});
+                              described.needsText && !ida::exact::quotesInPlace(described),
+                              described.usualClass == "integer" || described.usualClass == "text"});
     else if (!sqlite && described.isMoney)
       serverTexts_.push_back({column, ++text, ServerText::money});
     else if (!sqlite && described.needsText) {
@@ -2080,6 +2081,14 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     IDADataValue& value = *attribute.value();
     if (attribute.sqlType().asStorage() == 0 || value.isNull())
       continue;
+    // In a row whose classes are all their columns' usual ones, a whole
+    // number or a text read by anything but bytes needs no check: it is
+    // written back as the driver handed it over (checkStoredClass).
+    if (server.plainWhenUsual && classesLength_ == IDABase::KIV_NULL_DATA &&
+        value.sqlcType().asStorage() != IDABase::KIV_C_BINARY) {
+      attribute.setNumberWriter(IDAAttribute::NumberWriter::sqliteCharacter);
+      continue;
+    }
     IBoolean null = false;
     IString text;
     // A storage class is read in place, within the row's classes.

@@ -483,6 +483,9 @@ private:
     // A column that needs a double's exact text but is read as it is: the
     // classes bring quote()'s text of the rare double it holds.
     bool doubleInClasses = false;
+    // The usual class is a whole number or a text, which a row of usual
+    // classes leaves unchecked.
+    bool plainWhenUsual = false;
   };
   std::vector<ServerText> serverTexts_;
   // SQLite's storage classes of the fetched row, bound to their one column
