@@ -82,7 +82,8 @@ enum : unsigned long {
   msgClassTableMissing = 626,     // %1 class, %2 table or view
   msgClassWithoutAttribute = 627, // %1 class
   msgClassDropped = 692,          // %1 class
-  msgClassRenamed = 674           // %1 the file's class name (shownInMessage), %2 the name it was given
+  msgClassRenamed = 674,          // %1 the file's class name (shownInMessage), %2 the name it was given
+  msgAttributeRenamed = 675       // %1 the file's attribute name (shownInMessage), %2 class, %3 the name it was given
 };
 
 // A class of the file that the text does not declare: the text names it
@@ -203,6 +204,11 @@ void ConversionTree::noteDroppedClass(const IString& name) {
 
 void ConversionTree::noteRenamedClass(const IString& name, const IString& renamed) {
   notices_.push_back(KivMessages::instance()->loadString(msgClassRenamed, shownInMessage(name), renamed));
+}
+
+void ConversionTree::noteRenamedAttribute(const IString& className, const IString& name, const IString& renamed) {
+  notices_.push_back(
+      KivMessages::instance()->loadString(msgAttributeRenamed, shownInMessage(name), className, renamed));
 }
 
 void ConversionTree::setReadOnlyClasses() {

@@ -79,6 +79,9 @@ public:
   // Notes that the class name the file gives, which is no C++ class name,
   // was replaced by renamed.
   void noteRenamedClass(const IString& name, const IString& renamed);
+  // Notes that the attribute name the file gives a class's attribute,
+  // which is no C++ name, was replaced by renamed.
+  void noteRenamedAttribute(const IString& className, const IString& name, const IString& renamed);
   // A read-only table or view makes its class read-only.
   void setReadOnlyClasses();
   // The whole tree as version-3 text, header line first.

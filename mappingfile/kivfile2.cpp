@@ -571,6 +571,9 @@ void Kiv2Reader::readClassData(unsigned long nameLength) {
       bool usedInAsString = version_ == 1 || (flags & 0x0080);
       bool dataId = version_ != 1 && (flags & 0x0100);
       if (cls) {
+        // Said as a renamed class is: code that used the attribute's
+        // accessors under the old name stops compiling.
+        if (checked != attrName) tree_.noteRenamedAttribute(className, attrName, checked);
         ConversionNode* attr = tree_.make(cls, attrName, "ATTR",
                                           {"1", "?1", Streamer::encodeText(checked), "1", "?2",
                                            usedInAsString ? "1" : "0", dataId ? "1" : "0", "0", "?3"});

@@ -962,24 +962,33 @@ TEST_F(ZoracmdTest, AClassAnOldFileDropsIsNamed) {
   EXPECT_EQ(r.out, msg(692, "Order") + "\n");
 }
 
-// Converting an old file gives a class whose name C++ cannot take another
-// name, and says so, as it names what it leaves out: code that used the
-// class under its old name no longer compiles. The run generates the class
-// under its new name and ends failed.
-TEST_F(ZoracmdTest, AClassAnOldFileRenamesIsNamed) {
+// Converting an old file gives a class or an attribute whose name C++
+// cannot take another name, and says so, as it names what it leaves out:
+// code that used the old name no longer compiles. The run generates the
+// class with the new name and ends failed.
+TEST_F(ZoracmdTest, AClassOrAttributeAnOldFileRenamesIsNamed) {
   const std::string bytes = readFile(fs::path(std::getenv("KIV_SOURCE_DIR")) / "mappingfile/fuzz/corpus2/order1.kiv");
-  // The class Order is named in its tag and in the schema-mapping text.
-  ASSERT_EQ(occurrences(bytes, "Order"), 2u);
-  for (const char* name : {"class", "IDate"}) {
-    SCOPED_TRACE(name);
+  struct Case {
+    const char* old;  // named in its tag and in the schema-mapping text
+    const char* name;
+    std::string said;
+    const char* generatedClass;
+  };
+  const Case cases[] = {{"Order", "class", msg(674, "class", "Table1"), "Table1"},
+                        {"Order", "IDate", msg(674, "IDate", "Table1"), "Table1"},
+                        {"ordno", "class", msg(675, "class", "Order", "column1"), "Order"},
+                        {"ordno", "IDate", msg(675, "IDate", "Order", "column1"), "Order"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.old) + " as " + c.name);
+    ASSERT_EQ(occurrences(bytes, c.old), 2u);
     std::string renamed = bytes;
-    for (std::size_t at = renamed.find("Order"); at != std::string::npos; at = renamed.find("Order", at))
-      renamed.replace(at, 5, name);
+    for (std::size_t at = renamed.find(c.old); at != std::string::npos; at = renamed.find(c.old, at))
+      renamed.replace(at, 5, c.name);
     writeFile(work_ / "old.kiv", renamed);
     Outcome r = run({"/Q", "/F", "old.kiv"});
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out, msg(674, name, "Table1") + "\n");
-    EXPECT_EQ(generated({"Table1"}), Strings{"Table1"});
+    EXPECT_EQ(r.out, c.said + "\n");
+    EXPECT_EQ(generated({c.generatedClass}), Strings{c.generatedClass});
   }
 }
 
