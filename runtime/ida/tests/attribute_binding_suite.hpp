@@ -366,6 +366,10 @@ TEST_P(AttributeBinding, NumbersFinerThanTheColumnsScaleAreRefusedNamingTheColum
       {"m", 's', "123.456", nullptr},
       {"m", 's', "0.001", nullptr},
       {"m", 's', "123.45", "123.45"},
+      // Money reads its own written form as well.
+      {"m", 's', "$1,234.567", nullptr},
+      {"m", 's', " -$0.005", nullptr},
+      {"m", 's', "$1,234.50", "1234.50"},
   };
   long k = 0;
   for (const Case& c : cases) {
