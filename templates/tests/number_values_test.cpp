@@ -1173,16 +1173,19 @@ TEST_F(NumberValues, NumbersFinerThanTheirColumnAreRefusedInBothLanguages) {
   for (const bool java : {false, true}) {
     SCOPED_TRACE(java ? "Java" : "C++");
     const StagedTemplates templates(java ? StagedTemplates::Java : StagedTemplates::Cpp);
-    makeTable("places", "id INTEGER PRIMARY KEY, note VARCHAR(10), d NUMERIC(9,2), m MONEY, w NUMERIC(38,10)", {});
+    makeTable("places", "id INTEGER PRIMARY KEY, note VARCHAR(10), d NUMERIC(9,2), m MONEY, w NUMERIC(38,10), t MONEY",
+              {});
     const Mapped mapped = mapTable();
     for (const auto& [column, type] : {std::pair{"d", java ? "BigDecimal" : "IBinaryCodedDecimal"},
                                        {"m", java ? "Double" : "double"},
-                                       {"w", java ? "String" : "IString"}}) {
+                                       {"w", java ? "String" : "IString"},
+                                       {"t", java ? "String" : "IString"}}) {
       ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
       if (attributeOf(mapped, column)->getType() != type) { ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column; }
     }
-    // Each row sets one number (d as a decimal, m as a double, w as a
-    // text) and is added; a refused one names its column.
+    // Each row sets one number (d as a decimal, m as a double, w and t as
+    // texts, t's in money's own written form too) and is added; a refused
+    // one names its column.
     struct Row {
       const char* column;
       const char* value;
@@ -1198,13 +1201,17 @@ TEST_F(NumberValues, NumbersFinerThanTheirColumnAreRefusedInBothLanguages) {
                                    {"m", "1e16", false},
                                    {"m", "0.1", false},
                                    {"w", "1234567890123456789012345678.0123456789", false},
-                                   {"w", "1e-10", false}};
+                                   {"w", "1e-10", false},
+                                   {"t", "$1,234.567", true},
+                                   {"t", "-$0.005", true},
+                                   {"t", "$1,234.50", false}};
     const auto set = [&](const Row& row) {
       const std::string column = row.column, value = row.value;
       if (column == "d")
         return (java ? "o.setD(new java.math.BigDecimal(\"" : "o.setD(IBinaryCodedDecimal(\"") + value + "\"));";
       if (column == "m") return "o.setM(" + value + ");";
-      return (java ? "o.setW(\"" : "o.setW(IString(\"") + value + (java ? "\");" : "\"));");
+      const std::string setter = column == "w" ? "o.setW(" : "o.setT(";
+      return setter + (java ? "\"" : "IString(\"") + value + (java ? "\");" : "\"));");
     };
     std::string sets;
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -1239,9 +1246,9 @@ TEST_F(NumberValues, NumbersFinerThanTheirColumnAreRefusedInBothLanguages) {
       else
         EXPECT_EQ(said[i], "added");
     }
-    EXPECT_EQ(query("SELECT id, note, d, m::numeric, w FROM places ORDER BY id"),
-              "7||1.50||\n8|||10000000000000000.00|\n9|||0.10|\n10||||1234567890123456789012345678.0123456789\n"
-              "11||||0.0000000001\n");
+    EXPECT_EQ(query("SELECT id, note, d, m::numeric, w, t::numeric FROM places ORDER BY id"),
+              "7||1.50|||\n8|||10000000000000000.00||\n9|||0.10||\n10||||1234567890123456789012345678.0123456789|\n"
+              "11||||0.0000000001|\n14|||||1234.50\n");
   }
 }
 

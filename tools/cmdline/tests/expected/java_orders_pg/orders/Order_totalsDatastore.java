@@ -407,9 +407,9 @@ public class Order_totalsDatastore implements AutoCloseable {
   // The decimal number a value goes to the database as: a decimal number
   // itself, a float or double by the digits it goes as, a text by the
   // number the server reads it as (blanks around it, a sign and an
-  // exponent allowed: " 1.005", "1e-10"). Null for a null, a NaN or an
-  // infinity, and a text that is no such number, which the database
-  // refuses by itself.
+  // exponent allowed: " 1.005", "1e-10"; money's own written form).
+  // Null for a null, a NaN or an infinity, and a text that is no such
+  // number, which the database refuses by itself.
   private static java.math.BigDecimal exactDigits(Object value) {
     if (value instanceof java.math.BigDecimal) {
       return (java.math.BigDecimal) value;
@@ -425,10 +425,22 @@ public class Order_totalsDatastore implements AutoCloseable {
       try {
         return new java.math.BigDecimal(text);
       } catch (NumberFormatException notANumber) {
-        return null;
+        return moneyFormDigits(text);
       }
     }
     return null;
+  }
+
+  // The amount of a text in money's C form, which the session keeps
+  // (keepMoneyInItsCForm) and the server reads as it writes it: a sign, a
+  // dollar sign, digits with group commas, a point. Null for any other
+  // text. The dollar sign is written \x24 here, as in a template it
+  // opens a value.
+  private static java.math.BigDecimal moneyFormDigits(String text) {
+    if (!text.matches("[+-]?\\x24([0-9]+(,[0-9]+)*(\\.[0-9]*)?|\\.[0-9]+)")) {
+      return null;
+    }
+    return new java.math.BigDecimal(text.replaceAll("[\\x24,]", ""));
   }
 
   // A call's argument for a parameter with places (a DECIMAL or NUMERIC
