@@ -1495,39 +1495,31 @@ std::optional<std::string> plainNumberText(const IDADataValue* value, ValueClass
   return std::nullopt;
 }
 
-// The digits of a money text in the form the server writes money under
-// the C and English monetary locales ("$1,234.56", "-$0.5"), which it reads
-// as well: the sign, the digits without their group commas and the point;
-// nothing for any other text, which the plain number check reads or the
-// server refuses.
-std::optional<std::string> moneyFormDigits(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  std::size_t at = 0;
-  std::size_t end = text.size();
-  while (at < end && blank(text[at])) ++at;
-  while (end > at && blank(text[end - 1])) --end;
-  std::string digits;
-  if (at < end && (text[at] == '-' || text[at] == '+')) digits += text[at++];
-  if (at >= end || text[at] != '$') return std::nullopt;
-  ++at;
+// A money text in the form the server writes money under the C and
+// English monetary locales ("$1,234.56", "-$0.5"), which it reads as well:
+// the text without the blanks around it; nothing for any other text, which
+// the plain number check reads or the server refuses. Its places are those
+// after its one point, as in a plain number.
+std::optional<std::string_view> moneyFormText(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::string_view trimmed = text.substr(first, text.find_last_not_of(" \t\n\r\f\v") - first + 1);
+  std::size_t at = trimmed[0] == '-' || trimmed[0] == '+' ? 1 : 0;
+  if (at >= trimmed.size() || trimmed[at] != '$') return std::nullopt;
   bool anyDigit = false;
   bool point = false;
-  for (; at < end; ++at) {
-    const char c = text[at];
-    if (c >= '0' && c <= '9') {
-      digits += c;
+  for (++at; at < trimmed.size(); ++at) {
+    const char c = trimmed[at];
+    const bool digitFollows = at + 1 < trimmed.size() && trimmed[at + 1] >= '0' && trimmed[at + 1] <= '9';
+    if (c >= '0' && c <= '9')
       anyDigit = true;
-    } else if (c == ',' && !point && anyDigit && at + 1 < end && text[at + 1] >= '0' && text[at + 1] <= '9') {
-      continue;
-    } else if (c == '.' && !point) {
-      digits += c;
+    else if (c == '.' && !point)
       point = true;
-    } else {
+    else if (!(c == ',' && !point && anyDigit && digitFollows))
       return std::nullopt;
-    }
   }
   if (!anyDigit) return std::nullopt;
-  return digits;
+  return trimmed;
 }
 
 // The server rounds a number to its column's or parameter's scale (1.005
@@ -1551,15 +1543,9 @@ void requirePlacesKept(const IDAAttribute& attribute, const IDAParameterBinding&
                                 static_cast<std::size_t>(value->dataLength()));
     // Money (a FLOAT with places) reads its own written form too, and
     // rounds it to two places as it does a plain number.
-    if (const std::optional<std::string> digits =
-            attribute.sqlType().asStorage() == IDABase::KIV_FLOAT ? moneyFormDigits(text) : std::nullopt;
-        digits && ida::check::numberTextPlaces(*digits).value_or(0) > *places) {
-      const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
-      const std::string shown(text.substr(first, text.find_last_not_of(" \t\n\r\f\v") - first + 1));
-      const std::string kept = std::to_string(*places);
-      throwLocated(IDAException(IDAMessage(IDA_MSG_SCALE_NOT_KEPT, attribute.name(), shown.c_str(), kept.c_str()),
-                                IDA_MSG_SCALE_NOT_KEPT, IException::unrecoverable, 0, nullptr));
-    }
+    if (attribute.sqlType().asStorage() == IDABase::KIV_FLOAT)
+      if (const std::optional<std::string_view> money = moneyFormText(text))
+        ida::check::requireScale(attribute.name(), *money, *places);
     ida::check::requireTextScale(attribute.name(), text, *places);
   }
 }
