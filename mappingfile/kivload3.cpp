@@ -120,7 +120,10 @@ std::size_t markersOf(std::string_view statement) {
 // whose outputs do: the generated method would declare one name twice and
 // not compile. The line of the record is the front's to add.
 void checkMethodNames(const MethodObject* method, const ClassInfo* cls, bool javaManagerCall) {
-  if (method == nullptr) return;
+  // A default method is made from its class when first used, its
+  // parameters from the class's attributes, not from the file: asking for
+  // them here would make it at once.
+  if (method == nullptr || method->isBuildDeferred()) return;
   std::unordered_set<std::string> arguments;
   std::unordered_set<std::string> outputs;
   for (const OOParamInfo* param : method->getParameters()) {

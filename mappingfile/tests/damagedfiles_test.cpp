@@ -523,7 +523,7 @@ TEST_F(DamagedFiles, NamesGenerationCannotHonourAreRefusedNamingTheLine) {
     return joined(text);
   };
   auto twoArgumentsUdm = [&](std::vector<std::string> text) {
-    text[13] = "UDM " + rec({"2", "purge", "purge", "1", "0", "1", "0:", "2", "2", "9: DELETE ? ?", param, param, argument,
+    text[13] = "UDM " + rec({"2", "purge", "purge", "1", "0", "1", "0:", "2", "2", "10: DELETE ? ?", param, param, argument,
                              argument});
     return joined(text);
   };
@@ -538,25 +538,27 @@ TEST_F(DamagedFiles, NamesGenerationCannotHonourAreRefusedNamingTheLine) {
     std::string text;
     IString refusal;  // empty: loads
     int line;
+    const char* variant = "CPP";
   };
   const Case cases[] = {
       {"second host variable", withQuery(where, 2),
        messages->loadString(741, shownInMessage("param2"), shownInMessage("OrderByStatus"), "1"), sqlLine + 1},
-      {"marker in a quoted text and a comment", withQuery(where + " and o.remark <> '?' -- ?\n", 2),
+      {"marker in a quoted text and a comment", withQuery(where + " and o.remark <> '?' /* ? */", 2),
        messages->loadString(741, shownInMessage("param2"), shownInMessage("OrderByStatus"), "1"), sqlLine + 1},
       {"two markers", withQuery(where + " or o.remark = ?", 2), IString(), 0},
       {"arguments of a query", twoArguments(everyKind("3", "3")),
        messages->loadString(742, shownInMessage("id"), shownInMessage("byId"), "Ord"), 12},
       {"arguments of a method", twoArgumentsUdm(everyKind("4", "5")),
-       messages->loadString(742, shownInMessage("id"), shownInMessage("purge"), "Ord"), 14},
+       messages->loadString(742, shownInMessage("id"), shownInMessage("purge"), "Ord"), 14, "JAVA"},
       {"outputs of a Java call", twoOutputs(everyKind("4", "5")),
-       messages->loadString(743, shownInMessage("id"), shownInMessage("getOrd"), "Ord"), 13},
+       messages->loadString(743, shownInMessage("id"), shownInMessage("getOrd"), "Ord"), 13, "JAVA"},
       {"outputs of a C++ call", twoOutputs(everyKind("3", "3")), IString(), 0},
   };
   const std::string file = (dir_ / "names.kiv").string();
   codaModel* model = codaModel::instance();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    kiv::testing::ScopedEnv variant("KIVLANG", c.variant);
     std::ofstream(file, std::ios::binary) << c.text;
     model->setBatchUpdate(true);
     std::string outcome = "loaded";
