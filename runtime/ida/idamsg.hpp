@@ -67,7 +67,7 @@ enum IDAMessageNumber : unsigned long {
   IDA_MSG_DATA_SOURCE_NAME_TOO_LONG = 1351,  // %1 the data source name, %2 the longest it may be
   IDA_MSG_USER_NAME_TOO_LONG = 1352,         // %1 the data source name, %2 the user name's bytes, %3 the most
   IDA_MSG_PASSWORD_TOO_LONG = 1353,          // %1 the data source name, %2 the password's bytes, %3 the most
-  IDA_MSG_ATTRIBUTES_WITH_USER = 1354        // %1 the data source name
+  IDA_MSG_ATTRIBUTES_WITH_USER = 1354        // %1 the data source name, %2 "user name" or "password"
 };
 
 class KIV_RUNTIME_API IDAMessage : public IString {

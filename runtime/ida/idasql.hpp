@@ -330,9 +330,10 @@ public:
   // source name, 1352 the user name, 1353 the password) before the driver
   // is called.
   void connect(const char* dataSource, const char* user, const char* password);
-  // With a user name or password (either not null): connect, with no
-  // further text (1354 refuses one), returning an empty text. Otherwise
-  // connects with "DSN=<name>;" plus the further text unchanged, where the
+  // With a user name or password (either not null) and no further text:
+  // connect, returning an empty text. Otherwise connects with
+  // "DSN=<name>;", the user and password (refused with 1354 where one
+  // holds ; { } = or a blank at an end), then the further text unchanged, where the
   // text does not name its own data source or driver: the road of further
   // attributes and of the driver's prompt. A data source name the text
   // could not hold as one value is refused as connect refuses it.

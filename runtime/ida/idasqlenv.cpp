@@ -18,6 +18,7 @@
 #include "trellis/itrace.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <source_location>
 #include <string>
@@ -210,6 +211,19 @@ void checkConnectValue(unsigned long number, const char* dataSource, const char*
   if (length > kLongestConnectValue)
     refuseConnectValue(number, dataSource ? dataSource : "", std::to_string(length).c_str(),
                        std::to_string(kLongestConnectValue).c_str());
+}
+
+// A user name or password that goes into a connection string beside
+// further attributes must stay one value there whatever the driver: no
+// ";", brace or "=" (drivers differ in what they make of braces, and the
+// SQLite driver splits at every ";"), and no blank at either end (drivers
+// trim it). Refused naming which of the two it is, never its text.
+void checkValueBesideAttributes(const char* dataSource, const char* value, const char* which) {
+  const std::string_view text = value ? value : "";
+  const bool blankAtEnd = !text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) ||
+                                            std::isspace(static_cast<unsigned char>(text.back())));
+  if (text.find_first_of(";{}=") != std::string_view::npos || blankAtEnd)
+    refuseConnectValue(IDA_MSG_ATTRIBUTES_WITH_USER, dataSource ? dataSource : "", which);
 }
 
 // A destructor cannot raise: the failure its check would raise goes to the
@@ -553,14 +567,14 @@ void IDASQLConnection::connect(const char* dataSource, const char* user, const c
 IString IDASQLConnection::driverConnect(const char* dataSource, const char* furtherText, const char* user,
                                         const char* password, IWindowHandle window, IDABase::DriverPrompt prompt) {
   ITraceScope scope;
-  // A user name and a password never go into a connection string, where a
-  // ";" or a brace in them would become attributes the driver obeys (the
-  // SQLite driver reads no braces at all): they go as values of their own,
-  // and attributes, which only a connection string carries, cannot join
-  // them.
-  if (user != nullptr || password != nullptr) {
-    if (furtherText != nullptr && *furtherText != '\0')
-      refuseConnectValue(IDA_MSG_ATTRIBUTES_WITH_USER, dataSource ? dataSource : "");
+  // A user name and a password go to the driver as values of their own,
+  // where a ";" or a brace in them could become attributes the driver obeys
+  // (the SQLite driver reads no braces at all). Only further attributes
+  // need a connection string; there a user name or password joins them
+  // when it holds nothing a connection string reads as syntax, and is
+  // refused naming which one otherwise.
+  const bool hasAttributes = furtherText != nullptr && *furtherText != '\0';
+  if ((user != nullptr || password != nullptr) && !hasAttributes) {
     connect(dataSource, user, password);
     return IString();
   }
@@ -571,6 +585,17 @@ IString IDASQLConnection::driverConnect(const char* dataSource, const char* furt
   if (!namesDataSource(furtherText)) {
     checkDataSourceName(dataSource);
     connection = IString("DSN=") + (dataSource ? dataSource : "") + ";";
+  }
+  if (user != nullptr || password != nullptr) {
+    checkConnectValue(IDA_MSG_USER_NAME_TOO_LONG, dataSource, user);
+    checkConnectValue(IDA_MSG_PASSWORD_TOO_LONG, dataSource, password);
+    checkValueBesideAttributes(dataSource, user, "user name");
+    checkValueBesideAttributes(dataSource, password, "password");
+    connection += "UID=";
+    connection += user ? user : "";
+    connection += ";PWD=";
+    connection += password ? password : "";
+    connection += ";";
   }
   if (furtherText)
     connection += furtherText;

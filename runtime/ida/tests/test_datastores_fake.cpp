@@ -98,18 +98,35 @@ TEST_F(FakeDatastore, ConnectCallsFollowNameUserAndPrompt) {
     EXPECT_EQ(fake.calls("SQLDriverConnect"), 0);
   }
   {
-    // Further attributes go only in a connection string, which carries no
-    // user name or password: the two together are refused, nothing sent.
+    // Further attributes go only in a connection string: a user name and
+    // password join them there only as plain values; one the string would
+    // read as more than itself is refused naming which, nothing sent.
     IDatastoreSkarn store("db", "X=1;");
-    try {
-      store.connect("db", "ann", "pw");
-      ADD_FAILURE() << "connected";
-    } catch (const IDAConnectFailed& e) {
-      EXPECT_EQ(e.errorId(), IDA_MSG_ATTRIBUTES_WITH_USER);
-      EXPECT_NE(std::string(e.text()).find("\"db\""), std::string::npos) << e.text();
+    store.connect("db", "ann", "pw");
+    EXPECT_EQ(fake.lastText("SQLDriverConnect"), "DSN=db;UID=ann;PWD=pw;X=1;");
+    store.disconnect();
+    const int sent = fake.calls("SQLDriverConnect");
+    const struct {
+      const char* user;
+      const char* password;
+      const char* which;
+    } refused[] = {{"ann;Database=/x.db", "pw", "user name"}, {"ann", "p;w", "password"},
+                   {"{ann}", "pw", "user name"},            {"ann", "p=w", "password"},
+                   {"ann ", "pw", "user name"},             {"ann", " pw", "password"}};
+    for (const auto& c : refused) {
+      try {
+        store.connect("db", c.user, c.password);
+        ADD_FAILURE() << "connected as " << c.user;
+      } catch (const IDAConnectFailed& e) {
+        EXPECT_EQ(e.errorId(), IDA_MSG_ATTRIBUTES_WITH_USER);
+        const std::string text = e.text();
+        EXPECT_NE(text.find("\"db\""), std::string::npos) << text;
+        EXPECT_NE(text.find(c.which), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.password), std::string::npos) << text;
+      }
+      EXPECT_FALSE(store.isConnected());
     }
-    EXPECT_EQ(fake.calls("SQLDriverConnect"), 0);
-    EXPECT_FALSE(store.isConnected());
+    EXPECT_EQ(fake.calls("SQLDriverConnect"), sent);
     // Without them the attributes go as before.
     store.connect(nullptr);
     EXPECT_EQ(fake.lastText("SQLDriverConnect"), "DSN=db;X=1;");
