@@ -45,6 +45,11 @@ public:
 
   // Called by the statement view after each validation.
   virtual void refreshAfterValidate() {}
+  // Whether the pages hold typing that closing would lose although OK
+  // cannot take it yet (a statement not validated, a name missing).
+  virtual bool hasUntakenTyping() { return false; }
+  // Says what that typing lacks for OK and puts the keyboard there.
+  virtual void showWhatIsMissing() {}
   // Holds the given object (null releases the one held without deleting
   // it) and observes it.
   void setMethod(MethodObject* method);
@@ -97,6 +102,9 @@ public:
 
   KivButtonBar* createButtonBar() override;
   unsigned long helpId() override { return kHelpMethodNotebook; }
+  // Asks before typing that OK cannot take yet goes with the frame, as it
+  // asks about changes OK can take.
+  void closeDialog() override;
 
   MethodNotebookControl* notebook() const { return notebook_; }
 
@@ -153,6 +161,13 @@ public:
   DisplayNamePV* displayNameField() const { return displayNameField_.get(); }
   MethodStatementView* statementView() const { return statementView_.get(); }
 
+  // The name or the statement differs from what the page was opened with,
+  // or last applied.
+  bool hasTypedEdits();
+  // Tells that the statement waits for Validate, or leads to the empty name.
+  void showWhatIsMissing();
+  void performAction() override;
+
 protected:
   MethodStatementPage(KivClient* owner, IWindow* parent, MethodNotebookControl* notebook);
   // Make the fields over the notebook's method, in the order of the page:
@@ -167,6 +182,8 @@ private:
   std::unique_ptr<MethodStatementView> statementView_;
   std::unique_ptr<ItemNamePV> nameField_;
   std::unique_ptr<DisplayNamePV> displayNameField_;
+  IString takenName_;
+  IString takenStatement_;
   MngColInfoSeq columns_{100};
   ValidatedParams params_;
 };
@@ -178,6 +195,8 @@ public:
   using MethodNotebookControl::MethodNotebookControl;
 
   void enableChange(bool enable) override;
+  bool hasUntakenTyping() override;
+  void showWhatIsMissing() override;
   MngColInfoSeq& getMngColInfoSeq();
   SqlParamInfoPtrSeq& getSqlParamInfoPtrSeq();
   ValidatedParams& validatedParams();
