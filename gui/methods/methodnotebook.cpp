@@ -22,6 +22,8 @@
 #include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <vector>
 
@@ -137,6 +139,14 @@ void MethodNotebookFrame::closeDialog() {
   KivDialog::closeDialog();
 }
 
+void MethodNotebookFrame::performAction() {
+  // A refusal throws past the note: the typing is still untaken. A new
+  // method handed to its class closes the frame on the way.
+  QPointer<QWidget> alive(this);
+  KivDialog::performAction();
+  if (alive && notebook_) notebook_->noteApplied();
+}
+
 // ------------------------------------------------------ validated params
 
 void ValidatedParams::releaseTaken(const std::vector<SqlParamInfo*>& taken) {
@@ -185,6 +195,15 @@ void MethodStatementPage::showWhatIsMissing() {
 
 void MethodStatementPage::performAction() {
   KivClient::performAction();
+  noteTaken();
+}
+
+void MethodStatementPage::resetControls() {
+  KivClient::resetControls();
+  noteTaken();
+}
+
+void MethodStatementPage::noteTaken() {
   if (nameField_) takenName_ = nameField_->controlValue();
   if (statementView_) takenStatement_ = statementView_->controlValue();
 }
@@ -200,6 +219,10 @@ void StatementNotebookControl::enableChange(bool enable) {
   }
   if (statementPage_ && statementPage_->isSqlValid() && !statementPage_->isMethodNameEmpty())
     KivClient::enableChange(true);
+}
+
+void StatementNotebookControl::noteApplied() {
+  if (statementPage_) statementPage_->noteTaken();
 }
 
 bool StatementNotebookControl::hasUntakenTyping() { return statementPage_ && statementPage_->hasTypedEdits(); }

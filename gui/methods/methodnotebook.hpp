@@ -50,6 +50,8 @@ public:
   virtual bool hasUntakenTyping() { return false; }
   // Says what that typing lacks for OK and puts the keyboard there.
   virtual void showWhatIsMissing() {}
+  // OK or Apply took what the pages show.
+  virtual void noteApplied() {}
   // Holds the given object (null releases the one held without deleting
   // it) and observes it.
   void setMethod(MethodObject* method);
@@ -105,6 +107,7 @@ public:
   // Asks before typing that OK cannot take yet goes with the frame, as it
   // asks about changes OK can take.
   void closeDialog() override;
+  void performAction() override;
 
   MethodNotebookControl* notebook() const { return notebook_; }
 
@@ -167,6 +170,10 @@ public:
   // Tells that the statement waits for Validate, or leads to the empty name.
   void showWhatIsMissing();
   void performAction() override;
+  // Cancel puts the fields back: what they show then is nothing typed.
+  void resetControls() override;
+  // What the fields show now counts as nothing typed (taken by OK, Apply).
+  void noteTaken();
 
 protected:
   MethodStatementPage(KivClient* owner, IWindow* parent, MethodNotebookControl* notebook);
@@ -197,6 +204,7 @@ public:
   void enableChange(bool enable) override;
   bool hasUntakenTyping() override;
   void showWhatIsMissing() override;
+  void noteApplied() override;
   MngColInfoSeq& getMngColInfoSeq();
   SqlParamInfoPtrSeq& getSqlParamInfoPtrSeq();
   ValidatedParams& validatedParams();

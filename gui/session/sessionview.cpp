@@ -73,7 +73,7 @@ void SessionView::open(IFrameWindow* owner, const IString& fileName) {
       KivMessageBox(IWindow::desktopWindow(), e, fileName, kivErrorStyle, 0);
     }
   } else {
-    view->focusTreeUnlessFocused();
+    view->setFocus();
   }
   codaModel* model = codaModel::instance();
   if (!model->isNoxModel() && !model->isKstModel() && KivSettings::instance()->hasStartup() &&
