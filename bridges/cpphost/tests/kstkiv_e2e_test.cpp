@@ -333,7 +333,7 @@ TEST_F(Kstkiv, TheLaterOfTwoSessionsSavesNothingOverTheFirstOnesSave) {
   // session's save wrote beside its mapping, the second one's did not.
   EXPECT_TRUE(fs::exists(scratch / "Orders.vbf"));
   for (const auto& entry : fs::directory_iterator(scratch / "second"))
-    EXPECT_NE(entry.path().extension(), ".vbf") << entry.path();
+    EXPECT_NE(entry.path().extension().string(), ".vbf") << entry.path();
   EXPECT_EQ(ending(first), "#exit 8") << dump(first);
   EXPECT_EQ(ending(second), "#exit 8") << dump(second);
 }
