@@ -223,10 +223,12 @@ bool sentTyped(const IDAAttribute& input, const std::optional<IDABase::SQLType>&
 // sends untyped, and whose argument's type the bound type does not tell:
 // psqlODBC describes double precision as FLOAT (the generated classes
 // bind it so), and money as FLOAT too.
+// A NULL counts so whatever holds it: a generated class's unset attribute
+// binds one never set to any value, which holds no floating type.
 bool isFloatOfUnknownType(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType) {
   if ((sqlType ? *sqlType : input.sqlType()).asStorage() != IDABase::KIV_FLOAT) return false;
   const ValueClass kind = outputKind(*input.value());
-  return kind == ValueClass::twice || kind == ValueClass::single;
+  return kind == ValueClass::twice || kind == ValueClass::single || input.isNull();
 }
 
 // The type a floating value goes as where the catalog gives its argument
@@ -242,18 +244,22 @@ std::string ownFloatingType(ValueClass kind) {
 // none for certain (the routines of the name disagree, or the catalog
 // could not be read). Untyped, the server types the value from the
 // routine, and where an overload of a text argument exists (made after the
-// call was mapped) that one runs; the value's own type picks the routine a
-// program of any other language reaches. Nothing for any other input.
+// call was mapped) that one runs; the parameter's mapped type picks the
+// routine a program of any other language reaches. A NULL goes as that
+// type whatever holds it (an unset attribute holds no value of its type).
+// Nothing for any other input.
 std::optional<std::string> typeOfUntyped(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType,
                                          const std::string& floatingType) {
   const short type = (sqlType ? *sqlType : input.sqlType()).asStorage();
   const short cType = input.value()->sqlcType().asStorage();
   const ValueClass kind = outputKind(*input.value());
+  const bool null = input.isNull();
   if (isFloatOfUnknownType(input, sqlType)) return floatingType.empty() ? ownFloatingType(kind) : floatingType;
-  if (type == IDABase::KIV_DOUBLE && (kind == ValueClass::twice || kind == ValueClass::single)) return "double precision";
-  if (type == IDABase::KIV_BIT && cType != IDABase::KIV_C_CHAR) return "boolean";
+  if (type == IDABase::KIV_DOUBLE && (null || kind == ValueClass::twice || kind == ValueClass::single))
+    return "double precision";
+  if (type == IDABase::KIV_BIT && (null || cType != IDABase::KIV_C_CHAR)) return "boolean";
   if ((type == IDABase::KIV_BINARY || type == IDABase::KIV_VARBINARY || type == IDABase::KIV_LONGVARBINARY) &&
-      cType == IDABase::KIV_C_BINARY)
+      (null || cType == IDABase::KIV_C_BINARY))
     return "bytea";
   return std::nullopt;
 }
@@ -569,7 +575,11 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
                                        [number = inputs[at]](const Output& each) { return each.number == number; });
     if (argument == arguments_.end()) return false;
     const IDAAttribute input = argument->attribute.whole();
-    if (input.value()->sqlcType().asStorage() == IDABase::KIV_C_BINARY) {
+    // Bytes for an argument mapped to another type are quoted by the
+    // server as that type (below), as the call's own road sends them.
+    const short mapped = (argument->sqlType ? *argument->sqlType : input.sqlType()).asStorage();
+    if (input.value()->sqlcType().asStorage() == IDABase::KIV_C_BINARY &&
+        (mapped == IDABase::KIV_BINARY || mapped == IDABase::KIV_VARBINARY || mapped == IDABase::KIV_LONGVARBINARY)) {
       literals[at] = input.isNull() ? "NULL" : ida::proctext::bytesLiteral(input.value()->toBinary().view());
       types[at] = "bytea";
       continue;
@@ -1032,14 +1042,22 @@ bool IDAStatement::describeProcedure(CallPlan& plan) {
   // (ovn of a bigint and of a numeric, made after the call was mapped)
   // fails so; it is described again with each input typed as the driver
   // types the value it sends, which is how the call itself picks the
-  // overload, and where that fails too the call runs as before. Its
-  // columns are named by its parameters.
+  // overload. Where an input goes cast or typed, the server's refusal of
+  // both says that no procedure of the mapped types is left: the call
+  // fails with it, naming the procedure and the types, and is never
+  // handed to the driver's road, which would send the inputs untyped and
+  // reach another overload. A call of untyped inputs alone runs as
+  // before. Its columns are named by its parameters.
   const ida::calltext::CallQuery& query = plan.query;
+  const bool anyCast = std::any_of(query.arguments.begin(), query.arguments.end(), [](const auto& argument) {
+    return argument.first.rfind("CAST(? AS ", 0) == 0;
+  });
+  bool typedRefused = false;
   try {
     plan.prepared = std::make_unique<IDAQueryStatement>(datastore_, query.text.c_str());
     try {
       plan.prepared->prepare();
-    } catch (const IException&) {
+    } catch (const IDAException& refused) {
       std::string typed = "CALL " + query.name + "(";
       bool anyTyped = false;
       for (std::size_t at = 0; at < query.arguments.size(); ++at) {
@@ -1051,12 +1069,21 @@ bool IDAStatement::describeProcedure(CallPlan& plan) {
         typed += (at > 0 ? ", " : "") + (type ? "CAST(? AS " + ida::proctext::catalogType(*type) + ")" : written);
         anyTyped = anyTyped || type.has_value();
       }
-      if (!anyTyped) return false;
+      if (!anyTyped) {
+        typedRefused = anyCast;
+        throw;
+      }
       plan.prepared = std::make_unique<IDAQueryStatement>(datastore_, (typed + ")").c_str());
-      plan.prepared->prepare();
+      try {
+        plan.prepared->prepare();
+      } catch (const IException&) {
+        typedRefused = true;
+        throw refused;
+      }
     }
     if (plan.prepared->numberOfColumns() != outputs_.size()) return false;
   } catch (const IException&) {
+    if (typedRefused) throw;
     return false;
   }
   // Its own read of the catalog fails the call only where it cannot be

@@ -1504,4 +1504,172 @@ TEST_F(CallRoad, ASkippedLocalTimeForAZonedInputFailsTheCall) {
   ::tzset();
 }
 
+// Routines of the argument types a call was mapped with, joined after its
+// first call by overloads of a text and of a number: every input goes as
+// its parameter's mapped type, whatever C++ type holds it (a truth value,
+// a double, a float, bytes or a time for an integer; a NULL, one never set
+// as a generated class's unset attribute gives it, too), on each road (a
+// function's query, a function's rows read as a query's, a procedure's
+// call with the input in, with it in-out, and the block of one with a
+// date output, and one with no output at all), with and without
+// auto-commit, the driver preparing on the server and writing the values
+// into the text. Where no routine of the mapped type exists any more the
+// call fails naming the routine, and none of the others runs.
+TEST_F(CallRoad, EachInputGoesAsItsMappedTypeWhateverHoldsIt) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  struct Input {
+    const char* kind;  // the C++ value that holds it and its mapped type
+    IDABase::SQLTypeValues sqlType;
+    std::function<void(IDAAttribute&)> set;  // none: never set, NULL
+    const char* type;                        // the mapped type, and the routine it reaches; none: refused
+    bool null;                               // set, then NULL
+  };
+  const auto none = std::function<void(IDAAttribute&)>();
+  const Input inputs[] = {
+      {"bool for integer", IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsUChar(1); }, "integer", false},
+      {"double for integer", IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsDouble(1); }, "integer", false},
+      {"float for integer", IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsFloat(1); }, "integer", false},
+      {"bytes for integer", IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsBinary(IString("1")); }, "integer",
+       false},
+      {"NULL time for integer", IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsTime(ITime(1, 0, 0)); }, "integer",
+       true},
+      {"NULL bytes for integer", IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsBinary(IString("1")); },
+       "integer", true},
+      {"unset integer", IDABase::KIV_INTEGER, none, "integer", false},
+      {"unset double as FLOAT", IDABase::KIV_FLOAT, none, "double precision", false},
+      {"unset double as DOUBLE", IDABase::KIV_DOUBLE, none, "double precision", false},
+      {"unset float as REAL", IDABase::KIV_REAL, none, "real", false},
+      {"unset bool as BIT", IDABase::KIV_BIT, none, "boolean", false},
+      {"NULL double as FLOAT", IDABase::KIV_FLOAT, [](IDAAttribute& a) { a.setAsDouble(1); }, "double precision",
+       true},
+      {"NULL bool as BIT", IDABase::KIV_BIT, [](IDAAttribute& a) { a.setAsUChar(1); }, "boolean", true},
+      // Mapped to a routine of a truth value that is gone.
+      {"bool for a gone boolean", IDABase::KIV_BIT, [](IDAAttribute& a) { a.setAsUChar(1); }, nullptr, false},
+      {"unset bool for a gone boolean", IDABase::KIV_BIT, none, nullptr, false},
+  };
+  struct Routine {
+    const char* make;  // <N> its number, <T> the argument's type
+    const char* call;
+    enum { returns, rows, in, inOut, block, noOutput } shape;
+  };
+  const Routine routines[] = {
+      {"CREATE FUNCTION S.g_f<N>(x <T>) RETURNS text LANGUAGE sql AS"
+       " $$ INSERT INTO S.ran VALUES ('<T>'); SELECT '<T>' $$",
+       "{ ? = call S.g_f<N>(?) }", Routine::returns},
+      {"CREATE FUNCTION S.g_t<N>(x <T>) RETURNS TABLE(r text) LANGUAGE sql AS"
+       " $$ INSERT INTO S.ran VALUES ('<T>'); SELECT '<T>' $$",
+       "{ call S.g_t<N>(?) }", Routine::rows},
+      {"CREATE PROCEDURE S.g_p<N>(x <T>, OUT r text) LANGUAGE sql AS"
+       " $$ INSERT INTO S.ran VALUES ('<T>'); SELECT '<T>' $$",
+       "CALL S.g_p<N>(?, ?)", Routine::in},
+      {"CREATE PROCEDURE S.g_io<N>(INOUT x <T>, OUT r text) LANGUAGE sql AS"
+       " $$ INSERT INTO S.ran VALUES ('<T>'); SELECT x, '<T>' $$",
+       "CALL S.g_io<N>(?, ?)", Routine::inOut},
+      {"CREATE PROCEDURE S.g_b<N>(x <T>, OUT r text, OUT d date) LANGUAGE sql AS"
+       " $$ INSERT INTO S.ran VALUES ('<T>'); SELECT '<T>', DATE '0044-03-15 BC' $$",
+       "CALL S.g_b<N>(?, ?, ?)", Routine::block},
+      {"CREATE PROCEDURE S.g_n<N>(x <T>) LANGUAGE sql AS $$ INSERT INTO S.ran VALUES ('<T>') $$", "CALL S.g_n<N>(?)",
+       Routine::noOutput},
+  };
+  auto holdsBytes = [](const Input& input) { return std::string(input.kind) == "bytes for integer"; };
+  admin_->executeSQL(in("CREATE TABLE S.ran(t text)").c_str());
+  auto makeAll = [&](bool overloads) {
+    std::string made;
+    for (std::size_t n = 0; n < std::size(inputs); ++n) {
+      std::vector<std::string> types;
+      if (!overloads) types.push_back(inputs[n].type ? inputs[n].type : "boolean");
+      else types = {"text", inputs[n].type && std::string(inputs[n].type) == "integer" ? "numeric" : "integer"};
+      for (const Routine& routine : routines) {
+        // The routine of a truth value the gone ones were mapped to.
+        const std::string make = replaced(routine.make, "<N>", std::to_string(n));
+        if (overloads && !inputs[n].type)
+          made += "DROP ROUTINE " + make.substr(make.find("S."), make.find('(') - make.find("S.")) + ";\n";
+        for (const std::string& type : types)
+          made += replaced(make, "<T>", type) + ";\n";
+      }
+    }
+    admin_->executeSQL(in(made).c_str());
+  };
+  // The call of one input by one routine: what it answered (the routine's
+  // type), or "refused <number>" naming the routine, or its error.
+  auto call = [&](IDatastoreODBC& store, std::size_t n, const Routine& routine) -> std::string {
+    const Input& input = inputs[n];
+    IDAAttribute x("x", input.sqlType, 40, 0, IDABase::KIV_NULLABLE, 0,
+                   routine.shape == Routine::inOut ? IDABase::KIV_PARAM_INPUT_OUTPUT : IDABase::KIV_PARAM_INPUT);
+    if (input.set) input.set(x);
+    if (!input.set || input.null) x.setNull(true);
+    IDAAttribute r("r", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+    r.setAsString(IString(std::string(40, ' ').c_str()));
+    IDAAttribute d("d", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+    d.setAsString(IString(std::string(40, ' ').c_str()));
+    const std::string text = in(replaced(routine.call, "<N>", std::to_string(n)));
+    const std::string name = text.substr(text.find(schema_), text.find('(') - text.find(schema_));
+    try {
+      if (routine.shape == Routine::rows) {
+        IDAQueryStatement statement(&store, text.c_str());
+        statement.prepare();
+        statement.bindParameter(x, 1);
+        statement.execute();
+        std::unique_ptr<IDADataObject> row(statement.newResultObject());
+        return statement.fetchInto(row.get()) ? row->attributeAt(1).asString().str() : std::string("no row");
+      }
+      IDAStatement statement(&store, text.c_str());
+      statement.prepare();
+      if (routine.shape == Routine::returns) {
+        statement.bindParameter(r, 1, IDABase::KIV_PARAM_OUTPUT);
+        statement.bindParameter(x, 2);
+      } else {
+        statement.bindParameter(x, 1, x.parameterType());
+        if (routine.shape != Routine::noOutput) statement.bindParameter(r, 2, IDABase::KIV_PARAM_OUTPUT);
+        if (routine.shape == Routine::block) statement.bindParameter(d, 3, IDABase::KIV_PARAM_OUTPUT);
+      }
+      statement.execute();
+      return routine.shape == Routine::noOutput ? std::string("ran") : r.asString().str();
+    } catch (const IException& e) {
+      const std::string said = e.text();
+      if (said.find(name) != std::string::npos) return "refused naming it";
+      return "error " + std::to_string(e.errorId()) + ": " + said;
+    }
+  };
+  makeAll(false);
+  for (const char* source : {"", "_inlined"}) {
+    for (const bool autoCommit : {true, false}) {
+      // Mapped and called once before the overloads came.
+      auto store = connected(std::string(kDsn) + source, autoCommit);
+      if (source == std::string() && autoCommit) {
+        for (std::size_t n = 0; n < std::size(inputs); ++n)
+          for (const Routine& routine : routines)
+            if (inputs[n].type && routine.shape != Routine::rows) call(*store, n, routine);
+        makeAll(true);
+      }
+      for (std::size_t n = 0; n < std::size(inputs); ++n) {
+        for (const Routine& routine : routines) {
+          admin_->executeSQL(in("DELETE FROM S.ran").c_str());
+          const std::string said = call(*store, n, routine);
+          if (!autoCommit) store->commit();
+          const long ran = count("SELECT count(*) FROM S.ran");
+          const long ranOwn = count(std::string("SELECT count(*) FROM S.ran WHERE t = '") +
+                                    (inputs[n].type ? inputs[n].type : "boolean") + "'");
+          const std::string where = std::string(inputs[n].kind) + " by " + routine.call + " on " + kDsn + source +
+                                    (autoCommit ? "" : " in a transaction");
+          if (!inputs[n].type) {
+            EXPECT_EQ(said, "refused naming it") << where << " => " << said << " (ran " << ran << ")";
+            EXPECT_EQ(ran, 0) << where << " => " << said << " (ran " << ran << ")";
+            continue;
+          }
+          std::string want = routine.shape == Routine::noOutput ? "ran" : inputs[n].type;
+          // Bytes given in-out to an integer cannot hold the integer that
+          // comes back: the routine ran, and the output is refused.
+          if (routine.shape == Routine::inOut && holdsBytes(inputs[n]))
+            want = "error " + std::to_string(IDA_MSG_OUTPUT_NOT_READABLE) +
+                   ": The value of output parameter x cannot be read as IString.";
+          EXPECT_EQ(said, want) << where << " => " << said << " (ran " << ran << ")";
+          EXPECT_EQ(ran, 1) << where << " => " << said << " (ran " << ran << ")";
+          EXPECT_EQ(ranOwn, 1) << where << " => " << said << " (ran " << ran << ")";
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
