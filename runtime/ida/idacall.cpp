@@ -1508,8 +1508,11 @@ void IDAStatement::takeOutputs(const IDADataObject& row, bool fetched, const std
     try {
       // A date, time or time stamp holds a number of its own (a day's, a
       // second's), which is no value of the output's: a routine made again
-      // with such an output where the program reads a number.
-      if (isNumber(outputKind(value)) && isClock(outputKind(*column.value())))
+      // with such an output where the program reads a number. Nor is a
+      // number a date, time or time stamp: read as one, it would turn into
+      // a day or a second of its own (16 into 2000-01-01 00:00:16).
+      if ((isNumber(outputKind(value)) && isClock(outputKind(*column.value()))) ||
+          (isClock(outputKind(value)) && isNumber(outputKind(*column.value()))))
         throw IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), outputTypeName(value)),
                            IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr);
       if (identifiers[at]) {
@@ -1531,4 +1534,34 @@ void IDAStatement::takeOutputs(const IDADataObject& row, bool fetched, const std
     takes[at](value);
     if (fetched && !row.attributeAt(static_cast<unsigned long>(at + 1)).isNull()) value.setNull(false);
   }
+}
+
+std::optional<std::string> ida::callout::castCallText(
+    IDatastoreBaseCLI* datastore, const std::string& text,
+    const std::function<std::optional<BoundInput>(unsigned int)>& inputOf) {
+  std::optional<ida::calltext::CallQuery> query = ida::calltext::callAsQuery(text, [](unsigned int) { return false; });
+  if (!query) return std::nullopt;
+  std::vector<std::optional<BoundInput>> bound;
+  bool anyFloating = false;
+  for (const auto& [written, marker] : query->arguments) {
+    bound.push_back(marker != 0 && written == "?" ? inputOf(marker) : std::nullopt);
+    if (bound.back()) anyFloating = anyFloating || isFloatOfUnknownType(bound.back()->first, bound.back()->second);
+  }
+  // A floating value bound as FLOAT takes the type the catalog gives its
+  // argument, as on the call's own road (floatingTypes).
+  const ida::callkept::FloatingTypes types = anyFloating ? floatingTypes(datastore, *query) : ida::callkept::FloatingTypes();
+  bool anyCast = false;
+  for (std::size_t at = 0; at < query->arguments.size(); ++at) {
+    if (!bound[at]) continue;
+    const std::optional<std::string> type =
+        castType(bound[at]->first, bound[at]->second, at < types.size() ? types[at] : std::string());
+    if (!type) continue;
+    query->arguments[at].first = "CAST(? AS " + ida::proctext::catalogType(*type) + ")";
+    anyCast = true;
+  }
+  if (!anyCast) return std::nullopt;
+  std::string cast = (query->procedure ? "CALL " : "SELECT * FROM ") + query->name + "(";
+  for (std::size_t at = 0; at < query->arguments.size(); ++at)
+    cast += (at > 0 ? ", " : "") + query->arguments[at].first;
+  return cast + ")";
 }

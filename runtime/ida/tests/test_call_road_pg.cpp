@@ -878,6 +878,71 @@ TEST_F(CallRoad, AClockOutputNeverReadsAsANumber) {
   }
 }
 
+// The other way round: a number given back where the class reads a date, a
+// time or a time stamp (a function's result, a procedure's OUT read
+// directly and in the block a date output sends it to) is no such value,
+// and read as one it would be made up (16 as 2000-01-01 00:00:16, 90000 as
+// 01:00:00). The call fails naming the output (1315), on either setting of
+// the driver, and the outputs keep what they held.
+TEST_F(CallRoad, ANumberNeverReadsAsAClockOutput) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  admin_->executeSQL(in("CREATE FUNCTION S.n_f(k INTEGER) RETURNS INTEGER LANGUAGE sql AS $$ SELECT k $$;"
+                        " CREATE PROCEDURE S.n_p(k INTEGER, OUT n INTEGER) LANGUAGE sql AS $$ SELECT k $$;"
+                        " CREATE PROCEDURE S.n_b(k INTEGER, OUT n INTEGER, OUT d DATE) LANGUAGE sql AS"
+                        " $$ SELECT k, DATE '2001-01-01' $$")
+                         .c_str());
+  struct Output {
+    const char* kind;
+    IDABase::SQLTypeValues type;
+    std::function<void(IDAAttribute&)> hold;  // what it holds before the call
+    std::string held;
+  };
+  const Output outputs[] = {
+      {"ITimeStamp", IDABase::KIV_TIMESTAMP,
+       [](IDAAttribute& a) { a.setAsTimeStamp(ITimeStamp(IDate(1, 2, 2003), ITime(4, 5, 6))); }, ""},
+      {"ITime", IDABase::KIV_TIME, [](IDAAttribute& a) { a.setAsTime(ITime(4, 5, 6)); }, ""},
+      {"IDate", IDABase::KIV_DATE, [](IDAAttribute& a) { a.setAsDate(IDate(1, 2, 2003)); }, ""},
+  };
+  const char* calls[] = {"{ ? = call S.n_f(?) }", "CALL S.n_p(?, ?)", "CALL S.n_b(?, ?, ?)"};
+  for (const char* source : {"", "_inlined"}) {
+    auto store = connected(std::string(kDsn) + source, true);
+    for (const Output& output : outputs) {
+      for (const char* text : calls) {
+        for (const long k : {16L, 90000L}) {
+          const std::string where =
+              std::string(output.kind) + " of " + std::to_string(k) + " by " + text + " on " + kDsn + source;
+          IDAAttribute x("k", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+          x.setAsLong(k);
+          IDAAttribute n("n", output.type, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+          output.hold(n);
+          const std::string before = n.asString().str();
+          IDAAttribute d("d", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+          d.setAsString(IString(std::string(40, ' ').c_str()));
+          std::string said = "read";
+          unsigned long failed = 0;
+          try {
+            IDAStatement statement(store.get(), in(text).c_str());
+            statement.prepare();
+            const bool returns = text[0] == '{';
+            statement.bindParameter(returns ? n : x, 1, returns ? IDABase::KIV_PARAM_OUTPUT : IDABase::KIV_PARAM_INPUT);
+            statement.bindParameter(returns ? x : n, 2, returns ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+            if (std::string(text).find("n_b") != std::string::npos)
+              statement.bindParameter(d, 3, IDABase::KIV_PARAM_OUTPUT);
+            statement.execute();
+            said = "read " + n.asString().str();
+          } catch (const IException& e) {
+            failed = e.errorId();
+            said = e.text();
+          }
+          EXPECT_EQ(failed, static_cast<unsigned long>(IDA_MSG_OUTPUT_NOT_READABLE)) << where << ": " << said;
+          EXPECT_NE(said.find("parameter n "), std::string::npos) << where << ": " << said;
+          EXPECT_EQ(n.asString().str(), before) << where;
+        }
+      }
+    }
+  }
+}
+
 // A data source where the driver writes the inputs into the statement's
 // text rather than prepare it on the server (UseServerSidePrepare=0): a
 // small whole number and a NULL (one carrying the check of a kept
