@@ -290,6 +290,20 @@ std::optional<std::string> castType(const IDAAttribute& input, const std::option
   return type;
 }
 
+// The SQL type a call binds an input as: its own, but for a floating value
+// bound as FLOAT whose argument the catalog gives as money, which goes as
+// NUMERIC. The driver sends a FLOAT as a double precision, typed or, where
+// it writes the values into the text (UseServerSidePrepare=0), as a
+// double precision constant, and no cast reaches money from one; money
+// takes a numeric, which the value's plain digits are (the binder writes a
+// money amount so, its two places checked).
+std::optional<IDABase::SQLType> boundSQLType(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType,
+                                             const std::string& floatingType) {
+  if (floatingType == "money" && isFloatOfUnknownType(input, sqlType) && !input.isNull())
+    return IDABase::SQLType(IDABase::KIV_NUMERIC);
+  return sqlType;
+}
+
 // The type an input's literal goes as in a procedure's block, which the
 // block writes where the call's text would leave it to the driver: the
 // type it goes cast to (castType), else the type the driver sends it as.
@@ -608,8 +622,8 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
     quoted.push_back(at);
     const auto number = static_cast<unsigned int>(quoted.size());
     if (!quote) quote = std::make_unique<IDASQLStatement>(connection);
-    if (argument->sqlType)
-      input.bindParameter(quote.get(), number, IDABase::KIV_PARAM_INPUT, *argument->sqlType);
+    if (const std::optional<IDABase::SQLType> bound = boundSQLType(input, argument->sqlType, argument->floatingType))
+      input.bindParameter(quote.get(), number, IDABase::KIV_PARAM_INPUT, *bound);
     else
       input.bindParameter(quote.get(), number, IDABase::KIV_PARAM_INPUT);
   }
@@ -805,8 +819,8 @@ void IDAStatement::bindCallInputs(const std::vector<unsigned int>& inputs, IDASQ
   for (unsigned int number : inputs) {
     const Output& argument = *boundArgument(number);
     const IDAAttribute input = argument.attribute.whole();
-    if (argument.sqlType)
-      input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT, *argument.sqlType);
+    if (const std::optional<IDABase::SQLType> bound = boundSQLType(input, argument.sqlType, argument.floatingType))
+      input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT, *bound);
     else if (input.parameterType().asStorage() == IDABase::KIV_PARAM_INPUT)
       input.bindParameter(&on, ++next);
     else
@@ -1536,9 +1550,10 @@ void IDAStatement::takeOutputs(const IDADataObject& row, bool fetched, const std
   }
 }
 
-std::optional<std::string> ida::callout::castCallText(
+std::optional<ida::callout::CastCall> ida::callout::castCallText(
     IDatastoreBaseCLI* datastore, const std::string& text,
     const std::function<std::optional<BoundInput>(unsigned int)>& inputOf) {
+  CastCall cast;
   std::optional<ida::calltext::CallQuery> query = ida::calltext::callAsQuery(text, [](unsigned int) { return false; });
   if (!query) return std::nullopt;
   std::vector<std::optional<BoundInput>> bound;
@@ -1553,15 +1568,18 @@ std::optional<std::string> ida::callout::castCallText(
   bool anyCast = false;
   for (std::size_t at = 0; at < query->arguments.size(); ++at) {
     if (!bound[at]) continue;
-    const std::optional<std::string> type =
-        castType(bound[at]->first, bound[at]->second, at < types.size() ? types[at] : std::string());
+    const std::string floating = at < types.size() ? types[at] : std::string();
+    const std::optional<std::string> type = castType(bound[at]->first, bound[at]->second, floating);
     if (!type) continue;
+    if (boundSQLType(bound[at]->first, bound[at]->second, floating) != bound[at]->second)
+      cast.asNumeric.push_back(query->arguments[at].second);
     query->arguments[at].first = "CAST(? AS " + ida::proctext::catalogType(*type) + ")";
     anyCast = true;
   }
   if (!anyCast) return std::nullopt;
-  std::string cast = (query->procedure ? "CALL " : "SELECT * FROM ") + query->name + "(";
+  cast.text = (query->procedure ? "CALL " : "SELECT * FROM ") + query->name + "(";
   for (std::size_t at = 0; at < query->arguments.size(); ++at)
-    cast += (at > 0 ? ", " : "") + query->arguments[at].first;
-  return cast + ")";
+    cast.text += (at > 0 ? ", " : "") + query->arguments[at].first;
+  cast.text += ")";
+  return cast;
 }

@@ -137,9 +137,15 @@ const char* outputTypeName(const IDADataValue& value);
 // the driver's road: an input the driver sends untyped (a double, a truth
 // value, bytes, a NULL) would reach an overload of another type made after
 // the call was mapped. Nothing where no input needs a cast or the text is
-// no call. `inputOf` gives the attribute and SQL type bound for a marker.
+// no call. `inputOf` gives the attribute and SQL type bound for a marker;
+// `asNumeric` the markers of money amounts, to be bound again as NUMERIC
+// (a FLOAT reaches no money).
 using BoundInput = std::pair<IDAAttribute, std::optional<IDABase::SQLType>>;
-std::optional<std::string> castCallText(IDatastoreBaseCLI* datastore, const std::string& text,
+struct CastCall {
+  std::string text;
+  std::vector<unsigned int> asNumeric;
+};
+std::optional<CastCall> castCallText(IDatastoreBaseCLI* datastore, const std::string& text,
                                         const std::function<std::optional<BoundInput>(unsigned int)>& inputOf);
 
 }  // namespace ida::callout

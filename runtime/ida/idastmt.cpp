@@ -180,7 +180,7 @@ void IDAStatement::execute() {
     if (outputs_.empty()) {
       // A PostgreSQL call without outputs, or whose rows are read as a
       // query's, runs with each input cast to its mapped type.
-      std::optional<std::string> cast;
+      std::optional<ida::callout::CastCall> cast;
       if (connection != nullptr && connection->isPostgreSQL() && datastore_ != nullptr && !arguments_.empty() &&
           mayBeCall(text_))
         cast = ida::callout::castCallText(datastore_, text_, [&](unsigned int number) {
@@ -190,8 +190,14 @@ void IDAStatement::execute() {
               input.emplace(argument.attribute.whole(), argument.sqlType);
           return input;
         });
-      if (cast)
-        sql_->executeDirect(cast->c_str());
+      if (cast) {
+        for (unsigned int number : cast->asNumeric)
+          for (const Output& argument : arguments_)
+            if (argument.number == number)
+              argument.attribute.whole().bindParameter(sql_.get(), number, IDABase::KIV_PARAM_INPUT,
+                                                       IDABase::SQLType(IDABase::KIV_NUMERIC));
+        sql_->executeDirect(cast->text.c_str());
+      }
       else if (direct != nullptr)
         sql_->executeDirect(direct);
       else

@@ -943,6 +943,148 @@ TEST_F(CallRoad, ANumberNeverReadsAsAClockOutput) {
   }
 }
 
+// An in-out date, time or time stamp of a procedure that a program
+// connecting later finds joined by overloads of a text and of a time stamp
+// with a zone, after the mapping: the call runs in the block (its output is
+// one the driver would change), whose variable takes the input's own type,
+// so that the procedure of that type runs, once, and gives its value back;
+// with a value and NULL, on either setting of the driver, with and without
+// auto-commit.
+TEST_F(CallRoad, AnInOutClockReachesItsOwnTypeInTheBlock) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  struct Input {
+    const char* type;
+    IDABase::SQLTypeValues sqlType;
+    std::function<void(IDAAttribute&)> set;
+    const char* others;  // the overloads' types
+  };
+  const Input inputs[] = {
+      {"date", IDABase::KIV_DATE, [](IDAAttribute& a) { a.setAsDate(IDate(3, 15, 2020)); }, "text, timestamptz"},
+      {"time", IDABase::KIV_TIME, [](IDAAttribute& a) { a.setAsTime(ITime(10, 30, 0)); }, "text, interval"},
+      {"timestamp", IDABase::KIV_TIMESTAMP,
+       [](IDAAttribute& a) { a.setAsTimeStamp(ITimeStamp(IDate(3, 15, 2020), ITime(10, 30, 0))); },
+       "text, timestamptz"},
+  };
+  admin_->executeSQL(in("CREATE TABLE S.ran(t text)").c_str());
+  auto make = [&](std::size_t n, const std::string& type) {
+    admin_->executeSQL(in("CREATE PROCEDURE S.io_c" + std::to_string(n) + "(INOUT x " + type +
+                          ", OUT r text) LANGUAGE sql AS $$ INSERT INTO S.ran VALUES ('" + type + "'); SELECT x, '" +
+                          type + "' $$")
+                           .c_str());
+  };
+  for (std::size_t n = 0; n < std::size(inputs); ++n) make(n, inputs[n].type);
+  bool overloaded = false;
+  for (const char* source : {"", "_inlined"}) {
+    for (const bool autoCommit : {true, false}) {
+      auto store = connected(std::string(kDsn) + source, autoCommit);
+      for (std::size_t n = 0; n < std::size(inputs); ++n) {
+        for (const bool null : {false, true}) {
+          const Input& input = inputs[n];
+          IDAAttribute x("x", input.sqlType, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT_OUTPUT);
+          input.set(x);
+          const std::string sent = x.asString().str();
+          if (null) x.setNull(true);
+          IDAAttribute r("r", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+          r.setAsString(IString(std::string(40, ' ').c_str()));
+          admin_->executeSQL(in("DELETE FROM S.ran").c_str());
+          std::string said;
+          try {
+            IDAStatement statement(store.get(), in("CALL S.io_c" + std::to_string(n) + "(?, ?)").c_str());
+            statement.prepare();
+            statement.bindParameter(x, 1, IDABase::KIV_PARAM_INPUT_OUTPUT);
+            statement.bindParameter(r, 2, IDABase::KIV_PARAM_OUTPUT);
+            statement.execute();
+            said = r.asString().str() + " " + (x.isNull() ? std::string("NULL") : x.asString().str());
+          } catch (const IException& e) {
+            said = std::string("error ") + e.text();
+          }
+          if (!autoCommit) store->commit();
+          const std::string where = std::string(input.type) + (null ? " NULL" : "") + " on " + kDsn + source +
+                                    (autoCommit ? "" : " in a transaction") + (overloaded ? " with overloads" : "");
+          EXPECT_EQ(said, std::string(input.type) + " " + (null ? "NULL" : sent)) << where;
+          EXPECT_EQ(count("SELECT count(*) FROM S.ran"), 1) << where;
+          EXPECT_EQ(count(std::string("SELECT count(*) FROM S.ran WHERE t = '") + input.type + "'"), 1) << where;
+        }
+      }
+      if (!overloaded) {
+        // Made after the first calls, as after the mapping.
+        for (std::size_t n = 0; n < std::size(inputs); ++n)
+          for (std::string others = inputs[n].others; !others.empty();) {
+            const std::size_t comma = others.find(", ");
+            make(n, others.substr(0, comma));
+            others = comma == std::string::npos ? "" : others.substr(comma + 2);
+          }
+        overloaded = true;
+      }
+    }
+  }
+}
+
+// A double for a money input, bound as FLOAT with money's two places as the
+// generated classes bind it, on each road (a function's query, a
+// procedure's call, the block of one with a date output, and one with no
+// output), with the driver preparing on the server and writing the values
+// into the text: it reaches the routine as the amount it is, in plain
+// digits, and one with more places than money keeps is refused naming the
+// input before anything runs.
+TEST_F(CallRoad, AMoneyInputGoesInPlainDigitsOnEverySetting) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  admin_->executeSQL(
+      in("CREATE TABLE S.seen(m text);"
+         " CREATE FUNCTION S.mf(m money) RETURNS text LANGUAGE sql AS"
+         " $$ INSERT INTO S.seen VALUES (m::numeric::text) RETURNING m::numeric::text $$;"
+         " CREATE PROCEDURE S.mp(m money, OUT r text) LANGUAGE sql AS"
+         " $$ INSERT INTO S.seen VALUES (m::numeric::text) RETURNING m::numeric::text $$;"
+         " CREATE PROCEDURE S.mb(m money, OUT r text, OUT d date) LANGUAGE sql AS"
+         " $$ INSERT INTO S.seen VALUES (m::numeric::text) RETURNING m::numeric::text, DATE '2000-01-01' $$;"
+         " CREATE PROCEDURE S.mn(m money) LANGUAGE sql AS $$ INSERT INTO S.seen VALUES (m::numeric::text) $$")
+          .c_str());
+  const char* calls[] = {"{ ? = call S.mf(?) }", "CALL S.mp(?, ?)", "CALL S.mb(?, ?, ?)", "CALL S.mn(?)"};
+  struct Amount {
+    double value;
+    const char* kept;  // none: refused naming the input
+  };
+  const Amount amounts[] = {{1.5, "1.50"}, {1e16, "10000000000000000.00"}, {-0.01, "-0.01"}, {0.005, nullptr}};
+  for (const char* source : {"", "_inlined"}) {
+    auto store = connected(std::string(kDsn) + source, true);
+    for (const char* text : calls) {
+      for (const Amount& amount : amounts) {
+        const std::string where = std::string(text) + " of " + std::to_string(amount.value) + " on " + kDsn + source;
+        admin_->executeSQL(in("DELETE FROM S.seen").c_str());
+        IDAAttribute m("m", IDABase::KIV_FLOAT, 17, 2, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+        m.setAsDouble(amount.value);
+        IDAAttribute r("r", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+        r.setAsString(IString(std::string(40, ' ').c_str()));
+        IDAAttribute d("d", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+        d.setAsString(IString(std::string(40, ' ').c_str()));
+        std::string said = "ran";
+        unsigned long failed = 0;
+        try {
+          IDAStatement statement(store.get(), in(text).c_str());
+          statement.prepare();
+          const bool returns = text[0] == '{';
+          statement.bindParameter(returns ? r : m, 1, returns ? IDABase::KIV_PARAM_OUTPUT : IDABase::KIV_PARAM_INPUT);
+          if (returns || std::string(text).find("mn") == std::string::npos)
+            statement.bindParameter(returns ? m : r, 2, returns ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+          if (std::string(text).find("mb") != std::string::npos) statement.bindParameter(d, 3, IDABase::KIV_PARAM_OUTPUT);
+          statement.execute();
+        } catch (const IException& e) {
+          failed = e.errorId();
+          said = e.text();
+        }
+        if (!amount.kept) {
+          EXPECT_EQ(failed, static_cast<unsigned long>(IDA_MSG_SCALE_NOT_KEPT)) << where << ": " << said;
+          EXPECT_EQ(count("SELECT count(*) FROM S.seen"), 0) << where;
+          continue;
+        }
+        EXPECT_EQ(said, "ran") << where;
+        EXPECT_EQ(count(in("SELECT count(*) FROM S.seen WHERE m = '") + amount.kept + "'"), 1) << where << ": " << said;
+        EXPECT_EQ(count("SELECT count(*) FROM S.seen"), 1) << where;
+      }
+    }
+  }
+}
+
 // A data source where the driver writes the inputs into the statement's
 // text rather than prepare it on the server (UseServerSidePrepare=0): a
 // small whole number and a NULL (one carrying the check of a kept
