@@ -1537,7 +1537,9 @@ TEST_F(CallRoad, EachRoadTakesItsRoundTripsFirstAndLater) {
          " CREATE PROCEDURE S.t_pdec(x NUMERIC, OUT d DATE, OUT t TEXT) LANGUAGE sql AS"
          " $$ SELECT DATE '2000-01-01' + CAST(x * 2 AS INTEGER), CAST(x AS TEXT) $$;"
          " CREATE PROCEDURE S.t_pdouble(f DOUBLE PRECISION, OUT d DATE, OUT t TEXT) LANGUAGE sql AS"
-         " $$ SELECT DATE '2000-01-01' + CAST(f * 4 AS INTEGER), CAST(f AS TEXT) $$")
+         " $$ SELECT DATE '2000-01-01' + CAST(f * 4 AS INTEGER), CAST(f AS TEXT) $$;"
+         " CREATE PROCEDURE S.t_pnoout(k INTEGER) LANGUAGE sql AS $$ SELECT k $$;"
+         " CREATE PROCEDURE S.t_pnofloat(f DOUBLE PRECISION) LANGUAGE sql AS $$ SELECT f $$")
           .c_str());
   bench::WireCounter wire(kiv::testing::pgServer()->host, kiv::testing::pgServer()->port);
   const std::string dsn = std::string(kDsn) + "_wire";
@@ -1596,6 +1598,11 @@ TEST_F(CallRoad, EachRoadTakesItsRoundTripsFirstAndLater) {
       {"CALL S.t_pdouble(?, ?, ?)",
        {{IDABase::KIV_DOUBLE, [](IDAAttribute& a) { a.setAsDouble(0.1 + 0.2); }}, day, output},
        {"2000-01-02", "0.30000000000000004"}, 3, 2},
+      // A procedure of no output runs as the driver runs it, its inputs
+      // cast in the text; a floating one bound as FLOAT reads its
+      // argument's type from the catalog on the first call.
+      {"CALL S.t_pnoout(?)", {integer}, {}, 1, 1},
+      {"CALL S.t_pnofloat(?)", {{IDABase::KIV_FLOAT, [](IDAAttribute& a) { a.setAsDouble(0.5); }}}, {}, 2, 1},
   };
   for (const Case& c : cases) {
     for (int calls = 1; calls <= 3; ++calls) {
