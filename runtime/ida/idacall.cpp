@@ -295,8 +295,9 @@ std::optional<std::string> castType(const IDAAttribute& input, const std::option
 // NUMERIC. The driver sends a FLOAT as a double precision, typed or, where
 // it writes the values into the text (UseServerSidePrepare=0), as a
 // double precision constant, and no cast reaches money from one; money
-// takes a numeric, which the value's plain digits are (the binder writes a
-// money amount so, its two places checked).
+// takes a numeric. An argument of money's two places goes in its plain
+// digits, its places checked (the binder's asPlainMoney); one bound
+// without places as the driver writes the double.
 std::optional<IDABase::SQLType> boundSQLType(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType,
                                              const std::string& floatingType) {
   if (floatingType == "money" && isFloatOfUnknownType(input, sqlType) && !input.isNull())

@@ -146,6 +146,6 @@ struct CastCall {
   std::vector<unsigned int> asNumeric;
 };
 std::optional<CastCall> castCallText(IDatastoreBaseCLI* datastore, const std::string& text,
-                                        const std::function<std::optional<BoundInput>(unsigned int)>& inputOf);
+                                     const std::function<std::optional<BoundInput>(unsigned int)>& inputOf);
 
 }  // namespace ida::callout

@@ -197,8 +197,7 @@ void IDAStatement::execute() {
               argument.attribute.whole().bindParameter(sql_.get(), number, IDABase::KIV_PARAM_INPUT,
                                                        IDABase::SQLType(IDABase::KIV_NUMERIC));
         sql_->executeDirect(cast->text.c_str());
-      }
-      else if (direct != nullptr)
+      } else if (direct != nullptr)
         sql_->executeDirect(direct);
       else
         sql_->execute();
