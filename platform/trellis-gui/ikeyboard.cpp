@@ -49,16 +49,28 @@ QString markedAt(const QString& text, qsizetype at) {
   return marked;
 }
 
+// Whether an underline at i reads poorly: under a letter that hangs below
+// the line it disappears in the letter's tail, and under the letter right
+// before one it runs into that tail and reads as the next letter's
+// ("Register" marked at its "e" was read, and pressed, as Alt+G). Such a
+// place is marked only when the text offers no other.
+bool underlineUnclear(const QString& text, qsizetype i) {
+  const QStringView descenders(u"gjpqy");
+  return descenders.contains(text[i]) || (i + 1 < text.size() && descenders.contains(text[i + 1]));
+}
+
 // Where a letter (lower case) stands in the text: at the start of a word
-// where it does, else its first place; -1 when the text has none.
+// where it does, else its first place with a clear underline, else its
+// first place; -1 when the text has none.
 qsizetype placeOf(const QString& text, QChar letter) {
-  qsizetype anywhere = -1;
+  qsizetype anywhere = -1, clear = -1;
   for (qsizetype i = 0; i < text.size(); ++i) {
     if (text[i].toLower() != letter || !text[i].isLetter()) continue;
     if (i == 0 || !text[i - 1].isLetterOrNumber()) return i;
     if (anywhere < 0) anywhere = i;
+    if (clear < 0 && !underlineUnclear(text, i)) clear = i;
   }
-  return anywhere;
+  return clear >= 0 ? clear : anywhere;
 }
 
 }  // namespace
@@ -73,6 +85,8 @@ QString withMnemonic(const QString& text, QString& used) {
   // The first letter of a word reads best; any other letter will do.
   for (qsizetype i = 0; i < text.size() && chosen < 0; ++i)
     if ((i == 0 || !text[i - 1].isLetterOrNumber()) && freeAt(i) && text[i].isLetter()) chosen = i;
+  for (qsizetype i = 0; i < text.size() && chosen < 0; ++i)
+    if (freeAt(i) && text[i].isLetter() && !underlineUnclear(text, i)) chosen = i;
   for (qsizetype i = 0; i < text.size() && chosen < 0; ++i)
     if (freeAt(i) && text[i].isLetter()) chosen = i;
   if (chosen >= 0) used += text[chosen].toLower();
@@ -217,19 +231,29 @@ void buttonsOf(QWidget* w, std::vector<QAbstractButton*>& buttons, std::vector<Q
 }
 
 // The letters a text could be marked at, lower case, the first letters of
-// its words first.
+// its words first and letters whose underline reads poorly last.
 QString candidatesOf(const QString& text) {
-  QString first, other;
+  QString first, other, late;
   for (qsizetype i = 0; i < text.size(); ++i) {
     if (!text[i].isLetter()) continue;
     QChar c = text[i].toLower();
     if (first.contains(c) || other.contains(c)) continue;
-    if (i == 0 || !text[i - 1].isLetterOrNumber())
+    const bool wordStart = i == 0 || !text[i - 1].isLetterOrNumber();
+    if (late.contains(c)) {
+      // Seen first where its underline reads poorly; this place is clear.
+      if (wordStart || !underlineUnclear(text, i)) {
+        late.remove(c);
+        other += c;
+      }
+    } else if (wordStart) {
       first += c;
-    else
+    } else if (underlineUnclear(text, i)) {
+      late += c;
+    } else {
       other += c;
+    }
   }
-  return first + other;
+  return first + other + late;
 }
 
 // Letters for the unmarked texts, in order, none of them in taken and no

@@ -330,7 +330,7 @@ public:
   // source name, 1352 the user name, 1353 the password) before the driver
   // is called.
   void connect(const char* dataSource, const char* user, const char* password);
-  // With a user name or password (either not null) and no further text:
+  // With a user name (a password goes only with one) and no further text:
   // connect, returning an empty text. Otherwise connects with
   // "DSN=<name>;", the user and password (refused with 1354 where one
   // holds ; { } = or a blank at an end), then the further text unchanged, where the

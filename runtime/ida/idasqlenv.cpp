@@ -573,8 +573,10 @@ IString IDASQLConnection::driverConnect(const char* dataSource, const char* furt
   // need a connection string; there a user name or password joins them
   // when it holds nothing a connection string reads as syntax, and is
   // refused naming which one otherwise.
+  // A password goes only with a user name, as it always has: alone it is
+  // ignored, and the driver may prompt for both.
   const bool hasAttributes = furtherText != nullptr && *furtherText != '\0';
-  if ((user != nullptr || password != nullptr) && !hasAttributes) {
+  if (user != nullptr && !hasAttributes) {
     connect(dataSource, user, password);
     return IString();
   }
@@ -586,7 +588,7 @@ IString IDASQLConnection::driverConnect(const char* dataSource, const char* furt
     checkDataSourceName(dataSource);
     connection = IString("DSN=") + (dataSource ? dataSource : "") + ";";
   }
-  if (user != nullptr || password != nullptr) {
+  if (user != nullptr) {
     checkConnectValue(IDA_MSG_USER_NAME_TOO_LONG, dataSource, user);
     checkConnectValue(IDA_MSG_PASSWORD_TOO_LONG, dataSource, password);
     checkValueBesideAttributes(dataSource, user, "user name");

@@ -93,6 +93,10 @@ TEST_F(RegisterOnX, TheLettersOfReadCatalogAndRegisterRunTheirActions) {
   const QChar doRegister = letterOf("Register");
   ASSERT_FALSE(read.isNull());
   ASSERT_FALSE(doRegister.isNull());
+  // A letter whose underline reads as its own: one under the "e" ran into
+  // the tail of the "g" and was pressed as Alt+G; one under the "g" hides
+  // in that tail.
+  EXPECT_EQ(doRegister, QChar('i'));
   IListBox* catalog = frame->control()->catalogList()->listBox();
   IListBox* registered = frame->control()->registeredList()->listBox();
 
