@@ -39,7 +39,7 @@ public class ProductsManager {
   public List<Products> lowStock(short maxStock) throws SQLException {
     try (PreparedStatement st = datastore.getConnection().prepareStatement("SELECT \"product_id\", \"sku\", \"name\", \"unit_price\", \"weight_kg\", \"rating\", \"stock\", \"picture\", \"description\" FROM \"public\".\"products\" WHERE stock < ? ORDER BY product_id")) {
       int p = 0;
-      st.setShort(++p, maxStock);
+      ProductsDatastore.bindPlain(st, ++p, maxStock, Types.SMALLINT);
       return rows(st);
     }
   }
