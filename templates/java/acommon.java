@@ -374,8 +374,8 @@ readValue(class, type, access, src, idx, target) {
   } else { if (javaType(&class, type) == "Object") {
     /*$target$ = */ class->name /*Datastore.readPlain($src$, $idx$, "Object");*/
   } else {
-    /*$target$ = (*/ javaType(&class, wrapperOf(type)) /*) */ class->name
-    /*Datastore.readPlain($src$, $idx$, "*/ jdbcKind(type) /*");*/
+    /*$target$ = (*/ javaType(&class, wrapperOf(type)) /*) */
+    class->name /*Datastore.readPlain($src$, $idx$, "*/ jdbcKind(type) /*");*/
   } } }
 }
 
