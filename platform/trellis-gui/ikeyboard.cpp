@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QWidget>
 
@@ -198,9 +199,10 @@ std::vector<QWidget*> chainOf(QWidget* scope) {
   return chain;
 }
 
-// Every button of a scope outside its stacked areas; the areas' pages go
-// to pages.
-void buttonsOf(QWidget* w, std::vector<QAbstractButton*>& buttons, std::vector<QWidget*>& pages) {
+// Every button of a scope outside its stacked areas, and every label that
+// names a field (its buddy); the areas' pages go to pages.
+void buttonsOf(QWidget* w, std::vector<QAbstractButton*>& buttons, std::vector<QLabel*>& labels,
+               std::vector<QWidget*>& pages) {
   for (QObject* child : w->children()) {
     auto* c = qobject_cast<QWidget*>(child);
     if (!c || c->isWindow()) continue;
@@ -209,7 +211,8 @@ void buttonsOf(QWidget* w, std::vector<QAbstractButton*>& buttons, std::vector<Q
       continue;
     }
     if (auto* button = qobject_cast<QAbstractButton*>(c)) buttons.push_back(button);
-    buttonsOf(c, buttons, pages);
+    if (auto* label = qobject_cast<QLabel*>(c); label && label->buddy()) labels.push_back(label);
+    buttonsOf(c, buttons, labels, pages);
   }
 }
 
@@ -283,8 +286,9 @@ std::vector<QChar> chooseLetters(const std::vector<QString>& texts, const QStrin
 
 void giveMnemonics(QWidget* scope, QString used) {
   std::vector<QAbstractButton*> buttons;
+  std::vector<QLabel*> labels;
   std::vector<QWidget*> pages;
-  buttonsOf(scope, buttons, pages);
+  buttonsOf(scope, buttons, labels, pages);
   // Top and left buttons get their first letters.
   std::vector<QWidget*> ordered(buttons.begin(), buttons.end());
   sortByLayout(scope, ordered);
@@ -314,6 +318,25 @@ void giveMnemonics(QWidget* scope, QString used) {
   for (std::size_t i = 0; i < unmarked.size(); ++i) {
     unmarked[i]->setText(markedAt(texts[i], letters[i].isNull() ? -1 : placeOf(texts[i], letters[i])));
     if (!letters[i].isNull()) used += letters[i];
+  }
+  // A label that names a field takes a letter the buttons left, so that
+  // its letter moves the focus to the field without moving any button's.
+  std::vector<QLabel*> unmarkedLabels;
+  std::vector<QString> labelTexts;
+  for (QLabel* label : labels) {
+    const QChar c = mnemonicOf(label->text());
+    if (!c.isNull() && !used.contains(c)) {
+      used += c;
+      continue;
+    }
+    unmarkedLabels.push_back(label);
+    labelTexts.push_back(withoutMnemonic(label->text()));
+  }
+  std::vector<QChar> labelLetters = chooseLetters(labelTexts, used);
+  for (std::size_t i = 0; i < unmarkedLabels.size(); ++i) {
+    unmarkedLabels[i]->setText(
+        markedAt(labelTexts[i], labelLetters[i].isNull() ? -1 : placeOf(labelTexts[i], labelLetters[i])));
+    if (!labelLetters[i].isNull()) used += labelLetters[i];
   }
   for (QWidget* page : pages) giveMnemonics(page, used);
 }
