@@ -4,7 +4,7 @@
 // which can fail where a test needs it to; one test binds the real library.
 #include "servicesfixture.hpp"
 
-#include "core/model/replacedfile.hpp"
+#include "trellis/replacedfile.hpp"
 #include "core/services/kivio.hpp"
 #include "kiv/testing/command.h"
 

@@ -15,7 +15,7 @@
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
-#include "core/model/replacedfile.hpp"
+#include "trellis/replacedfile.hpp"
 #include "core/services/codamodel.hpp"
 #include "kiv/testing/command.h"
 #include "kiv/testing/scoped_env.h"
