@@ -9,7 +9,7 @@ files: the standard file streams (std::ifstream, std::ofstream,
 std::fstream, std::filebuf), fopen and freopen, the system calls that open,
 make, rename or remove a name (open, openat, creat, rename, renameat,
 remove, unlink, unlinkat, mkdir, mkdirat, link, linkat, symlink, truncate,
-mkfifo), std::remove and std::rename of a path, the std::filesystem calls
+mkfifo, mkstemp, tmpfile), std::remove and std::rename of a path, the std::filesystem calls
 that change the disk (rename, remove, remove_all, copy, copy_file,
 create_directory, create_directories, create_symlink, create_hard_link,
 resize_file) and Qt's QFile, QSaveFile and QTemporaryFile objects and their
@@ -47,7 +47,8 @@ EXEMPT_PREFIXES = ("testing/", "bench/", "templates/java/", "templates/cpp/", "p
 
 SYSTEM_CALLS = ("open", "open64", "openat", "openat64", "creat", "fopen", "freopen", "rename", "renameat",
                 "renameat2", "remove", "unlink", "unlinkat", "mkdir", "mkdirat", "link", "linkat", "symlink",
-                "symlinkat", "truncate", "mkfifo", "mkfifoat", "mknod")
+                "symlinkat", "truncate", "mkfifo", "mkfifoat", "mknod", "mkstemp", "mkostemp", "mkstemps", "tmpfile",
+                "tmpnam", "mktemp")
 FILESYSTEM_CALLS = ("rename", "remove", "remove_all", "copy", "copy_file", "copy_symlink", "create_directory",
                     "create_directories", "create_symlink", "create_directory_symlink", "create_hard_link",
                     "resize_file")
@@ -56,7 +57,8 @@ STREAM = re.compile(r"\b(?:std\s*::\s*)?(?:basic_)?(?:i|o)?fstream\b|\b(?:std\s*
                     r"\bstdio_filebuf\b")
 FILESYSTEM = re.compile(r"\b(?:std\s*::\s*)?(?:filesystem|fs)\s*::\s*(" + "|".join(FILESYSTEM_CALLS) + r")\s*\(")
 STD_CALL = re.compile(r"\bstd\s*::\s*(remove|rename|fopen|freopen)\s*\(")
-QT_FILE = re.compile(r"\bQ(?:Save|Temporary)?File\s*(?:::\s*(remove|rename|copy|link)\s*\(|[\w*&]|\s*\{|\s*\()")
+QT_FILE = re.compile(r"\bQ(?:Save|Temporary)?File\b\s*(?:::\s*(?:remove|rename|copy|link)\s*\(|[\w*&{(])")
+INCLUDE = re.compile(r"^[ \t]*#[ \t]*include\b.*$", re.MULTILINE)
 NAMED_CALL = re.compile(r"(::\s*)?\b(" + "|".join(SYSTEM_CALLS) + r")\s*\(")
 # Words after which a name and "(" are a call, not a declaration.
 CALL_WORDS = {"return", "else", "case", "co_return", "throw", "do"}
@@ -121,24 +123,36 @@ def arguments_of(text, open_paren):
     return count
 
 
-def is_system_call(text, match):
-    """Whether the name at match is a call of the system's function rather
-    than a member call, another scope's function or a declaration."""
+def kind_of(text, match):
+    """What the name at match is: "system" for a call of the system's
+    function, "declared" for a declaration or a definition of a function
+    of ours by that name, "other" for a member call or another scope's
+    function."""
     before = text[:match.start()].rstrip()
     if match.group(1):
-        # "::open(": global only when no name stands before the "::".
-        return not re.search(r"[\w>)\]]$", before)
+        # "::open(": global only when no name stands before the "::";
+        # "Window::open(" is ours.
+        return "declared" if re.search(r"[\w>]$", before) else "system"
     if re.search(r"(\.|->|::|~)$", before):
-        return False
+        return "other"
     word = re.search(r"(\w+)\s*[*&]?$", before)
     if word and not before.endswith("&&") and word.group(1) not in CALL_WORDS:
-        return False  # "void open(", "IString& open(", "Foo* open("
-    return True
+        return "declared"  # "void open(", "IString& open(", "Foo* open("
+    return "system"
 
 
-def bypasses(text):
-    """(line, what) for each way around the gate in the text of a source."""
-    code = blank_comments_and_strings(text)
+def declared_names(code):
+    """The names of the system's calls that the code declares or defines a
+    function of its own by: a bare call of one of those inside it is a call
+    of that function (a member called without this->)."""
+    return {m.group(2) for m in NAMED_CALL.finditer(code) if kind_of(code, m) == "declared"}
+
+
+def bypasses(text, companion=""):
+    """(line, what) for each way around the gate in the text of a source;
+    companion is the text of its header, whose declarations count as its own."""
+    code = INCLUDE.sub(lambda m: " " * len(m.group(0)), blank_comments_and_strings(text))
+    own = declared_names(code) | declared_names(blank_comments_and_strings(companion))
     found = []
 
     def line_of(offset):
@@ -157,7 +171,7 @@ def bypasses(text):
     for match in QT_FILE.finditer(code):
         found.append((line_of(match.start()), re.sub(r"\s", "", match.group(0)).rstrip("({&*")))
     for match in NAMED_CALL.finditer(code):
-        if is_system_call(code, match):
+        if kind_of(code, match) == "system" and (match.group(1) or match.group(2) not in own):
             found.append((line_of(match.start()), match.group(2) + "()"))
     return sorted(set(found))
 
@@ -192,7 +206,17 @@ def main(argv):
                 text = source.read()
         except OSError:
             continue
-        for line, what in bypasses(text):
+        companion = ""
+        stem, suffix = os.path.splitext(path)
+        if suffix not in (".h", ".hh", ".hpp", ".hxx"):
+            for header in (".hpp", ".h", ".hh", ".hxx"):
+                try:
+                    with open(os.path.join(root, stem + header), encoding="utf-8", errors="replace") as source:
+                        companion = source.read()
+                    break
+                except OSError:
+                    pass
+        for line, what in bypasses(text, companion):
             failures.append(f"{path}:{line}: {what} outside the file gate (trellis/filegate.hpp)")
     for failure in failures:
         print(failure)
