@@ -128,7 +128,7 @@ def kind_of(text, match):
     function, "declared" for a declaration or a definition of a function
     of ours by that name, "other" for a member call or another scope's
     function."""
-    before = text[:match.start()].rstrip()
+    before = text[max(0, match.start() - 200):match.start()].rstrip()
     if match.group(1):
         # "::open(": global only when no name stands before the "::";
         # "Window::open(" is ours.

@@ -48,11 +48,11 @@ IString whyPathTooLong(const ClassInfo& cls, const std::string& path) {
   std::string part;
   if (fileGate::checkPath(path, &part) == 0) return IString();
   const KivMessages* messages = KivMessages::instance();
-  if (part == path)
+  if (path.size() > PATH_MAX - 1)
     return messages->loadString(generatedNames::kNameNotGenerated, cls.getName(), shownInMessage(cls.getName()),
                                 messages->loadString(KIV_MSG_WHY_PATH_TOO_LONG, shownInMessage(IString(path)),
                                                      IString(path.size()), IString(PATH_MAX - 1)));
-  const bool folder = path.size() > part.size() && path.compare(path.size() - part.size(), part.size(), part) != 0;
+  const bool folder = path.find('/') != std::string::npos && path.rfind('/') + 1 + part.size() != path.size();
   if (!folder) return IString();  // a file name: generation refuses it naming the file (672)
   const IString package = cls.getPackageName().isEmpty() ? cls.getName() : cls.getPackageName();
   return messages->loadString(generatedNames::kNameNotGenerated, cls.getName(), shownInMessage(package),

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cerrno>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -52,6 +53,19 @@ IString configHome() {
 // (replacedfile.hpp), locked while it is written; those of writers that
 // died before their rename are swept on the next rewrite.
 constexpr std::string_view temporaryMark = ".tmp-";
+
+// Removes the temporary files of this profile that no writer holds locked:
+// those of writers killed before their rename.
+void removeAbandonedTemporaries(const std::string& path) {
+  const std::string prefix = replacedFile::temporaryPrefix(path, temporaryMark);
+  const std::size_t slash = prefix.rfind('/');
+  const std::string prefixName = prefix.substr(slash + 1);
+  std::error_code error;
+  const std::filesystem::path folder = slash == std::string::npos ? "." : prefix.substr(0, slash);
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    if (replacedFile::isTemporaryOf(it->path().filename().string(), prefixName))
+      replacedFile::removeIfAbandoned(it->path().string());
+}
 
 }  // namespace
 
@@ -197,9 +211,8 @@ void IProfile::write() const {
   const std::string path = fileName_.str();
   const std::size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0) fileGate::makeFolders(path.substr(0, slash), 0700);
-  if (slash != std::string::npos)
-    replacedFile::removeAbandonedOnce(path.substr(0, slash), temporaryMark);
   const int error = fileGate::replaceFile(path, text, temporaryMark, 0600);
   if (error != 0)
     throw IAccessError("The profile " + fileName_ + " could not be written: " + IString(fileGate::reason(error)));
+  removeAbandonedTemporaries(path);
 }
