@@ -405,6 +405,31 @@ class Build:
                 if self.where(source)[0] == "source"}
 
 
+def check_readme(root, problems):
+    """The README's Layout section names every folder of the map, and its
+    table only folders of the map: the map is the one list of layers."""
+    path = os.path.join(root, "README.md")
+    if not os.path.isfile(path):
+        return
+    with open(path, encoding="utf-8") as readme:
+        text = readme.read()
+    start = text.find("\n## Layout")
+    if start < 0:
+        return
+    end = text.find("\n## ", start + 1)
+    section = text[start:end if end > 0 else len(text)]
+    named = set(re.findall(r"`([\w./-]+)`", section))
+    for folder in LAYERS:
+        if folder not in named:
+            problems.append(f"README.md: the Layout section does not name {folder}, which the layer map holds")
+    for line in section.splitlines():
+        if not line.startswith("|"):
+            continue
+        for name in re.findall(r"`([\w./-]+)`", line):
+            if os.path.isdir(os.path.join(root, name)) and name not in LAYERS:
+                problems.append(f"README.md: the Layout table names {name}, which the layer map does not hold")
+
+
 def allowed_from(folders):
     allowed = set()
     for folder in folders:
@@ -659,6 +684,7 @@ def main():
                     problems.append(f"{rel}:{number}: {folder} includes {name} "
                                     f"from {where}, which is not below it")
 
+    check_readme(root, problems)
     mixed = []
     if build is not None and build.ninja:
         mixed = check_headers(build, problems, edges)
