@@ -449,6 +449,23 @@ def abidiff(stored, built, *options):
     return run.returncode, run.stdout
 
 
+# abidiff's summary lines: "Functions changes summary: 1 Removed, 0 Changed
+# (2 filtered out), 3 Added functions", and the same of variables and of
+# symbols without debug information.
+SUMMARY = re.compile(r"changes summary: (\d+) Removed(?:, (\d+) Changed)?")
+
+
+def breaks(status, report):
+    """Whether abidiff's comparison found something removed or changed, not
+    only additions; one run tells both (its status alone does not)."""
+    if status & 8:  # ABIDIFF_ABI_INCOMPATIBLE_CHANGE
+        return True
+    summaries = SUMMARY.findall(report)
+    if not summaries:
+        return True  # a difference the summaries do not count: take it as a change
+    return any(int(removed) or int(changed or 0) for removed, changed in summaries)
+
+
 def show(report, limit=120):
     lines = [line for line in report.splitlines() if line.strip()]
     for line in lines[:limit]:
@@ -487,12 +504,10 @@ def main():
             if not os.path.exists(stored_abi):
                 added.append((library, f"{stored_abi} is missing"))
                 continue
-            status, report = abidiff(stored_abi, built_abi, "--no-added-syms")
-            if status:
-                broken.append((library, report))
-                continue
             status, report = abidiff(stored_abi, built_abi)
-            if status:
+            if status and breaks(status, report):
+                broken.append((library, report))
+            elif status:
                 added.append((library, report))
 
         # The layout of every type the headers define, from the probe, and of
