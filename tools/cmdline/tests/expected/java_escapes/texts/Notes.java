@@ -110,7 +110,7 @@ public class Notes implements java.io.Serializable {
     }
   }
 
-  private static final String RETRIEVE_SQL = "SELECT \"prénom\", \"caf\u00e9\", \"re\u2066mark\u2069\" FROM \"notes\" WHERE \"id\" = ?";
+  private static final String RETRIEVE_SQL = "SELECT \"notes\".\"prénom\", \"notes\".\"caf\u00e9\", \"notes\".\"re\u2066mark\u2069\" FROM \"notes\" WHERE \"notes\".\"id\" = ?";
 
   // Reads the row of this object's data identifier; false when there is none.
   public boolean retrieve() throws SQLException {
@@ -130,7 +130,7 @@ public class Notes implements java.io.Serializable {
     }
   }
 
-  private static final String UPDATE_SQL = "UPDATE \"notes\" SET \"prénom\" = ?, \"caf\u00e9\" = ?, \"re\u2066mark\u2069\" = ? WHERE \"id\" = ?";
+  private static final String UPDATE_SQL = "UPDATE \"notes\" SET \"prénom\" = ?, \"caf\u00e9\" = ?, \"re\u2066mark\u2069\" = ? WHERE \"notes\".\"id\" = ?";
   private static final String[][] UPDATE_COLUMNS = {{"prénom", "VARCHAR", "40", "10"}, {"caf\u00e9", "VARCHAR", "40", "10"}, {"re\u2066mark\u2069", "VARCHAR", "80", "10"}, {"id", "INTEGER", "9", "10"}};
 
   // Writes this object's attributes to the row of its data identifier;
@@ -146,7 +146,7 @@ public class Notes implements java.io.Serializable {
     }
   }
 
-  private static final String DELETE_SQL = "DELETE FROM \"notes\" WHERE \"id\" = ?";
+  private static final String DELETE_SQL = "DELETE FROM \"notes\" WHERE \"notes\".\"id\" = ?";
 
   // Deletes the row of this object's data identifier; returns the number
   // of rows deleted.

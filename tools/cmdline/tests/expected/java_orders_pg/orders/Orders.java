@@ -154,7 +154,7 @@ public class Orders implements java.io.Serializable {
     }
   }
 
-  private static final String RETRIEVE_SQL = "SELECT \"customer_id\", \"order_date\", \"delivery_time\", \"shipped_at\", \"status\", \"discount\", \"remark\" FROM \"public\".\"orders\" WHERE \"order_id\" = ?";
+  private static final String RETRIEVE_SQL = "SELECT \"public\".\"orders\".\"customer_id\", \"public\".\"orders\".\"order_date\", \"public\".\"orders\".\"delivery_time\", \"public\".\"orders\".\"shipped_at\", \"public\".\"orders\".\"status\", \"public\".\"orders\".\"discount\", \"public\".\"orders\".\"remark\" FROM \"public\".\"orders\" WHERE \"public\".\"orders\".\"order_id\" = ?";
 
   // Reads the row of this object's data identifier; false when there is none.
   public boolean retrieve() throws SQLException {
@@ -178,7 +178,7 @@ public class Orders implements java.io.Serializable {
     }
   }
 
-  private static final String UPDATE_SQL = "UPDATE \"public\".\"orders\" SET \"customer_id\" = ?, \"order_date\" = ?, \"delivery_time\" = ?, \"shipped_at\" = ?, \"status\" = ?, \"discount\" = ?, \"remark\" = ? WHERE \"order_id\" = ?";
+  private static final String UPDATE_SQL = "UPDATE \"public\".\"orders\" SET \"customer_id\" = ?, \"order_date\" = ?, \"delivery_time\" = ?, \"shipped_at\" = ?, \"status\" = ?, \"discount\" = ?, \"remark\" = ? WHERE \"public\".\"orders\".\"order_id\" = ?";
   private static final String[][] UPDATE_COLUMNS = {{"customer_id", "INTEGER", "10", "0"}, {"order_date", "DATE", "10", "0"}, {"delivery_time", "TIME", "8", "6"}, {"shipped_at", "TIMESTAMP", "26", "6"}, {"status", "CHAR", "1", "0"}, {"discount", "NUMERIC", "5", "2"}, {"remark", "VARCHAR", "200", "0"}, {"order_id", "BIGINT", "19", "0"}};
 
   // Writes this object's attributes to the row of its data identifier;
@@ -198,7 +198,7 @@ public class Orders implements java.io.Serializable {
     }
   }
 
-  private static final String DELETE_SQL = "DELETE FROM \"public\".\"orders\" WHERE \"order_id\" = ?";
+  private static final String DELETE_SQL = "DELETE FROM \"public\".\"orders\" WHERE \"public\".\"orders\".\"order_id\" = ?";
 
   // Deletes the row of this object's data identifier; returns the number
   // of rows deleted.

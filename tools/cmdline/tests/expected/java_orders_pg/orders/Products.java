@@ -165,7 +165,7 @@ public class Products implements java.io.Serializable {
     }
   }
 
-  private static final String RETRIEVE_SQL = "SELECT \"sku\", \"name\", \"unit_price\", \"weight_kg\", \"rating\", \"stock\", \"picture\", \"description\" FROM \"public\".\"products\" WHERE \"product_id\" = ?";
+  private static final String RETRIEVE_SQL = "SELECT \"public\".\"products\".\"sku\", \"public\".\"products\".\"name\", \"public\".\"products\".\"unit_price\", \"public\".\"products\".\"weight_kg\", \"public\".\"products\".\"rating\", \"public\".\"products\".\"stock\", \"public\".\"products\".\"picture\", \"public\".\"products\".\"description\" FROM \"public\".\"products\" WHERE \"public\".\"products\".\"product_id\" = ?";
 
   // Reads the row of this object's data identifier; false when there is none.
   public boolean retrieve() throws SQLException {
@@ -190,7 +190,7 @@ public class Products implements java.io.Serializable {
     }
   }
 
-  private static final String UPDATE_SQL = "UPDATE \"public\".\"products\" SET \"sku\" = ?, \"name\" = ?, \"unit_price\" = ?, \"weight_kg\" = ?, \"rating\" = ?, \"stock\" = ?, \"picture\" = ?, \"description\" = ? WHERE \"product_id\" = ?";
+  private static final String UPDATE_SQL = "UPDATE \"public\".\"products\" SET \"sku\" = ?, \"name\" = ?, \"unit_price\" = ?, \"weight_kg\" = ?, \"rating\" = ?, \"stock\" = ?, \"picture\" = ?, \"description\" = ? WHERE \"public\".\"products\".\"product_id\" = ?";
   private static final String[][] UPDATE_COLUMNS = {{"sku", "CHAR", "8", "0"}, {"name", "VARCHAR", "80", "0"}, {"unit_price", "NUMERIC", "9", "2"}, {"weight_kg", "REAL", "9", "0"}, {"rating", "FLOAT", "17", "0"}, {"stock", "SMALLINT", "5", "0"}, {"picture", "LONGVARBINARY", "-4", "0"}, {"description", "LONGVARCHAR", "8190", "0"}, {"product_id", "INTEGER", "10", "0"}};
 
   // Writes this object's attributes to the row of its data identifier;
@@ -211,7 +211,7 @@ public class Products implements java.io.Serializable {
     }
   }
 
-  private static final String DELETE_SQL = "DELETE FROM \"public\".\"products\" WHERE \"product_id\" = ?";
+  private static final String DELETE_SQL = "DELETE FROM \"public\".\"products\" WHERE \"public\".\"products\".\"product_id\" = ?";
 
   // Deletes the row of this object's data identifier; returns the number
   // of rows deleted.
