@@ -5,11 +5,11 @@
 
 namespace {
 
-ModelServices refusing;
-ModelServices* installed = nullptr;
-ModelServices::Root* root = nullptr;
+ModelServices refusingServices;
+ModelServices* installedServices = nullptr;
+ModelServices::Root* installedRoot = nullptr;
 
-[[noreturn]] void missing(const char* what) {
+[[noreturn]] void refuse(const char* what) {
   throw IInvalidRequest(IString("This installation cannot ") + what + ".");
 }
 
@@ -17,15 +17,15 @@ ModelServices::Root* root = nullptr;
 
 ModelServices::~ModelServices() = default;
 
-RDBModule* ModelServices::createRDBModule(const IString&) { missing("load catalog plug-ins"); }
-dbType ModelServices::getDbType(RDBModule&) { missing("load catalog plug-ins"); }
-void ModelServices::connect(RDBModule&, const IString&) { missing("connect to databases"); }
+RDBModule* ModelServices::createRDBModule(const IString&) { refuse("load catalog plug-ins"); }
+dbType ModelServices::getDbType(RDBModule&) { refuse("load catalog plug-ins"); }
+void ModelServices::connect(RDBModule&, const IString&) { refuse("connect to databases"); }
 void ModelServices::getTableNames(RDBModule&, QualNameSeq&, const IString&, const IString&, const IString&) {
-  missing("read database catalogs");
+  refuse("read database catalogs");
 }
-void ModelServices::getStoreProcs(RDBModule&, ISequence<IString>&, const IString&) { missing("read database catalogs"); }
+void ModelServices::getStoreProcs(RDBModule&, ISequence<IString>&, const IString&) { refuse("read database catalogs"); }
 bool ModelServices::getStoreProcParams(RDBModule&, const IString&, SqlParamInfoPtrSeq&) {
-  missing("read database catalogs");
+  refuse("read database catalogs");
 }
 // Without a catalog to ask, a routine is taken for a function.
 bool ModelServices::isProcedure(RDBModule&, const IString&) { return false; }
@@ -34,26 +34,26 @@ void ModelServices::locateRoutine(RDBModule&, const IString& procedure, IString&
   routine = procedure;
 }
 bool ModelServices::getStatementInfo(RDBModule&, const IString&, MngColInfoSeq&, SqlParamInfoPtrSeq&) {
-  missing("describe statements");
+  refuse("describe statements");
 }
 void ModelServices::startInitializeCatalog() {}
 
-IStandardNotifier* ModelServices::sessionRoot() { return root ? root->notifier() : nullptr; }
+IStandardNotifier* ModelServices::sessionRoot() { return installedRoot ? installedRoot->notifier() : nullptr; }
 void ModelServices::deinitializeCatalog() {}
 columnSetInfo* ModelServices::dbLoad(QualName& table, RDBModule& module) {
-  if (root == nullptr) missing("map tables");
-  return root->dbLoad(table, module);
+  if (installedRoot == nullptr) refuse("map tables");
+  return installedRoot->dbLoad(table, module);
 }
 ClassInfo* ModelServices::mapCreate(columnSetInfo* columnSet, genLanguage language, genDataAPI api,
                                    const IString& classComment) {
-  if (root == nullptr) missing("map tables");
-  return root->mapCreate(columnSet, language, api, classComment);
+  if (installedRoot == nullptr) refuse("map tables");
+  return installedRoot->mapCreate(columnSet, language, api, classComment);
 }
 
-ModelServices& ModelServices::current() { return installed ? *installed : refusing; }
+ModelServices& ModelServices::current() { return installedServices ? *installedServices : refusingServices; }
 
-void ModelServices::install(ModelServices* services) { installed = services; }
+void ModelServices::install(ModelServices* services) { installedServices = services; }
 
 ModelServices::Root::~Root() = default;
 
-void ModelServices::installRoot(Root* model) { root = model; }
+void ModelServices::installRoot(Root* model) { installedRoot = model; }

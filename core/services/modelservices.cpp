@@ -22,7 +22,7 @@ public:
   }
 };
 
-const bool installed = [] {
+const bool sessionRootInstalled = [] {
   static SessionRoot root;
   ModelServices::installRoot(&root);
   return true;
