@@ -474,20 +474,7 @@ void FileKivIO::kivSave(const IString& file) {
   // that would replace it needs only its folder.
   if (replacedFile::isReadOnly(target))
     throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_READ_ONLY_FILE, file), KIV_MSG_READ_ONLY_FILE));
-  // The file this front read or wrote last, reached by its name or through
-  // a link, must still be what it was: another session's save would be lost.
-  // Another name of that file (a hard link) counts when it is still the
-  // file at the remembered name, not a new one that took a freed number.
-  auto sameFile = [&](const DiskStamp& now) {
-    if (stampPath_ == spelledOnce(target.path)) return true;
-    const DiskStamp there = stampOf(stampPath_);
-    return there.known && there.device == now.device && there.inode == now.inode && now.device == stamp_.device &&
-           now.inode == stamp_.inode;
-  };
-  if (const DiskStamp now = stampOf(target.path); stamp_.known && now.known && !(now == stamp_) && sameFile(now)) {
-    ITrace::write("Can't save " + file + ": it changed on the disk since it was read or written");
-    throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_CHANGED_ON_DISK, file), KIV_MSG_CHANGED_ON_DISK));
-  }
+  refuseChangedOnDisk(file);
   removeStaleTemporaries(target.path);
 
   // Where the system gave a reason (a full disk, a quota), the user is
@@ -563,6 +550,31 @@ void FileKivIO::kivSave(const IString& file) {
     throw;
   }
   codaModel::instance()->resetDirty();
+}
+
+void FileKivIO::forgetFile() {
+  stamp_ = DiskStamp();
+  stampPath_.clear();
+}
+
+void FileKivIO::refuseChangedOnDisk(const IString& file) const {
+  if (!stamp_.known) return;
+  const replacedFile::Target target = replacedFile::follow(file.str());
+  if (target.refused) return;  // the save refuses the link itself
+  // The file this front read or wrote last, reached by its name or through
+  // a link, must still be what it was: another session's save would be lost.
+  // Another name of that file (a hard link) counts when it is still the
+  // file at the remembered name, not a new one that took a freed number.
+  auto sameFile = [&](const DiskStamp& now) {
+    if (stampPath_ == spelledOnce(target.path)) return true;
+    const DiskStamp there = stampOf(stampPath_);
+    return there.known && there.device == now.device && there.inode == now.inode && now.device == stamp_.device &&
+           now.inode == stamp_.inode;
+  };
+  if (const DiskStamp now = stampOf(target.path); now.known && !(now == stamp_) && sameFile(now)) {
+    ITrace::write("Can't save " + file + ": it changed on the disk since it was read or written");
+    throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_CHANGED_ON_DISK, file), KIV_MSG_CHANGED_ON_DISK));
+  }
 }
 
 bool FileKivIO::doesNameExist(const IString& name) const { return doesFileExist(name); }

@@ -211,6 +211,41 @@ TEST_F(MappingFileFront, ASaveOverAFileChangedOnTheDiskIsRefusedNamingIt) {
   clearDictionaries();
 }
 
+// A session emptied for a new mapping (File > New) holds no file any
+// more: once another session changed the old one, a save onto it (after
+// the Save As question) is no save over a file this session read. A
+// failed import, which puts the same session back, keeps the check.
+TEST_F(MappingFileFront, ANewSessionForgetsTheFileTheOldOneRead) {
+  write("a.kiv", "KIV103\nDB A\n");
+  const IString file(path("a.kiv"));
+  for (bool fresh : {false, true}) {
+    SCOPED_TRACE(fresh ? "new session" : "failed import");
+    model->reset();
+    model->kivLoad(file, false);
+    write("a.kiv", "KIV103\nDB OTHER SESSION\n");
+    if (fresh) {
+      model->startNewSession();
+      EXPECT_EQ(model->getSessionName(), IString());
+      GlobDb::instance()->createDb(new DbInfo("NEW", dbSkarn));
+      model->getKivIO()->kivSave(file);
+      EXPECT_EQ(read("a.kiv"), "KIV103\nDB NEW\n");
+    } else {
+      // Breaking off halfway, the import empties the session and reads
+      // back the copy it took.
+      write("bad.kiv", "KIV103\nDB B\nFAIL\n");
+      EXPECT_THROW(model->kivImport(IString(path("bad.kiv")), false), IException);
+      try {
+        model->getKivIO()->kivSave(file);
+        ADD_FAILURE() << "saved over the other session's file";
+      } catch (const IException& e) {
+        EXPECT_EQ(e.errorId(), 744u);
+      }
+      EXPECT_EQ(read("a.kiv"), "KIV103\nDB OTHER SESSION\n");
+    }
+  }
+  clearDictionaries();
+}
+
 TEST_F(MappingFileFront, ExportKeepsTheSessionsNameAndDirtyState) {
   write("a.kiv", "KIV103\nDB A\n");
   model->kivLoad(IString(path("a.kiv")), false);
