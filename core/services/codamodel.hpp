@@ -90,6 +90,11 @@ public:
   // Empties the session: classes, then column sets, then databases; the
   // catalog plug-ins are registered anew on next use.
   void reset();
+  // Empties the session for a new mapping (File > New): beside reset, the
+  // file the session last read or wrote is forgotten, so a later save onto
+  // it is checked only as any new file is (the Save As question). A reset
+  // that puts the same session back (a failed import) keeps it.
+  void startNewSession();
   bool isBatchUpdate() const override { return batchUpdate_; }
   void setBatchUpdate(bool batch) { batchUpdate_ = batch; }
   // The model's own flag only.
@@ -132,6 +137,11 @@ public:
   // Appends to existing each output file of cls that exists already in the
   // directory generation would write into; true when there was one.
   bool filesExist(ISequence<IString>& existing, ClassInfo* cls);
+  // The text of the refusal that generating cls would meet at its outputs
+  // in the directory generation would write into (outputClashes::
+  // findUnplain), empty for none: asked before "replace?", so that a
+  // class whose files will not be written is not asked about them.
+  IString outputRefusal(ClassInfo* cls);
 
   // --- long operations; background true runs them on the executor
   virtual void generate(ClassInfo* cls, bool background);

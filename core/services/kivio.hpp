@@ -69,6 +69,9 @@ public:
   virtual void setGenToCWD(bool toCurrentDirectory) = 0;
   virtual bool isGenToCWD() const = 0;
   virtual IString getPackagePath() const = 0;
+  // The session was emptied for a new mapping (File > New): whatever file
+  // the front read or wrote last is no longer the session's own.
+  virtual void forgetFile() {}
 
   // Loads the library on first use; IAccessError when it is missing.
   static IDynamicLinkLibrary* getKivFileDLL();
@@ -121,6 +124,13 @@ public:
   void setGenToCWD(bool toCurrentDirectory) override { genToCWD_ = toCurrentDirectory; }
   bool isGenToCWD() const override { return genToCWD_; }
   IString getPackagePath() const override { return IString(); }
+  void forgetFile() override;
+  // Refuses (744, naming the file) a save onto the file this front last
+  // read or wrote, reached by that name, a link or another name of it,
+  // when it changed on the disk since: another session saved it. A front
+  // that saves more than the mapping file calls this before it writes
+  // anything, so a refused save leaves every file as it was.
+  void refuseChangedOnDisk(const IString& file) const;
 
   // What the file the front last read or wrote was on the disk: its
   // device, file number, size and time of change. A save replaces the

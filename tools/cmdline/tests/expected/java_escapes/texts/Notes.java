@@ -102,7 +102,7 @@ public class Notes implements java.io.Serializable {
   public int add() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(ADD_SQL)) {
       int p = 0;
-      st.setInt(++p, this.id);
+      NotesDatastore.bindPlain(st, ++p, this.id, Types.INTEGER);
       NotesDatastore.bindUntypedText(st, ++p, this.prenom);
       NotesDatastore.bindUntypedText(st, ++p, this.cafe);
       NotesDatastore.bindUntypedText(st, ++p, this.remark);
@@ -116,7 +116,7 @@ public class Notes implements java.io.Serializable {
   public boolean retrieve() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(RETRIEVE_SQL)) {
       int p = 0;
-      st.setInt(++p, this.id);
+      NotesDatastore.bindPlain(st, ++p, this.id, Types.INTEGER);
       try (ResultSet rs = st.executeQuery()) {
         if (!rs.next()) {
           return false;
@@ -141,7 +141,7 @@ public class Notes implements java.io.Serializable {
       NotesDatastore.bindUntypedText(st, ++p, this.prenom);
       NotesDatastore.bindUntypedText(st, ++p, this.cafe);
       NotesDatastore.bindUntypedText(st, ++p, this.remark);
-      st.setInt(++p, this.id);
+      NotesDatastore.bindPlain(st, ++p, this.id, Types.INTEGER);
       return NotesDatastore.executeUpdate(st, UPDATE_COLUMNS, this.prenom, this.cafe, this.remark, this.id);
     }
   }
@@ -153,7 +153,7 @@ public class Notes implements java.io.Serializable {
   public int delete() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(DELETE_SQL)) {
       int p = 0;
-      st.setInt(++p, this.id);
+      NotesDatastore.bindPlain(st, ++p, this.id, Types.INTEGER);
       return st.executeUpdate();
     }
   }

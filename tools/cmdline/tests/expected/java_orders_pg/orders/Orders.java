@@ -142,13 +142,13 @@ public class Orders implements java.io.Serializable {
   public int add() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(ADD_SQL)) {
       int p = 0;
-      st.setLong(++p, this.order_id);
-      st.setInt(++p, this.customer_id);
+      OrdersDatastore.bindPlain(st, ++p, this.order_id, Types.BIGINT);
+      OrdersDatastore.bindPlain(st, ++p, this.customer_id, Types.INTEGER);
       OrdersDatastore.bindDate(st, ++p, this.order_date);
       OrdersDatastore.bindTime(st, ++p, this.delivery_time);
       OrdersDatastore.bindTimestamp(st, ++p, this.shipped_at, "shipped_at");
       OrdersDatastore.bindUntypedText(st, ++p, this.status);
-      OrdersDatastore.bindDecimal(st, ++p, this.discount, "discount", 2);
+      OrdersDatastore.bindDecimal(st, ++p, this.discount, "column", "discount", 2);
       OrdersDatastore.bindUntypedText(st, ++p, this.remark);
       return OrdersDatastore.executeUpdate(st, ADD_COLUMNS, this.order_id, this.customer_id, this.order_date, this.delivery_time, this.shipped_at, this.status, this.discount, this.remark);
     }
@@ -160,7 +160,7 @@ public class Orders implements java.io.Serializable {
   public boolean retrieve() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(RETRIEVE_SQL)) {
       int p = 0;
-      st.setLong(++p, this.order_id);
+      OrdersDatastore.bindPlain(st, ++p, this.order_id, Types.BIGINT);
       try (ResultSet rs = st.executeQuery()) {
         if (!rs.next()) {
           return false;
@@ -186,14 +186,14 @@ public class Orders implements java.io.Serializable {
   public int updateAll() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(UPDATE_SQL)) {
       int p = 0;
-      st.setInt(++p, this.customer_id);
+      OrdersDatastore.bindPlain(st, ++p, this.customer_id, Types.INTEGER);
       OrdersDatastore.bindDate(st, ++p, this.order_date);
       OrdersDatastore.bindTime(st, ++p, this.delivery_time);
       OrdersDatastore.bindTimestamp(st, ++p, this.shipped_at, "shipped_at");
       OrdersDatastore.bindUntypedText(st, ++p, this.status);
-      OrdersDatastore.bindDecimal(st, ++p, this.discount, "discount", 2);
+      OrdersDatastore.bindDecimal(st, ++p, this.discount, "column", "discount", 2);
       OrdersDatastore.bindUntypedText(st, ++p, this.remark);
-      st.setLong(++p, this.order_id);
+      OrdersDatastore.bindPlain(st, ++p, this.order_id, Types.BIGINT);
       return OrdersDatastore.executeUpdate(st, UPDATE_COLUMNS, this.customer_id, this.order_date, this.delivery_time, this.shipped_at, this.status, this.discount, this.remark, this.order_id);
     }
   }
@@ -205,7 +205,7 @@ public class Orders implements java.io.Serializable {
   public int delete() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(DELETE_SQL)) {
       int p = 0;
-      st.setLong(++p, this.order_id);
+      OrdersDatastore.bindPlain(st, ++p, this.order_id, Types.BIGINT);
       return st.executeUpdate();
     }
   }

@@ -37,10 +37,10 @@ public class OrdersManager {
 
   // Method of this class.
   public OrdersFromOrderSummaryMap orderSummary(Long orderId) throws SQLException {
-    try (PreparedStatement st = datastore.getConnection().prepareStatement("SELECT * FROM \"order_summary\"(?)")) {
+    try (PreparedStatement st = datastore.getConnection().prepareStatement("SELECT * FROM \"order_summary\"(CAST(? AS bigint))")) {
       int p = 0;
       final int atOrderId = ++p;
-      if (orderId == null) st.setNull(atOrderId, Types.BIGINT); else st.setLong(atOrderId, orderId);
+      OrdersDatastore.bindPlain(st, atOrderId, orderId, Types.BIGINT);
       OrdersFromOrderSummaryMap result = new OrdersFromOrderSummaryMap();
       try (ResultSet rs = OrdersDatastore.executeCall(st, "orderId")) {
         int[] columns = OrdersDatastore.outputRow(rs, "\"order_summary\"", "line_count", "total");

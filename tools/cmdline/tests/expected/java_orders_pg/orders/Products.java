@@ -152,14 +152,14 @@ public class Products implements java.io.Serializable {
   public int add() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(ADD_SQL)) {
       int p = 0;
-      st.setInt(++p, this.product_id);
+      ProductsDatastore.bindPlain(st, ++p, this.product_id, Types.INTEGER);
       ProductsDatastore.bindUntypedText(st, ++p, this.sku);
       ProductsDatastore.bindUntypedText(st, ++p, this.name);
-      ProductsDatastore.bindDecimal(st, ++p, this.unit_price, "unit_price", 2);
+      ProductsDatastore.bindDecimal(st, ++p, this.unit_price, "column", "unit_price", 2);
       ProductsDatastore.bindFloatAsReal(st, ++p, this.weight_kg, "weight_kg");
       ProductsDatastore.bindDouble(st, ++p, this.rating, "rating");
-      st.setShort(++p, this.stock);
-      st.setBytes(++p, this.picture);
+      ProductsDatastore.bindPlain(st, ++p, this.stock, Types.SMALLINT);
+      ProductsDatastore.bindPlain(st, ++p, this.picture, Types.VARBINARY);
       ProductsDatastore.bindUntypedText(st, ++p, this.description);
       return ProductsDatastore.executeUpdate(st, ADD_COLUMNS, this.product_id, this.sku, this.name, this.unit_price, this.weight_kg, this.rating, this.stock, this.picture, this.description);
     }
@@ -171,7 +171,7 @@ public class Products implements java.io.Serializable {
   public boolean retrieve() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(RETRIEVE_SQL)) {
       int p = 0;
-      st.setInt(++p, this.product_id);
+      ProductsDatastore.bindPlain(st, ++p, this.product_id, Types.INTEGER);
       try (ResultSet rs = st.executeQuery()) {
         if (!rs.next()) {
           return false;
@@ -200,13 +200,13 @@ public class Products implements java.io.Serializable {
       int p = 0;
       ProductsDatastore.bindUntypedText(st, ++p, this.sku);
       ProductsDatastore.bindUntypedText(st, ++p, this.name);
-      ProductsDatastore.bindDecimal(st, ++p, this.unit_price, "unit_price", 2);
+      ProductsDatastore.bindDecimal(st, ++p, this.unit_price, "column", "unit_price", 2);
       ProductsDatastore.bindFloatAsReal(st, ++p, this.weight_kg, "weight_kg");
       ProductsDatastore.bindDouble(st, ++p, this.rating, "rating");
-      st.setShort(++p, this.stock);
-      st.setBytes(++p, this.picture);
+      ProductsDatastore.bindPlain(st, ++p, this.stock, Types.SMALLINT);
+      ProductsDatastore.bindPlain(st, ++p, this.picture, Types.VARBINARY);
       ProductsDatastore.bindUntypedText(st, ++p, this.description);
-      st.setInt(++p, this.product_id);
+      ProductsDatastore.bindPlain(st, ++p, this.product_id, Types.INTEGER);
       return ProductsDatastore.executeUpdate(st, UPDATE_COLUMNS, this.sku, this.name, this.unit_price, this.weight_kg, this.rating, this.stock, this.picture, this.description, this.product_id);
     }
   }
@@ -218,7 +218,7 @@ public class Products implements java.io.Serializable {
   public int delete() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(DELETE_SQL)) {
       int p = 0;
-      st.setInt(++p, this.product_id);
+      ProductsDatastore.bindPlain(st, ++p, this.product_id, Types.INTEGER);
       return st.executeUpdate();
     }
   }

@@ -39,7 +39,7 @@ public class ProductsManager {
   public List<Products> lowStock(short maxStock) throws SQLException {
     try (PreparedStatement st = datastore.getConnection().prepareStatement("SELECT \"public\".\"products\".\"product_id\", \"public\".\"products\".\"sku\", \"public\".\"products\".\"name\", \"public\".\"products\".\"unit_price\", \"public\".\"products\".\"weight_kg\", \"public\".\"products\".\"rating\", \"public\".\"products\".\"stock\", \"public\".\"products\".\"picture\", \"public\".\"products\".\"description\" FROM \"public\".\"products\" WHERE stock < ? ORDER BY product_id")) {
       int p = 0;
-      st.setShort(++p, maxStock);
+      ProductsDatastore.bindPlain(st, ++p, maxStock, Types.SMALLINT);
       return rows(st);
     }
   }
