@@ -47,16 +47,46 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace ida::callout {
 
 using ida::valueclass::ValueClass;
+
+namespace {
+
+// The names by statement, beside it rather than in it: statements are
+// classes of the runtime's interface, whose layout stays as it was.
+std::mutex namesLock;
+std::map<const IDAStatement*, std::map<unsigned int, std::string>> namesOf;
+
+}  // namespace
+
+void nameOutput(const IDAStatement* statement, unsigned int number, const std::string& name) {
+  std::lock_guard<std::mutex> hold(namesLock);
+  namesOf[statement][number] = name;
+}
+
+std::optional<std::string> outputName(const IDAStatement* statement, unsigned int number) {
+  std::lock_guard<std::mutex> hold(namesLock);
+  const auto names = namesOf.find(statement);
+  if (names == namesOf.end()) return std::nullopt;
+  const auto name = names->second.find(number);
+  if (name == names->second.end()) return std::nullopt;
+  return name->second;
+}
+
+void forgetOutputNames(const IDAStatement* statement) {
+  std::lock_guard<std::mutex> hold(namesLock);
+  namesOf.erase(statement);
+}
 
 ValueClass outputKind(const IDADataValue& value) {
   // A class of the program's own is read as the runtime's class it derives
@@ -127,6 +157,78 @@ bool checkFailed(const IDAException& refused, bool checkSent, const IDatastoreBa
   throwLocated(IDAException(IDAMessage(IDA_MSG_ROUTINE_CHANGED, routine.c_str()).str().c_str(),
                             IDA_MSG_ROUTINE_CHANGED, IException::recoverable, 0, nullptr));
 }
+
+// A routine that no longer gives the outputs the call names: one it lacks,
+// or one no name of the call asks for. No output is changed.
+[[noreturn]] void failOutputsChanged(const std::string& routine, const std::string& what) {
+  throwLocated(IDAException(IDAMessage(IDA_MSG_ROUTINE_OUTPUTS_CHANGED, routine.c_str(), what.c_str()).str().c_str(),
+                            IDA_MSG_ROUTINE_OUTPUTS_CHANGED, IException::recoverable, 0, nullptr));
+}
+
+// The routine's names of the outputs (IDAStatement::nameOutput), in the
+// order of their parameters, where every output is named so; nothing
+// where one is not, or is a function's return value (""), or bears the
+// name the catalog gives a parameter without one (param<n>): those are
+// read in the order of their parameters.
+template <class Outputs>
+std::optional<std::vector<std::string>> routineNames(const IDAStatement* statement, const Outputs& outputs) {
+  std::vector<std::string> names;
+  for (const auto& output : outputs) {
+    const std::optional<std::string> named = ida::callout::outputName(statement, output.number);
+    if (!named || named->empty()) return std::nullopt;
+    const std::string& name = *named;
+    if (name.rfind("param", 0) == 0 && name.size() > 5 &&
+        std::all_of(name.begin() + 5, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return std::nullopt;
+    names.push_back(name);
+  }
+  if (names.empty()) return std::nullopt;
+  return names;
+}
+
+// For each of the call's names of its outputs, the place of the output of
+// that name among the routine's (`given`, in their order); otherwise what
+// the routine gives instead: the first name it lacks, or else the first
+// output it gives that no name asks for.
+std::variant<std::vector<unsigned int>, std::string> placesByName(const std::vector<std::string>& names,
+                                                                   const std::vector<std::string>& given) {
+  std::vector<unsigned int> places;
+  for (const std::string& name : names) {
+    const auto found = std::find(given.begin(), given.end(), name);
+    if (found == given.end()) return "no output " + name;
+    places.push_back(static_cast<unsigned int>(found - given.begin()));
+  }
+  for (const std::string& each : given)
+    if (std::find(names.begin(), names.end(), each) == names.end())
+      return "an output " + each + " that the call does not read";
+  return places;
+}
+
+// Puts the outputs in the order of their columns: `places` holds, for each
+// output in the order of its parameter, the place of its column.
+template <class Outputs>
+void placeInColumnOrder(Outputs& outputs, const std::vector<unsigned int>& places) {
+  Outputs placed(outputs);
+  for (std::size_t at = 0; at < places.size() && at < outputs.size(); ++at) placed[places[at]] = outputs[at];
+  outputs.swap(placed);
+}
+
+template <class Outputs>
+void placeInParameterOrder(Outputs& outputs) {
+  std::sort(outputs.begin(), outputs.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
+}
+
+// Puts the outputs back in the order of their parameters when the call is
+// done, read or failed: a procedure's outputs read by name stand in the
+// order of their columns from its plan until they are read.
+template <class Outputs>
+struct ParameterOrderAfter {
+  explicit ParameterOrderAfter(Outputs& held) : outputs(held) {}
+  ParameterOrderAfter(const ParameterOrderAfter&) = delete;
+  ParameterOrderAfter& operator=(const ParameterOrderAfter&) = delete;
+  ~ParameterOrderAfter() { placeInParameterOrder(outputs); }
+  Outputs& outputs;
+};
 
 // Whether the catalog shows the procedure kept under that identifier
 // changed: the name no longer stands for it alone; nothing where the
@@ -652,6 +754,11 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
   std::vector<std::string> types(inputs.size());
   if (!blockLiterals(inputs, literals, types)) return false;
   std::vector<ida::proctext::Argument> arguments;
+  // The block's variables follow the procedure's outputs in the order of
+  // its arguments, as its result's columns do, whatever order the outputs
+  // stand in (a procedure's outputs read by name stand in that of their
+  // columns).
+  unsigned int outputsBefore = 0;
   for (const auto& [text, marker] : written) {
     ida::proctext::Argument argument;
     argument.text = text;
@@ -667,7 +774,7 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
     }
     if (marker != 0 && output != outputs_.end()) {
       argument.kind = ida::proctext::Argument::result;
-      argument.output = static_cast<unsigned int>(output - outputs_.begin() + 1);
+      argument.output = ++outputsBefore;
     }
     arguments.push_back(argument);
   }
@@ -833,7 +940,7 @@ bool IDAStatement::runCallAsQuery() {
   IDASQLConnection* connection = sql_->connection();
   if (rowsAreResults() || datastore_ == nullptr || connection == nullptr || !connection->isPostgreSQL())
     return false;
-  std::sort(outputs_.begin(), outputs_.end(), [](const Output& a, const Output& b) { return a.number < b.number; });
+  const ParameterOrderAfter inParameterOrder(outputs_);
   // Planned once, run once; planned anew only where the run proved that
   // the routine did not run (mayPlanAnew), which forgot what was kept, so
   // that the second plan reads the catalog and carries no check. A
@@ -842,6 +949,7 @@ bool IDAStatement::runCallAsQuery() {
   // run the call itself the call fails naming the routine.
   std::string replanned;
   for (int plans = 0; plans < 2; ++plans) {
+    placeInParameterOrder(outputs_);
     std::optional<CallPlan> plan = planCall();
     if (!plan) break;
     bool planAnew = false;
@@ -939,6 +1047,25 @@ void IDAStatement::planFunction(CallPlan& plan) const {
     columns += (at > 1 ? ", " : "") + plan.columnNames.back();
   }
   plan.functionQuery = plan.query.text + columns + ")";
+  // Outputs the program named are selected by the routine's names of them,
+  // wherever it now gives them: a name it lacks fails the statement before
+  // the function runs, and the last column names the first output it gives
+  // beyond them (row_to_json keeps every column's name), which fails the
+  // call once it ran. The function stands in a subquery, whose row is a
+  // record even where the function gives one value of its own type.
+  if (const std::optional<std::vector<std::string>> names = routineNames(this, outputs_)) {
+    std::string query = "SELECT ";
+    std::string asked;
+    for (std::size_t at = 0; at < names->size(); ++at) {
+      query += "kiv_call." + ida::exact::quotedName((*names)[at]) + ", ";
+      asked += (at > 0 ? ", " : "") + ida::proctext::quotedText((*names)[at]);
+    }
+    query += "(SELECT kiv_given FROM pg_catalog.json_object_keys(pg_catalog.row_to_json(kiv_call)) AS kiv_given"
+             " WHERE kiv_given OPERATOR(pg_catalog.<>) ALL (CAST(ARRAY[" + asked + "] AS pg_catalog.text[])) LIMIT 1)"
+             " FROM (" + plan.query.text + ") AS kiv_call";
+    plan.functionQuery = query;
+    plan.columnNames.push_back("kiv_given");
+  }
   // A call this connection ran before, with inputs of the same types,
   // reads only the texts its outputs' types took then, and checks those
   // types as it reads its row: where one changed (the function made
@@ -1033,6 +1160,30 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
     if (known) datastore_->callRecords().keepProcedure(query.name, *known);
   }
   if (!known) return describeProcedure(plan);
+  // Outputs the program named are read by the catalog's names of them. A
+  // record kept that gives other names is read anew first: the procedure
+  // may have been made again since.
+  if (const std::optional<std::vector<std::string>> names = routineNames(this, outputs_)) {
+    auto places = [&] {
+      std::vector<std::string> given;
+      for (const auto& output : known->outputs) given.push_back(output.second);
+      return placesByName(*names, given);
+    };
+    auto placed = places();
+    if (checked && std::holds_alternative<std::string>(placed)) {
+      datastore_->callRecords().forgetProcedure(query.name);
+      plan.check.clear();
+      plan.checkedMarker = 0;
+      plan.boundMarker.clear();
+      plan.checkedAfterRun = false;
+      known = procedureOutputs(datastore_, query.name);
+      if (!known) return describeProcedure(plan);
+      datastore_->callRecords().keepProcedure(query.name, *known);
+      placed = places();
+    }
+    if (const std::string* what = std::get_if<std::string>(&placed)) failOutputsChanged(query.name, *what);
+    placeInColumnOrder(outputs_, std::get<std::vector<unsigned int>>(placed));
+  }
   refuseSkippedZonedInputs(query, *known);
   // Its outputs' types and names the catalog gave: the call runs directly,
   // or, with an output the driver would change, in the block.
@@ -1096,10 +1247,25 @@ bool IDAStatement::describeProcedure(CallPlan& plan) {
         throw refused;
       }
     }
-    if (plan.prepared->numberOfColumns() != outputs_.size()) return false;
+    if (!routineNames(this, outputs_) && plan.prepared->numberOfColumns() != outputs_.size()) return false;
   } catch (const IException&) {
     if (typedRefused) throw;
     return false;
+  }
+  // Outputs the program named are read by the description's names of
+  // the call's columns, which are its parameters'.
+  if (const std::optional<std::vector<std::string>> names = routineNames(this, outputs_)) {
+    std::vector<std::string> given;
+    for (unsigned int column = 1; column <= plan.prepared->numberOfColumns(); ++column) {
+      IDABase::SQLType type;
+      long precision = 0;
+      short scale = 0;
+      IDABase::Nullable nullable;
+      given.push_back(plan.prepared->describeCol(column, type, precision, scale, nullable).str());
+    }
+    const auto placed = placesByName(*names, given);
+    if (const std::string* what = std::get_if<std::string>(&placed)) failOutputsChanged(query.name, *what);
+    placeInColumnOrder(outputs_, std::get<std::vector<unsigned int>>(placed));
   }
   // Its own read of the catalog fails the call only where it cannot be
   // held apart from the program's transaction (withinOwnSavepoint).
@@ -1204,6 +1370,12 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runFunctionQuery(CallPlan& plan
       return nullptr;
   } catch (const IDAException& refused) {
     datastore_->callRecords().forgetFunction(plan.functionCall);
+    // A name the routine's result lacks is refused as the server reads the
+    // statement, before the function runs.
+    if (plan.columnNames.size() > outputs_.size() && refused.errorState().view() == "42703")
+      for (const std::string& name : routineNames(this, outputs_).value_or(std::vector<std::string>()))
+        if (std::string(refused.text()).find("column kiv_call." + name + " does not exist") != std::string::npos)
+          failOutputsChanged(plan.query.name, "no output " + name);
     // A marker bound apart only the check can quote. One in the text the
     // function may have quoted itself, after it ran: nothing runs it
     // again, and the call fails naming the routine only where the catalog
@@ -1352,6 +1524,8 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runBlockAndReadBack(CallPlan& p
 }
 
 void IDAStatement::readCallOutputs(CallPlan& plan, IDAQueryStatement& statement) {
+  // The outputs read by name stand, while they are read, in the order of
+  // their columns.
   if (plan.road != CallPlan::Road::procedurePrepared) plan.identifiers = fetchOutputsByKind(statement);
   std::unique_ptr<IDADataObject> row(statement.newResultObject());
   const bool fetched = fetchOutputRow(statement, *row, plan.query.procedure);
@@ -1361,10 +1535,15 @@ void IDAStatement::readCallOutputs(CallPlan& plan, IDAQueryStatement& statement)
     throwLocated(IDAException(IDAMessage(IDA_MSG_ROUTINE_GAVE_NO_ROW, plan.query.name.c_str()),
                               IDA_MSG_ROUTINE_GAVE_NO_ROW, IException::recoverable, 0, nullptr));
   if (fetched && !plan.query.procedure && !plan.knownFunction)
-    if (auto found = statement.knownColumns(static_cast<unsigned int>(outputs_.size()))) {
+    if (auto found = statement.knownColumns(static_cast<unsigned int>(plan.columnNames.size()))) {
       found->routines = plan.functionRoutines;
       datastore_->callRecords().keepFunction(plan.functionCall, *found);
     }
+  if (fetched && plan.columnNames.size() > outputs_.size()) {
+    const IDAAttribute& given = row->attributeAt(static_cast<unsigned long>(outputs_.size() + 1));
+    if (!given.isNull())
+      failOutputsChanged(plan.query.name, "an output " + given.asString().str() + " that the call does not read");
+  }
   takeOutputs(*row, fetched, plan.identifiers);
   queriedRows_ = fetched ? 1 : 0;
 }

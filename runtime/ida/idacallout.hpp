@@ -124,6 +124,14 @@ struct IDAStatement::CallPlan {
 
 namespace ida::callout {
 
+// The routine's own names of a statement's outputs, by the numbers of
+// their parameters (IDAStatement::nameOutput), kept beside the statement
+// until it is closed: a name given, the name of the output of a number,
+// and forgetting all of one statement's.
+void nameOutput(const IDAStatement* statement, unsigned int number, const std::string& name);
+std::optional<std::string> outputName(const IDAStatement* statement, unsigned int number);
+void forgetOutputNames(const IDAStatement* statement);
+
 // The kind an input is sent as and an output read as: the runtime's value
 // class, or for a class of the program's own the one it derives from.
 ida::valueclass::ValueClass outputKind(const IDADataValue& value);

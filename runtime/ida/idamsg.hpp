@@ -56,6 +56,7 @@ enum IDAMessageNumber : unsigned long {
   IDA_MSG_INPUT_REFUSED = 1317,           // %1 parameter name, %2 the database's own text
   IDA_MSG_ROUTINE_CHANGED = 1318,         // %1 routine name as the call writes it
   IDA_MSG_ROUTINE_GAVE_NO_ROW = 1319,     // %1 routine name as the call writes it
+  IDA_MSG_ROUTINE_OUTPUTS_CHANGED = 1320, // %1 routine name as the call writes it, %2 what it gives
   IDA_MSG_TEXT_HOLDS_NUL = 1321,          // %1 column or parameter name
   IDA_MSG_LOCAL_TIME_SKIPPED = 1322,      // %1 column or parameter name, %2 the local time
   IDA_MSG_NAN_NOT_KEPT = 1323,            // %1 column or parameter name, %2 its type

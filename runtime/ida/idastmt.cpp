@@ -353,6 +353,7 @@ void IDAStatement::cancel() {
 }
 
 void IDAStatement::close() {
+  ida::callout::forgetOutputNames(this);
   outputs_.clear();
   arguments_.clear();
   queriedRows_.reset();
@@ -493,6 +494,10 @@ std::string inputText(const IDADataValue& value, bool plain, std::size_t room) {
 }
 
 }  // namespace
+
+void IDAStatement::nameOutput(unsigned int number, const char* name) const {
+  ida::callout::nameOutput(this, number, name == nullptr ? std::string() : std::string(name));
+}
 
 void IDAStatement::forgetArgument(unsigned int number) const {
   std::erase_if(outputs_, [number](const Output& output) { return output.number == number; });

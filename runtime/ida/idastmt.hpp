@@ -127,6 +127,14 @@ public:
   // consecutive parameters from first on; returns the next free number.
   unsigned int bindParametersUsing(const IDADataObject& object, unsigned int first) const;
   unsigned int bindParametersUsingModifiedOf(const IDADataObject& object, unsigned int first) const;
+  // The routine's own name of the output bound as the parameter of the
+  // number, given once it is bound ("" for a function's return value). A
+  // PostgreSQL call whose every output is named so reads each by its name,
+  // wherever the routine now gives it, and refuses a routine that gives an
+  // output no name asks for or lacks one (1320, naming the routine and the
+  // output). Outputs not all named are read in the order of their
+  // parameters. Kept until the statement is prepared again.
+  void nameOutput(unsigned int number, const char* name) const;
 
   // Options of the CLI statement; 1274 when there is none.
   void setStatementOption(unsigned short option, const char* value);

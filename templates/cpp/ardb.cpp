@@ -68,6 +68,21 @@ readOutputs(m, onObject) {
   }
 }
 
+-- Statements that give the runtime the routine's own name of each output
+-- of a call, by its parameter's number ("" for a function's return value),
+-- so that the call reads each output by its name wherever the routine now
+-- gives it, and refuses a routine that no longer gives what it reads.
+nameOutputs(m) {
+  Var position
+  position = "0"
+  repeat (m->arg | condition (arg->isResultCol != "true" && arg->name != "sqlSuffix")) {
+    position = position | add(1)
+    if (arg->isOutput == "true") {
+      /*  statement.nameOutput($position$, "*/ cppLiteral(arg->resultName) /*");*/ endl
+    }
+  }
+}
+
 -- Statement, when the value needs one: how its result column "column" is
 -- fetched, so that its value is read whole and then held exactly or
 -- refused naming the column. A packed decimal is fetched as the digits of
@@ -154,6 +169,7 @@ methodBody(class, m, onObject) {
   /*  statement.prepare();*/ endl
   if (readsRow(&m) == "true") { fetchResultDecimals(&m) }
   /*  statement.bindParametersUsing(parameters, 1);*/ endl
+  nameOutputs(&m)
   /*  statement.execute();*/ endl
   readOutputs(&m, onObject)
   if (readsRow(&m) == "true") {

@@ -1886,4 +1886,193 @@ TEST_F(CallRoad, EachInputGoesAsItsMappedTypeWhateverHoldsIt) {
   }
 }
 
+// Outputs named by the routine's own names (nameOutput, as generated
+// classes name them) are read by those names. Each routine is made as the
+// call was written and called once on an early connection, which keeps
+// what it learned; then made again in another shape, and called on that
+// connection and on one that never called it, on either setting of the
+// driver: outputs in another order read right; an output more, or one
+// lacking or renamed, fails naming the routine and the output, with every
+// output as it was. The routine runs once where it can run at all, never
+// where the server or the catalog shows a name lacking before it runs. A
+// procedure called directly where its record was kept is first refused as
+// changed (the kept check), then read by its names.
+TEST_F(CallRoad, NamedOutputsAreReadByTheirNames) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  // Each output's value for a = 1, by its name; a renamed one takes the
+  // value of the one it replaced.
+  auto value = [](const std::string& name, bool date) -> std::string {
+    const int of = name == "x" ? 10 : name == "y" ? 20 : name == "z" || name == "v" ? 30 : 0;
+    if (date && name != "x" && name != "w") return of == 20 ? "DATE '2000-01-01' + a" : "DATE '2000-02-01' + a";
+    return "a + " + std::to_string(of);
+  };
+  struct Routine {
+    const char* name;
+    const char* call;
+    std::vector<std::string> outputs;  // as the call names them
+    bool procedure;
+    bool dates;
+    std::function<std::string(const std::vector<std::string>&)> make;
+  };
+  auto declared = [](const std::vector<std::string>& names, const char* type, const char* mode) {
+    std::string text;
+    for (const std::string& name : names) text += std::string(", ") + mode + name + " " + type;
+    return text;
+  };
+  auto assigned = [&](const std::vector<std::string>& names, bool date) {
+    std::string text;
+    for (const std::string& name : names) text += " " + name + " := " + value(name, date) + ";";
+    return text;
+  };
+  auto selected = [&](const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + value(name, false);
+    return text;
+  };
+  const std::vector<Routine> routines = {
+      {"out parameters", "{ call S.f_o(?, ?, ?) }", {"x", "y"}, false, false,
+       [&](const std::vector<std::string>& names) {
+         return "DROP FUNCTION IF EXISTS S.f_o; CREATE FUNCTION S.f_o(IN a INTEGER" + declared(names, "INTEGER", "OUT ") +
+                ") LANGUAGE plpgsql AS $$ BEGIN INSERT INTO S.runs VALUES (a);" + assigned(names, false) + " END $$";
+       }},
+      {"table", "{ call S.f_t(?, ?, ?) }", {"x", "y"}, false, false,
+       [&](const std::vector<std::string>& names) {
+         std::string columns;
+         for (const std::string& name : names) columns += (columns.empty() ? "" : ", ") + name + " INTEGER";
+         return "DROP FUNCTION IF EXISTS S.f_t; CREATE FUNCTION S.f_t(a INTEGER) RETURNS TABLE (" + columns +
+                ") LANGUAGE plpgsql AS $$ BEGIN INSERT INTO S.runs VALUES (a); RETURN QUERY SELECT " + selected(names) +
+                "; END $$";
+       }},
+      {"composite", "{ call S.f_c(?, ?, ?) }", {"x", "y"}, false, false,
+       [&](const std::vector<std::string>& names) {
+         std::string columns;
+         for (const std::string& name : names) columns += (columns.empty() ? "" : ", ") + name + " INTEGER";
+         return "DROP FUNCTION IF EXISTS S.f_c; DROP TYPE IF EXISTS S.pair; CREATE TYPE S.pair AS (" + columns +
+                "); CREATE FUNCTION S.f_c(a INTEGER) RETURNS S.pair LANGUAGE plpgsql AS $$ DECLARE r S.pair; BEGIN"
+                " INSERT INTO S.runs VALUES (a); SELECT " + selected(names) + " INTO r; RETURN r; END $$";
+       }},
+      {"procedure", "CALL S.p_o(?, ?, ?)", {"x", "y", "z"}, true, false,
+       [&](const std::vector<std::string>& names) {
+         std::vector<std::string> out(names.begin() + 1, names.end());
+         return "DROP PROCEDURE IF EXISTS S.p_o; CREATE PROCEDURE S.p_o(INOUT x INTEGER" + declared(out, "INTEGER", "OUT ") +
+                ") LANGUAGE plpgsql AS $$ DECLARE a INTEGER := x; BEGIN INSERT INTO S.runs VALUES (a);" +
+                assigned(names, false) + " END $$";
+       }},
+      {"procedure of dates", "CALL S.p_b(?, ?, ?)", {"x", "y", "z"}, true, true,
+       [&](const std::vector<std::string>& names) {
+         std::vector<std::string> out(names.begin() + 1, names.end());
+         std::string outs;
+         for (const std::string& name : out) outs += ", OUT " + name + (name == "w" ? " INTEGER" : " DATE");
+         return "DROP PROCEDURE IF EXISTS S.p_b; CREATE PROCEDURE S.p_b(INOUT x INTEGER" + outs +
+                ") LANGUAGE plpgsql AS $$ DECLARE a INTEGER := x; BEGIN INSERT INTO S.runs VALUES (a);" +
+                assigned(names, true) + " END $$";
+       }},
+  };
+  struct Shape {
+    const char* what;
+    // The outputs as made again, from the call's: each name, or "-" to
+    // leave it out; then any more.
+    std::function<std::vector<std::string>(std::vector<std::string>)> made;
+    std::string refused;  // what the routine gives, where the call fails
+    bool runs;            // whether the routine runs where refused
+  };
+  const Shape shapes[] = {
+      {"as written", [](std::vector<std::string> n) { return n; }, "", true},
+      {"in another order", [](std::vector<std::string> n) { std::swap(n[n.size() - 2], n[n.size() - 1]); return n; },
+       "", true},
+      {"an output more", [](std::vector<std::string> n) { n.insert(n.begin() + 1, "w"); return n; },
+       "an output w that the call does not read", true},
+      {"an output lacking", [](std::vector<std::string> n) { n.pop_back(); return n; }, "no output ?", false},
+      {"an output renamed", [](std::vector<std::string> n) { n.back() = "v"; return n; }, "no output ?", false},
+  };
+  for (const char* source : {"", "_inlined"}) {
+    for (const Routine& routine : routines) {
+      for (const Shape& shape : shapes) {
+        admin_->executeSQL(in(routine.make(routine.outputs)).c_str());
+        auto early = connected(std::string(kDsn) + source, true);
+        auto call = [&](IDatastoreBaseCLI& store, std::string& said) {
+          // The call's input a = 1 (an input-output x for a procedure),
+          // its outputs named out<n> and holding what they held before.
+          std::vector<std::unique_ptr<IDAAttribute>> outputs;
+          IDAAttribute a("a", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+          a.setAsLong(1);
+          IDAStatement statement(&store, in(routine.call).c_str());
+          statement.prepare();
+          unsigned int number = 1;
+          if (!routine.procedure) statement.bindParameter(a, number++, IDABase::KIV_PARAM_INPUT);
+          for (const std::string& name : routine.outputs) {
+            const bool inout = routine.procedure && name == "x";
+            const bool date = routine.dates && name != "x";
+            outputs.push_back(std::make_unique<IDAAttribute>(
+                ("out" + std::to_string(number)).c_str(), date ? IDABase::KIV_DATE : IDABase::KIV_INTEGER, 0, 0,
+                IDABase::KIV_NULLABLE, 0, inout ? IDABase::KIV_PARAM_INPUT_OUTPUT : IDABase::KIV_PARAM_OUTPUT));
+            if (date)
+              outputs.back()->setAsDate(IDate(1, 1, 1999));
+            else
+              outputs.back()->setAsLong(inout ? 1 : -1);
+            statement.bindParameter(*outputs.back(), number,
+                                    inout ? IDABase::KIV_PARAM_INPUT_OUTPUT : IDABase::KIV_PARAM_OUTPUT);
+            statement.nameOutput(number++, name.c_str());
+          }
+          std::string read;
+          try {
+            statement.execute();
+            said = "read";
+          } catch (const IException& e) {
+            said = std::to_string(e.errorId()) + " " + e.text();
+          }
+          for (std::size_t at = 0; at < outputs.size(); ++at)
+            read += (at > 0 ? " " : "") + routine.outputs[at] + "=" + outputs[at]->asString().str();
+          return read;
+        };
+        std::string said;
+        const std::string asWritten = routine.dates ? "x=11 y=2000-01-02 z=2000-02-02"
+                                      : routine.procedure ? "x=11 y=21 z=31" : "x=11 y=21";
+        const std::string before = routine.dates ? "x=1 y=1999-01-01 z=1999-01-01"
+                                   : routine.procedure ? "x=1 y=-1 z=-1" : "x=-1 y=-1";
+        ASSERT_EQ(call(*early, said), asWritten) << routine.name << source << ": " << said;
+        admin_->executeSQL(in(routine.make(shape.made(routine.outputs)) + "; DELETE FROM S.runs").c_str());
+        auto later = connected(std::string(kDsn) + source, true);
+        for (IDatastoreBaseCLI* store : {static_cast<IDatastoreBaseCLI*>(early.get()),
+                                         static_cast<IDatastoreBaseCLI*>(later.get())}) {
+          const std::string where = std::string(routine.name) + ", " + shape.what + ", " +
+                                    (store == early.get() ? "called before" : "never called") + " on " + kDsn + source;
+          admin_->executeSQL(in("DELETE FROM S.runs").c_str());
+          std::string read = call(*store, said);
+          // A procedure called directly on a connection that kept what it
+          // read of it may find it made again first: refused, naming it (as
+          // changed, or by the server, for another count of arguments),
+          // before it runs and with the outputs as they were. The next call
+          // reads the catalog anew.
+          if (said.rfind(std::to_string(IDA_MSG_ROUTINE_CHANGED) + " ", 0) == 0 ||
+              said.find("p_o(integer, unknown, unknown) does not exist") != std::string::npos) {
+            EXPECT_TRUE(routine.procedure && !routine.dates && store == early.get()) << where << ": " << said;
+            EXPECT_EQ(read, before) << where;
+            EXPECT_EQ(count("SELECT CAST(count(*) AS INTEGER) FROM S.runs"), 0) << where;
+            read = call(*store, said);
+          }
+          if (shape.refused.empty()) {
+            EXPECT_EQ(said, "read") << where;
+            EXPECT_EQ(read, asWritten) << where << ": " << said;
+          } else {
+            std::string gives = shape.refused;
+            if (gives.back() == '?') gives.replace(gives.size() - 1, 1, routine.outputs.back());
+            EXPECT_EQ(said.rfind(std::to_string(IDA_MSG_ROUTINE_OUTPUTS_CHANGED) + " ", 0), 0u) << where << ": " << said;
+            EXPECT_NE(said.find(gives), std::string::npos) << where << ": " << said;
+            const std::string text = routine.call;
+            const std::string named = text.substr(text.find("S.") + 1, text.find('(') - text.find("S.") - 1);
+            EXPECT_NE(said.find(named + " gives "), std::string::npos) << where << ": " << said;
+            EXPECT_EQ(read, before) << where;
+          }
+          // Never twice; not at all where the name was found lacking first
+          // (a procedure's from the catalog, a function's as the server
+          // reads the statement).
+          const long runs = shape.refused.empty() || (shape.runs && !routine.procedure) ? 1 : 0;
+          EXPECT_EQ(count("SELECT CAST(count(*) AS INTEGER) FROM S.runs"), runs) << where;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
