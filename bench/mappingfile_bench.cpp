@@ -47,7 +47,7 @@
 #include "core/model/columnsetdictionary.hpp"
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/globclass.hpp"
-#include "core/model/replacedfile.hpp"
+#include "trellis/replacedfile.hpp"
 #include "core/services/codamodel.hpp"
 #include "trellis/iheap.hpp"
 

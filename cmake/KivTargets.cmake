@@ -98,12 +98,13 @@ endfunction()
 # SONAME, so it refuses to start against libraries of another ABI number;
 # NAME.so stays the name by which the system loads a module and links it.
 # Modules that only the system's own programs link, or that it loads by
-# name, keep the single file NAME.so. A VERSIONED library's debug
-# information describes its types in full (-g, where the rest of the build
-# may keep line tables only), every class in each object that uses it (a
-# class whose virtual table no object holds is otherwise described by name
-# only, and its member functions with it): the ABI check reads its exported
-# functions, their parameter and return types and the types they reach.
+# name, keep the single file NAME.so. Outside the sanitizer tree, a
+# VERSIONED library's debug information describes its types in full (-g,
+# where the rest of the build may keep line tables only), every class in
+# each object that uses it (a class whose virtual table no object holds is
+# otherwise described by name only, and its member functions with it): the
+# ABI check reads its exported functions, their parameter and return types
+# and the types they reach.
 function(kiv_add_library name)
   cmake_parse_arguments(ARG "HIDDEN;VERSIONED" "" "SOURCES;LINKS;PRIVATE_LINKS;INCLUDES" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
@@ -116,7 +117,13 @@ function(kiv_add_library name)
     set_target_properties(${name} PROPERTIES
       VERSION ${KIV_RUNTIME_ABI}.${PROJECT_VERSION}
       SOVERSION ${KIV_RUNTIME_ABI})
-    target_compile_options(${name} PRIVATE -g -femit-class-debug-always)
+    # The types in full where the ABI check reads them (every tree but the
+    # sanitizer's); without the variables' locations, which abidw does not
+    # read and which cost about a sixth of these objects' compile.
+    if(NOT KIV_SANITIZE)
+      target_compile_options(${name} PRIVATE -g -femit-class-debug-always -fno-var-tracking
+                             -fno-var-tracking-assignments)
+    endif()
   endif()
   if(ARG_HIDDEN)
     kiv_hide_symbols(${name})

@@ -25,6 +25,7 @@
 #include "mappingfile/schemamapping.hpp"
 #include "mappingfile/streamer.hpp"
 #include "trellis/iexception.hpp"
+#include "trellis/filegate.hpp"
 #include "trellis/itrace.hpp"
 
 #include <unistd.h>
@@ -277,13 +278,12 @@ void Kiv2Reader::readFile() {
 Kiv2Reader::Outcome Kiv2Reader::readSchemaText(unsigned long length) {
   // The parser reads a file; the text goes to a private temporary one that
   // is removed again whatever happens.
-  const char* dir = std::getenv("TMPDIR");
-  std::string path = std::string(dir && *dir ? dir : "/tmp") + "/kivschemaXXXXXX";
-  int fd = ::mkstemp(path.data());
+  std::string path;
+  int fd = fileGate::createPrivateTemporary("kivschema", path);
   if (fd < 0) return badTemporaryFile;
   struct Remover {
     const std::string& path;
-    ~Remover() { ::unlink(path.c_str()); }
+    ~Remover() { fileGate::removeFile(path); }
   } remover{path};
 
   Outcome outcome = good;
@@ -605,7 +605,7 @@ void throwMalformedKiv2(const std::source_location& where) { throwMessageWithId(
 std::string convertKivFile2(const IString& fileName, std::vector<IString>* notices) {
   ITraceScope scope("convertKivFile2(const IString&)", __LINE__);
   ConversionTree tree;
-  std::ifstream in(fileName.c_str(), std::ios::binary);
+  fileGate::ReadStream in(fileName.str());
   Kiv2Reader reader(in, tree);
   reader.readFile();
   std::unique_ptr<schema::SchemaMap> map = reader.takeMap();

@@ -13,9 +13,10 @@
 // resolves them.
 #include "mappingfile/schemamapping.hpp"
 
+#include "trellis/filegate.hpp"
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <istream>
 #include <optional>
 #include <string_view>
@@ -1158,7 +1159,7 @@ int parseSchemaMapping(const std::string& fileName, std::unique_ptr<SchemaMap>& 
     errors.messages.push_back("Input file not specified");
     return 2;
   }
-  std::ifstream in(fileName, std::ios::binary);
+  fileGate::ReadStream in(fileName);
   if (!in) {
     errors.messages.push_back("Input file open error");
     return 3;

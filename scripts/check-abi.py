@@ -14,21 +14,32 @@ two parts:
   with their types, read from its debug information, and abidiff compares
   that with the stored description. A function or variable that went away,
   or whose type changed (a return type from long to int keeps the mangled
-  name), or a type that they reach and whose layout changed, breaks
-  programs. Symbols of vague linkage (weak: inline functions, template
-  instances, virtual tables of classes without a key function) are left
-  out: every program that uses one carries its own copy, and which of them
-  a library holds depends on how it was optimised.
-- the layout of what the public headers define that no exported function
-  reaches, so abidiff never sees it (runtime/abi/layout.txt): classes used
-  only inline, and the class templates, which no library holds until
-  something instantiates them. A probe that includes every installed
-  header (STAGE/include/kiv) and instantiates the public templates
-  (runtime/abi/instances.cpp) is compiled with full type debug
-  information, and for each class, union and enumeration defined there this
-  keeps what a program compiled against them depends on: its size, its
-  bases and their offsets, its data members with their offsets and types,
-  its virtual functions with their slots, an enumeration's values.
+  name), breaks programs. Symbols of vague linkage (weak: inline functions,
+  template instances, virtual tables of classes without a key function)
+  are left out where every program that uses one carries its own copy,
+  which of them a library holds depending on how it was optimised; a weak
+  function whose code lies in a source of the library (a member of a class
+  template defined there, which programs deriving from an instance call)
+  is kept: no program can make it.
+- the layout of every type that the public headers define or the exported
+  interface reaches (runtime/abi/layout.txt), the standard library's apart.
+  A probe that includes every installed header (STAGE/include/kiv) and
+  instantiates the public templates (runtime/abi/instances.cpp) is
+  compiled with full type debug information, which also covers the
+  classes used only inline and the class templates, which no library holds
+  until something instantiates them; the libraries' own descriptions give
+  the types their exports reach from private headers. For each class,
+  union and enumeration this keeps what a program compiled against it
+  depends on: its size, its bases and their offsets, its data members with
+  their offsets and types, its virtual functions with their slots, an
+  enumeration's values. Every described type is compared whichever side
+  reaches it: a member added to a class together with a new function that
+  takes it is a changed layout, not an addition.
+
+The descriptions are written in an order that depends only on what they
+describe (types named by abidw's hashes of them, one translation unit,
+sorted), so that a refresh of an unchanged tree changes no line and an
+interface change is a diff a reviewer can read.
 
 The stored descriptions are those of the test command's main tree (an
 optimised build, not the sanitizer build, whose libraries export
@@ -129,24 +140,127 @@ def dump_types(include, headers, instances, cxx, work):
     subprocess.run([cxx, "-std=c++20", "-I", include, "-g", "-O0", "-fno-eliminate-unused-debug-types",
                     "-femit-class-debug-always", "-fPIC", "-shared", "-o", library, probe], check=True)
     dump = os.path.join(work, "probe.abi")
-    subprocess.run(["abidw", "--load-all-types", "--no-corpus-path", "--no-comp-dir-path", "--out-file", dump,
-                    library], check=True)
-    return ElementTree.parse(dump).getroot()
+    abidw(library, dump, "--load-all-types")
+    return canonical(ElementTree.parse(dump).getroot())
+
+
+# The mangled names of the standard library's functions, which a program
+# instantiates from its own headers.
+FOREIGN_SYMBOLS = ("_ZNSt", "_ZNKSt", "_ZSt", "_ZN9__gnu_cxx", "_ZNK9__gnu_cxx")
+# Files whose code every program that includes them can compile itself.
+SOURCE_SUFFIXES = (".cpp", ".cc", ".cxx", ".c")
+
+
+def library_made_symbols(path):
+    """The weak functions a library defines whose code lies in one of its
+    sources, not in a header: a member of a class template defined in the
+    library's own source (IDAIntegerKind<...>::isLess), which a program
+    deriving from an instance calls through its virtual table and cannot
+    compile itself. nm -l names the source line of each symbol's code."""
+    listing = subprocess.run(["nm", "-l", "-D", "--defined-only", path], check=True, capture_output=True,
+                             text=True).stdout
+    # nm may place one of two names of the same code (C1 and C2 of an
+    # implicit constructor) in the source that uses it: the code counts as
+    # the library's own only when it places every name there.
+    names, in_source = {}, {}
+    for line in listing.splitlines():
+        words = line.split()
+        if len(words) < 3 or words[1] != "W" or words[2].startswith(FOREIGN_SYMBOLS):
+            continue
+        names.setdefault(words[0], []).append(words[2])
+        placed = len(words) >= 4 and words[3].rsplit(":", 1)[0].endswith(SOURCE_SUFFIXES)
+        in_source[words[0]] = in_source.get(words[0], True) and placed
+    return {name for address, group in names.items() if in_source[address] for name in group}
+
+
+def canonical(root):
+    """Puts an abidw description in an order of its own that depends only on
+    what it describes, so that describing the same library twice, or the
+    same sources built in another folder or in other batches, gives the same
+    text. The type ids are abidw's hashes of the types (--type-id-style
+    hash), not numbers in the order met; the translation units (named by
+    unity batch, numbered as the build groups the sources) become one,
+    each type kept once by its id; symbols and declarations are sorted."""
+    for table in root:
+        if table.tag in ("elf-function-symbols", "elf-variable-symbols"):
+            symbols = sorted(table, key=lambda symbol: symbol.get("name"))
+            for symbol in symbols:
+                table.remove(symbol)
+            table.extend(symbols)
+    units = [child for child in root if child.tag == "abi-instr"]
+    if not units:
+        return root
+    merged = ElementTree.Element("abi-instr", {name: units[0].get(name) for name in ("address-size", "language")
+                                              if units[0].get(name) is not None})
+    ids = set()
+    for unit in units:
+        _merge(merged, list(unit), ids)
+        root.remove(unit)
+    root.append(merged)
+    _sort(merged)
+    ElementTree.indent(root)
+    return root
+
+
+def _merge(target, children, ids):
+    scopes = {child.get("name"): child for child in target if child.tag == "namespace-decl"}
+    texts = {ElementTree.tostring(child, encoding="unicode") for child in target
+             if child.tag != "namespace-decl" and child.get("id") is None}
+    for child in children:
+        if child.tag == "namespace-decl":
+            scope = scopes.get(child.get("name"))
+            if scope is None:
+                scope = scopes[child.get("name")] = ElementTree.SubElement(target, child.tag, dict(child.attrib))
+            _merge(scope, list(child), ids)
+        elif child.get("id") is not None:
+            if child.get("id") not in ids:
+                ids.add(child.get("id"))
+                target.append(child)
+        else:
+            text = ElementTree.tostring(child, encoding="unicode")
+            if text not in texts:
+                texts.add(text)
+                target.append(child)
+
+
+def _sort(scope):
+    def key(element):
+        return (element.tag, element.get("name") or "", element.get("mangled-name") or "", element.get("id") or "",
+                ElementTree.tostring(element, encoding="unicode"))
+    children = sorted(scope, key=key)
+    for child in children:
+        scope.remove(child)
+    scope.extend(children)
+    for child in children:
+        if child.tag == "namespace-decl":
+            _sort(child)
+
+
+def abidw(path, out, *options):
+    subprocess.run(["abidw", "--no-corpus-path", "--no-comp-dir-path", "--type-id-style", "hash", *options,
+                    "--out-file", out, path], check=True)
 
 
 def describe_library(path, out):
     """Writes abidw's description of the interface a library exports to
-    out, without its symbols of vague linkage, and returns its root."""
-    subprocess.run(["abidw", "--no-corpus-path", "--no-comp-dir-path", "--no-show-locs", "--no-elf-needed",
-                    "--drop-undefined-syms", "--out-file", out, path], check=True)
+    out, in its canonical order, without the symbols of vague linkage that
+    programs make themselves, and returns its root."""
+    abidw(path, out, "--no-show-locs", "--no-elf-needed", "--drop-undefined-syms")
     tree = ElementTree.parse(out)
     root = tree.getroot()
+    made = library_made_symbols(path)
     weak = set()
     for table in root.iter():
         if table.tag not in ("elf-function-symbols", "elf-variable-symbols"):
             continue
+        # The names of one piece of code (a constructor's C1 and C2) stay
+        # or go together: abidiff needs every alias a symbol names.
+        for symbol in table:
+            group = {symbol.get("name"), *filter(None, (symbol.get("alias") or "").split(","))}
+            if group & made:
+                made |= group
         for symbol in list(table):
-            if symbol.get("binding") == "weak-binding":
+            if symbol.get("binding") == "weak-binding" and symbol.get("name") not in made:
                 weak.add(symbol.get("name"))
                 table.remove(symbol)
     # Line tables alone (-g1) name the functions but type none of them.
@@ -156,39 +270,46 @@ def describe_library(path, out):
     for declaration in root.iter():
         if declaration.get("elf-symbol-id") in weak:
             del declaration.attrib["elf-symbol-id"]
+    canonical(root)
     tree.write(out, encoding="unicode")
     return root
 
 
-def exported_types(corpus):
-    """The qualified names of the types a library's exported functions and
-    variables reach: abidiff compares those."""
+# The standard library's types are the compiler's, not the runtime's.
+FOREIGN_SCOPES = ("std::", "__gnu_cxx::", "__cxxabiv1::")
+
+
+def exported_layout(corpus):
+    """{qualified name: [lines]} of the classes, unions and enumerations a
+    library's exported functions and variables reach, the standard
+    library's apart."""
     layout = Layout(corpus, None)
     by_name = {}
     for type_id, name in layout.names.items():
         by_name.setdefault(name, []).append(type_id)
     pending = [element for element in corpus.iter() if element.tag in ("function-decl", "var-decl")
                and element.get("elf-symbol-id")]
-    seen, names = set(), set()
+    seen, entries = set(), {}
     while pending:
         element = pending.pop()
         for inner in element.iter():
-            for type_id in (inner.get("type-id"),):
-                if type_id is None or type_id in seen:
-                    continue
-                seen.add(type_id)
-                target = layout.types.get(type_id)
-                if target is None:
-                    continue
-                name = layout.names.get(type_id)
-                if target.tag in ("class-decl", "union-decl", "enum-decl") and name is not None:
-                    names.add(name)
-                    # A declaration reaches the type's definition, kept apart.
-                    for other in by_name.get(name, ()):
-                        if other not in seen and other != type_id:
-                            pending.append(layout.types[other])
-                pending.append(target)
-    return names
+            type_id = inner.get("type-id")
+            if type_id is None or type_id in seen:
+                continue
+            seen.add(type_id)
+            target = layout.types.get(type_id)
+            if target is None:
+                continue
+            name = layout.names.get(type_id)
+            if target.tag in ("class-decl", "union-decl", "enum-decl") and name is not None:
+                if target.get("is-declaration-only") != "yes" and not name.startswith(FOREIGN_SCOPES):
+                    entries.setdefault(name, layout.describe(target, name))
+                # A declaration reaches the type's definition, kept apart.
+                for other in by_name.get(name, ()):
+                    if other not in seen and other != type_id:
+                        pending.append(layout.types[other])
+            pending.append(target)
+    return entries
 
 
 class Layout:
@@ -246,7 +367,7 @@ class Layout:
             path = child.get("filepath") or inherited_path
             if (child.tag in ("class-decl", "union-decl", "enum-decl") and child.get("is-declaration-only") != "yes"
                     and self._public(child, inherited_path) and qualified not in self.entries):
-                self.entries[qualified] = self._describe(child, qualified)
+                self.entries[qualified] = self.describe(child, qualified)
             self._collect(child, qualified if child.tag in self.SCOPES else scope, path)
 
     @staticmethod
@@ -254,7 +375,7 @@ class Layout:
         bits = int(bits)
         return str(bits // 8) if bits % 8 == 0 else f"{bits // 8}+{bits % 8} bits"
 
-    def _describe(self, element, qualified):
+    def describe(self, element, qualified):
         kind = element.tag.split("-")[0]
         if kind == "class" and element.get("is-struct") == "yes":
             kind = "struct"
@@ -309,9 +430,9 @@ def read_description(path):
 def write_description(path, number, entries):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as out:
-        out.write("# The layout of what the runtime's public headers define and no exported\n"
-                  "# function reaches (the libraries' own descriptions, <library>.abi, hold the\n"
-                  "# rest), as programs built against the headers depend on it: written by\n"
+        out.write("# The layout of what the runtime's public headers define and its exported\n"
+                  "# functions reach (the libraries' own descriptions, <library>.abi, hold the\n"
+                  "# functions), as programs built against the headers depend on it: written by\n"
                   "# scripts/check-abi.py --refresh, compared by the test\n"
                   "# runtime.AbiNumberFollowsThePublicLayout. Sizes and offsets are in bytes.\n")
         out.write(f"abi {number}\n")
@@ -326,6 +447,23 @@ def abidiff(stored, built, *options):
     if run.returncode & 3:
         fail(f"abidiff could not compare {stored} with {built}:\n{run.stdout}{run.stderr}")
     return run.returncode, run.stdout
+
+
+# abidiff's summary lines: "Functions changes summary: 1 Removed, 0 Changed
+# (2 filtered out), 3 Added functions", and the same of variables and of
+# symbols without debug information.
+SUMMARY = re.compile(r"changes summary: (\d+) Removed(?:, (\d+) Changed)?")
+
+
+def breaks(status, report):
+    """Whether abidiff's comparison found something removed or changed, not
+    only additions; one run tells both (its status alone does not)."""
+    if status & 8:  # ABIDIFF_ABI_INCOMPATIBLE_CHANGE
+        return True
+    summaries = SUMMARY.findall(report)
+    if not summaries:
+        return True  # a difference the summaries do not count: take it as a change
+    return any(int(removed) or int(changed or 0) for removed, changed in summaries)
 
 
 def show(report, limit=120):
@@ -356,23 +494,26 @@ def main():
     stored_number, stored = read_description(description)
     with tempfile.TemporaryDirectory(prefix="kiv-abi-") as work:
         # Each library's exported interface, compared by abidiff.
-        broken, added, exported = [], [], set()
+        broken, added, reached = [], [], {}
         for library in LIBRARIES:
             built_abi = os.path.join(work, library + ".abi")
-            exported |= exported_types(describe_library(os.path.join(args.stage, "lib", library + ".so"), built_abi))
+            corpus = describe_library(os.path.join(args.stage, "lib", library + ".so"), built_abi)
+            for name, lines in exported_layout(corpus).items():
+                reached.setdefault(name, lines)
             stored_abi = os.path.join(args.abi_dir, library + ".abi")
             if not os.path.exists(stored_abi):
                 added.append((library, f"{stored_abi} is missing"))
                 continue
-            status, report = abidiff(stored_abi, built_abi, "--no-added-syms")
-            if status:
-                broken.append((library, report))
-                continue
             status, report = abidiff(stored_abi, built_abi)
-            if status:
+            if status and breaks(status, report):
+                broken.append((library, report))
+            elif status:
                 added.append((library, report))
 
-        # What the headers define beyond that, from the probe.
+        # The layout of every type the headers define, from the probe, and of
+        # every type the exported interface reaches: compared here whichever
+        # side reaches it, so a type that a new function reaches keeps the
+        # layout it was described with.
         corpus = dump_types(include, headers, instances, args.cxx, work)
         layout = Layout(corpus, include)
         instantiated = {part.split("<")[0] for name in layout.entries for part in name.split("::") if "<" in part}
@@ -380,10 +521,10 @@ def main():
         if missing:
             fail(f"no instance of the public class template(s) {', '.join(missing)}: instantiate them in "
                  f"{instances}, so that their layout is described")
-        built = {name: lines for name, lines in layout.entries.items() if name not in exported}
+        built = dict(reached)
+        built.update(layout.entries)
 
-        # A type that an exported function reaches now is abidiff's to compare.
-        changed = sorted(name for name in stored if name not in exported and built.get(name) != stored[name])
+        changed = sorted(name for name in stored if built.get(name) != stored[name])
         new = sorted(name for name in built if name not in stored)
         if args.refresh:
             if (changed or broken) and stored_number == number:

@@ -1,34 +1,49 @@
 #!/usr/bin/env python3
-"""Checks that every folder of the system includes only from the layers below it.
+"""Checks that every folder of the system depends only on the layers below it.
 
 Each source folder has a place in the layer map below: the folders it may
-include from directly. A folder may include from those and, through them,
-from everything further down; a folder not in the map, an include that
-reaches up or sideways, and two folders that include each other are
-errors. Tests (any tests/ folder), benchmarks and samples sit above
-everything and are not checked.
+use directly. A folder may use those and, through them, everything further
+down; a folder not in the map, a dependency that reaches up or sideways,
+and two folders that depend on each other are errors. Tests (any tests/
+folder), benchmarks and samples sit above everything: they are not
+checked, and nothing else may depend on them.
 
-Only sources that git tracks are read, so build trees, the installed tree
-and generated sources never count (outside a git checkout every source
-file is read, build*, out and work apart).
+The dependencies are those the build itself saw, read from a build tree
+(--build):
+- the headers each object was compiled with, from ninja's record of the
+  compiler's dependency files (ninja -t deps): whatever brought them in,
+  an include line, an include through a macro, -include, a precompiled
+  header (the headers of the target's cmake_pch.hxx), a header the build
+  generated in its own tree (which belongs to the folder it was generated
+  in: BUILD/wizard/x.hpp to wizard). A source compiled in a unity batch
+  shares its batch's record: a batch of one folder is that folder's, one
+  that mixes folders is charged to the highest of them, so only a tree
+  built without batches (the sanitizer tree: -DKIV_UNITY_BUILD=OFF) sees
+  each source alone, a missing include included;
+- the symbols each object leaves undefined and the folder whose objects
+  alone define them (nm): a folder that calls code of a folder above it,
+  through a declaration of its own or none at all, uses it;
+- the libraries each library and program of the system links (the link
+  lines of build.ninja): a target_link_libraries upward or sideways counts
+  even when no source includes anything of it.
+Every source the build compiled counts, whether git tracks it or not.
 
-Includes are resolved as the compiler does: a quoted one beside the
+Besides, the include lines of the sources are read as text, resolved as the
+compiler resolves them, so that a header's own upward include is named
+even where only higher folders compile it, and the sources that this build
+tree did not compile are still checked. Only sources that git tracks or the
+build compiled are read (outside a git checkout every source file is read,
+build*, out and work apart). A quoted include is looked up beside the
 including file first, then under the include paths the compiler is given;
-one in angle brackets under those paths only, so that a header of the tree
-reached through a private include path counts in either form. Those are
-read from the build's compile_commands.json when a build tree is named, so
-a private include path of one target cannot hide an upward include: a
-source file uses its own paths, a header the paths of the sources of its
-folder and those of every source that includes it, directly or through
-other headers (a header of a low folder that a higher one includes is
-compiled with the higher one's paths, and an include it makes may reach up
-only through them). A unity build compiles batches that the build tree generates
-(Unity/unity_N_cxx.cxx), each including several sources by their paths:
-those sources use the paths of their batch. Without a build tree a fixed
-list of the exported roots is used.
+one in angle brackets under those paths only. Those are read from the
+build's compile_commands.json, so a private include path of one target
+cannot hide an upward include: a source file uses its own paths, a header
+the paths of the sources of its folder and those of every source that
+includes it, directly or through other headers. Without a build tree a
+fixed list of the exported roots is used.
 Includes that resolve to no file of the tree (system headers) are ignored.
 
-Exits 1 and lists every offending include when the layering is broken.
+Exits 1 and lists every offending dependency when the layering is broken.
 
     scripts/check-layers.py [--build BUILD_DIR] [SOURCE_ROOT]
 """
@@ -110,6 +125,27 @@ def layer_of(path):
     return best
 
 
+# The place of every file in a tests/ folder: above everything.
+TESTS = "tests"
+
+
+def place_of(rel):
+    """The place of a source-root path: its layer folder, TESTS for a file
+    in a tests/ folder (a test fixture's header is not its module's), the
+    folder's name for bench and samples, or None when the map names no
+    folder of it."""
+    if "tests" in rel.split("/")[:-1]:
+        return TESTS
+    for folder in UNCHECKED:
+        if rel == folder or rel.startswith(folder + "/"):
+            return folder
+    return layer_of(rel)
+
+
+def above_everything(place):
+    return place == TESTS or place in UNCHECKED
+
+
 def reachable(folder, seen=None):
     """Every folder that folder may include from, itself included."""
     if seen is None:
@@ -149,8 +185,9 @@ def find_cycle(edges):
     return None
 
 
-def source_files(root):
-    """The source-root paths of the sources to check, sorted."""
+def source_files(root, compiled=()):
+    """The source-root paths of the sources to check, sorted: those git
+    tracks and those the build compiled (compiled, source-root paths)."""
     try:
         listed = subprocess.run(["git", "-C", root, "ls-files", "-z"], check=True, capture_output=True).stdout
         paths = [p for p in listed.decode("utf-8", "replace").split("\0") if p]
@@ -163,6 +200,7 @@ def source_files(root):
                            if not d.startswith(".") and not d.startswith("build")
                            and not (rel_dir == "" and d in OUTPUTS)]
             paths.extend(os.path.join(rel_dir, f) for f in filenames)
+    paths = set(paths) | set(compiled)
     checked = []
     for path in paths:
         parts = path.split("/")
@@ -265,6 +303,294 @@ def linked_roots(real, real_root):
     return found
 
 
+class Build:
+    """What a build tree saw: the objects it compiled with the sources and
+    the headers of each, and the targets it linked."""
+
+    def __init__(self, root, build):
+        self.root = os.path.realpath(root)
+        self.build = os.path.realpath(build)
+        with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as listing:
+            entries = json.load(listing)
+        # object (real path) -> the file compiled into it, and the files
+        # its command line includes first (-include), as real paths
+        self.compiled, self.forced = {}, {}
+        for entry in entries:
+            words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+            directory = entry.get("directory", build)
+            if "-o" in words:
+                output = os.path.realpath(os.path.join(directory, words[words.index("-o") + 1]))
+                self.compiled[output] = os.path.realpath(os.path.join(directory, entry["file"]))
+                self.forced[output] = [os.path.realpath(os.path.join(directory, words[i + 1]))
+                                       for i, word in enumerate(words[:-1]) if word == "-include"]
+        # A tree that ninja did not build (or a bare compile_commands.json)
+        # has no record: only its include paths are read.
+        self.ninja = os.path.isfile(os.path.join(build, "build.ninja"))
+        self.headers = self._deps() if self.ninja else {}
+
+    def where(self, path):
+        """(kind, place) of a real path: ("source", place) in the source tree,
+        ("build", place) for a file the build generated in a folder of its
+        own, ("machinery", None) for CMake's own files (unity batches,
+        precompiled headers), ("system", None) outside both trees."""
+        if path.startswith(self.build + os.sep):
+            rel = os.path.relpath(path, self.build)
+            if "/CMakeFiles/" in "/" + rel:
+                return "machinery", None
+            return "build", place_of(rel)
+        if path.startswith(self.root + os.sep):
+            return "source", place_of(os.path.relpath(path, self.root))
+        return "system", None
+
+    def rel(self, path):
+        base = self.build if path.startswith(self.build + os.sep) else self.root
+        prefix = "BUILD/" if base == self.build else ""
+        return prefix + os.path.relpath(path, base)
+
+    def _deps(self):
+        """{object: [real paths of what it was compiled from]} from ninja's
+        record of the compiler's dependency files."""
+        run = subprocess.run(["ninja", "-C", self.build, "-t", "deps"], capture_output=True, text=True)
+        if run.returncode != 0:
+            sys.exit(f"check-layers: ninja -t deps failed in {self.build}:\n{run.stderr}")
+        record, current = {}, None
+        for line in run.stdout.splitlines():
+            if not line.strip():
+                continue
+            if not line[0].isspace():
+                current = os.path.realpath(os.path.join(self.build, line.split(": #deps")[0]))
+                record[current] = []
+            elif current is not None:
+                record[current].append(os.path.realpath(os.path.join(self.build, line.strip())))
+        return record
+
+    def sources(self, obj):
+        """The sources an object compiles: its file, or the sources of its
+        unity batch; none for a precompiled header's own object."""
+        compiled = self.compiled.get(obj)
+        if compiled is None:
+            return []
+        if compiled.startswith(self.build + os.sep):
+            if os.path.basename(compiled).startswith("cmake_pch"):
+                return []
+            return batched_sources(compiled)
+        return [compiled]
+
+    def dependencies(self, obj):
+        """The files an object was compiled from, with the headers of the
+        precompiled header it used, which the compiler's record of the
+        object leaves out: what the compile of the header (the cmake_pch.hxx
+        that the command line includes first, made into .gch) read."""
+        found = list(self.headers.get(obj, []))
+        for forced in self.forced.get(obj, []):
+            found.append(forced)
+            if os.path.basename(forced).startswith("cmake_pch"):
+                found.extend(self.headers.get(forced + ".gch", []))
+        return found
+
+    def folders(self, obj):
+        """The places of an object's sources; a source the build generated
+        counts for the folder it was generated in."""
+        found = set()
+        for source in self.sources(obj):
+            kind, where = self.where(source)
+            if kind == "source" or (kind == "build" and where is not None):
+                found.add(where)
+        return found
+
+    def own_sources(self):
+        """The source-root paths of the sources in the source tree that the
+        build compiled."""
+        return {os.path.relpath(source, self.root) for obj in self.compiled for source in self.sources(obj)
+                if self.where(source)[0] == "source"}
+
+
+def check_readme(root, problems):
+    """The README's Layout section names every folder of the map, and its
+    table only folders of the map: the map is the one list of layers."""
+    path = os.path.join(root, "README.md")
+    if not os.path.isfile(path):
+        return
+    with open(path, encoding="utf-8") as readme:
+        text = readme.read()
+    start = text.find("\n## Layout")
+    if start < 0:
+        return
+    end = text.find("\n## ", start + 1)
+    section = text[start:end if end > 0 else len(text)]
+    named = set(re.findall(r"`([\w./-]+)`", section))
+    for folder in LAYERS:
+        if folder not in named:
+            problems.append(f"README.md: the Layout section does not name {folder}, which the layer map holds")
+    for line in section.splitlines():
+        if not line.startswith("|"):
+            continue
+        for name in re.findall(r"`([\w./-]+)`", line):
+            if os.path.isdir(os.path.join(root, name)) and name not in LAYERS:
+                problems.append(f"README.md: the Layout table names {name}, which the layer map does not hold")
+
+
+def allowed_from(folders):
+    allowed = set()
+    for folder in folders:
+        allowed |= reachable(folder)
+    return allowed
+
+
+def checked_folders(folders):
+    """The layer folders of a set of places, or None when an object of them
+    is not checked (a test's, a sample's, or of a folder outside the map,
+    which is reported as such)."""
+    if not folders or any(f is None or above_everything(f) for f in folders):
+        return None
+    return folders
+
+
+def check_headers(build, problems, edges):
+    """Each object's headers against the folders of its sources."""
+    reported = set()
+    mixed = set()
+    for obj in sorted(build.headers):
+        folders = checked_folders(build.folders(obj))
+        if folders is None:
+            continue
+        if len(folders) > 1:
+            mixed.add(tuple(sorted(folders)))
+        allowed = allowed_from(folders)
+        owner = " and ".join(sorted(folders))
+        for path in build.dependencies(obj):
+            kind, where = build.where(path)
+            if kind in ("system", "machinery") or where in folders:
+                continue
+            name = build.rel(path)
+            if (owner, name) in reported:
+                continue
+            if where is None:
+                reported.add((owner, name))
+                problems.append(f"{owner} was compiled with {name}, in a folder the layer map does not name")
+            elif above_everything(where) or where not in allowed:
+                reported.add((owner, name))
+                problems.append(f"{owner} was compiled with {name} from {where}, which is not below it")
+            if where is not None and len(folders) == 1:
+                edges.setdefault(next(iter(folders)), set()).add(where)
+    return sorted(mixed)
+
+
+# Symbol kinds nm gives a strong definition; weak ones (W, V, u: inline
+# functions, template instances) every object that uses them may hold.
+STRONG = set("TDBRGSC")
+
+
+def check_symbols(build, problems, edges):
+    """Each object's undefined symbols against the folders whose objects
+    alone define them."""
+    objects = [obj for obj in sorted(build.headers) if os.path.isfile(obj)]
+    defined, undefined, folders_of = {}, {}, {}
+    for obj in objects:
+        folders = build.folders(obj)
+        if not folders or any(f is None for f in folders):
+            continue
+        folders_of[obj] = folders
+    listed = list(folders_of)
+    for start in range(0, len(listed), 200):
+        chunk = listed[start:start + 200]
+        run = subprocess.run(["nm", "-P", "-A", *chunk], capture_output=True, text=True)
+        for line in run.stdout.splitlines():
+            head, _, rest = line.partition(": ")
+            words = rest.split()
+            if len(words) < 2 or head not in folders_of:
+                continue
+            symbol, kind = words[0], words[1]
+            if kind == "U":
+                undefined.setdefault(head, set()).add(symbol)
+            elif kind in STRONG and not any(above_everything(f) for f in folders_of[head]):
+                defined.setdefault(symbol, set()).update(folders_of[head])
+    uses = {}
+    for obj, symbols in undefined.items():
+        folders = checked_folders(folders_of[obj])
+        if folders is None:
+            continue
+        allowed = allowed_from(folders)
+        owner = " and ".join(sorted(folders))
+        for symbol in symbols:
+            definers = defined.get(symbol)
+            if not definers or definers & folders:
+                continue
+            if len(folders) == 1:
+                for definer in definers:
+                    edges.setdefault(owner, set()).add(definer)
+            if not definers & allowed:
+                uses.setdefault((owner, " and ".join(sorted(definers))), set()).add(symbol)
+    for (owner, definers), symbols in sorted(uses.items()):
+        names = demangle(sorted(symbols))
+        problems.append(f"{owner} uses {len(names)} symbol(s) that only {definers} defines, which is not below it: "
+                        + "; ".join(names[:8]) + (" ..." if len(names) > 8 else ""))
+
+
+def demangle(symbols):
+    try:
+        run = subprocess.run(["c++filt"], input="\n".join(symbols), capture_output=True, text=True, check=True)
+        return run.stdout.splitlines()
+    except (OSError, subprocess.CalledProcessError):
+        return symbols
+
+
+LINK_RULE = re.compile(r"^build (.+?): (\w+_LINKER__\S+?) (.*)$")
+
+
+def check_links(build, problems, edges):
+    """The libraries each library and program links (build.ninja's link
+    lines) against the folders of their objects."""
+    targets, outputs, links = {}, {}, {}
+    current = None
+    with open(os.path.join(build.build, "build.ninja"), encoding="utf-8") as ninja:
+        for line in ninja:
+            line = line.rstrip("\n")
+            match = LINK_RULE.match(line)
+            if match:
+                output = os.path.realpath(os.path.join(build.build, match.group(1).split(" ")[0].replace("$ ", " ")))
+                inputs = match.group(3).split(" | ")[0].split(" || ")[0].split()
+                objects = [os.path.realpath(os.path.join(build.build, i)) for i in inputs if i.endswith(".o")]
+                targets[output] = objects
+                outputs[os.path.basename(output)] = output
+                current = output
+                continue
+            if current is not None and line.startswith("  LINK_LIBRARIES = "):
+                links[current] = shlex.split(line.split("=", 1)[1])
+            elif not line.startswith("  "):
+                current = None
+    names = {}
+    for output in targets:
+        names[output] = os.path.basename(output)
+    for output, objects in sorted(targets.items()):
+        folders = set()
+        for obj in objects:
+            folders |= build.folders(obj)
+        folders = checked_folders(folders)
+        if folders is None:
+            continue
+        allowed = allowed_from(folders)
+        for word in links.get(output, []):
+            if word.startswith("-"):
+                continue
+            linked = os.path.realpath(os.path.join(build.build, word))
+            if linked not in targets:
+                linked = outputs.get(os.path.basename(word))
+            if linked is None or linked == output:
+                continue
+            theirs = set()
+            for obj in targets[linked]:
+                theirs |= build.folders(obj)
+            theirs -= folders
+            # A library of several folders (zoraui10: the GUI's framework
+            # up to its session window) may be linked for its lowest ones;
+            # which of them are used, the symbols tell.
+            if not theirs or (theirs & allowed and not any(f is None or above_everything(f) for f in theirs)):
+                continue
+            problems.append(f"{build.rel(output)} ({' and '.join(sorted(folders))}) links {build.rel(linked)} "
+                            f"({' and '.join(sorted(str(f) for f in theirs))}), which is not below it")
+
+
 INCLUDES = {}
 
 
@@ -311,8 +637,8 @@ def include_contexts(root, files, from_build, by_file, by_folder):
 
 
 def main():
-    parser = argparse.ArgumentParser(description="Checks that every folder includes only from below.")
-    parser.add_argument("--build", help="build tree whose compile_commands.json gives the include paths")
+    parser = argparse.ArgumentParser(description="Checks that every folder depends only on folders below it.")
+    parser.add_argument("--build", help="build tree whose record of what it compiled and linked is checked")
     parser.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(__file__), ".."))
     args = parser.parse_args()
     root = os.path.abspath(args.root)
@@ -321,8 +647,9 @@ def main():
             if name not in LAYERS:
                 sys.exit(f"check-layers: {folder} names {name}, which is not in the layer map")
 
+    build = None if args.build is None else Build(root, os.path.abspath(args.build))
     by_file, by_folder = ({}, {}) if args.build is None else compiler_roots(root, os.path.abspath(args.build))
-    files = source_files(root)
+    files = source_files(root, build.own_sources() if build is not None else ())
     problems = []
     checked = []
     for rel in files:
@@ -341,26 +668,42 @@ def main():
         for number, quoted, name in includes_of(root, rel):
             for roots in contexts[rel]:
                 target = resolve(root, rel_dir if quoted else None, name, roots)
-                if target is None:
+                if target is None or (rel, number, target) in reported:
                     continue
-                target_folder = layer_of(target)
-                if target_folder is None or target_folder == folder:
+                where = place_of(target)
+                if where == folder:
                     continue
-                edges.setdefault(folder, set()).add(target_folder)
-                if target_folder not in allowed and (rel, number, target) not in reported:
+                if where is None:
+                    reported.add((rel, number, target))
+                    problems.append(f"{rel}:{number}: {folder} includes {name} from {os.path.dirname(target)}, "
+                                    "a folder the layer map does not name")
+                    continue
+                edges.setdefault(folder, set()).add(where)
+                if above_everything(where) or where not in allowed:
                     reported.add((rel, number, target))
                     problems.append(f"{rel}:{number}: {folder} includes {name} "
-                                    f"from {target_folder}, which is not below it")
+                                    f"from {where}, which is not below it")
 
-    cycle = find_cycle(edges)
+    check_readme(root, problems)
+    mixed = []
+    if build is not None and build.ninja:
+        mixed = check_headers(build, problems, edges)
+        check_symbols(build, problems, edges)
+        check_links(build, problems, edges)
+
+    cycle = find_cycle({folder: below for folder, below in edges.items() if folder in LAYERS})
     if cycle:
-        problems.append("folders include each other: " + " -> ".join(cycle))
+        problems.append("folders depend on each other: " + " -> ".join(cycle))
+    for folders in mixed:
+        print(f"check-layers: note: {' and '.join(folders)} share unity batches, checked together here; "
+              "a tree built without unity batches checks each source alone")
     for problem in problems:
         print(problem)
     if problems:
         print(f"check-layers: {len(problems)} problem(s)")
         return 1
-    print(f"check-layers: {len(edges)} folders include only from below")
+    what = "what the build compiled and linked" if build is not None and build.ninja else "the include lines"
+    print(f"check-layers: {len(edges)} folders depend only on folders below them ({what})")
     return 0
 
 

@@ -10,6 +10,7 @@
 #include "ida/idathrd.hpp"
 #include "session/sessionview.hpp"
 #include "session/tablewright.hpp"
+#include "trellis/filegate.hpp"
 #include "trellis/itrace.hpp"
 
 #include <chrono>
@@ -107,7 +108,7 @@ void kstClient::removePartFiles(const IString& directory, const IBag<IString>& n
     }
     ITrace::write(IString("deleting file :") + name);
     // A failed removal is ignored; unlink never takes a folder.
-    ::unlink(std::string((folder + name).view()).c_str());
+    fileGate::removeFile(std::string((folder + name).view()));
   }
 }
 

@@ -15,7 +15,8 @@
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
-#include "core/model/replacedfile.hpp"
+#include "trellis/filegate.hpp"
+#include "trellis/replacedfile.hpp"
 #include "trellis/iexception.hpp"
 #include "trellis/ithread.hpp"
 #include "trellis/itrace.hpp"
@@ -97,7 +98,7 @@ bool createParentDirectories(const std::string& fileName, int& error) {
   for (const auto& part : parent) {
     level /= part;
     if (part == ".") continue;
-    made = ::mkdir(level.c_str(), 0777) == 0;
+    made = fileGate::makeFolder(level.string());
     if (!made && errno != EEXIST) error = errno;
   }
   return made;
@@ -107,7 +108,7 @@ bool createParentDirectories(const std::string& fileName, int& error) {
 bool holdsExactly(const replacedFile::Target& target, std::string_view text) {
   if (!target.exists || !S_ISREG(target.status.st_mode)) return false;
   if (static_cast<std::size_t>(target.status.st_size) != text.size()) return false;
-  int fd = ::open(target.path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = fileGate::openForReading(target.path);
   if (fd < 0) return false;
   char buffer[16384];
   std::size_t offset = 0;
@@ -469,7 +470,7 @@ std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
   std::vector<Replacement> replacements;  // only the outputs that changed
   auto closeAll = [&](std::size_t from, bool remove) {
     for (std::size_t j = from; j < replacements.size(); ++j) {
-      if (remove && !replacements[j].temporary.empty()) ::unlink(replacements[j].temporary.c_str());
+      if (remove && !replacements[j].temporary.empty()) fileGate::removeFile(replacements[j].temporary);
       ::close(replacements[j].fd);
     }
   };
@@ -557,19 +558,19 @@ std::size_t codeGenerator::writeFiles(ClassOutputs& outputs) {
     ::close(replacement.fd);
     replacement = {replacement.file, target.path, std::move(temporary), fd};
     return replacedFile::writeAndSync(fd, file.text, false) &&
-           ::rename(replacement.temporary.c_str(), replacement.target.c_str()) == 0;
+           fileGate::renameFile(replacement.temporary, replacement.target);
   };
   for (std::size_t i = 0; i < replacements.size(); ++i) {
     Replacement& replacement = replacements[i];
     const bool placed = replacement.temporary.empty()
                             ? replacedFile::placeUnnamed(replacement.fd, replacement.target) ||
                                   replaceOrdinarily(replacement)
-                            : ::rename(replacement.temporary.c_str(), replacement.target.c_str()) == 0;
+                            : fileGate::renameFile(replacement.temporary, replacement.target);
     if (!placed) {
       outputs.writeError = errno;
       closeAll(0, false);
       for (std::size_t j = i; j < replacements.size(); ++j)
-        if (!replacements[j].temporary.empty()) ::unlink(replacements[j].temporary.c_str());
+        if (!replacements[j].temporary.empty()) fileGate::removeFile(replacements[j].temporary);
       return replacement.file;
     }
   }
@@ -588,9 +589,13 @@ void codeGenerator::throwIfFailed(const ClassOutputs& outputs, std::size_t faile
   if (target.exists && !S_ISREG(target.status.st_mode) && !S_ISDIR(target.status.st_mode))
     throwMessage(KIV_MSG_FILE_NOT_PLAIN, IString(file));
   // The system's reason, where it gave one, tells a full disk from a
-  // folder that may not be written.
-  if (outputs.writeError != 0)
-    throwMessage(KIV_MSG_FILE_NOT_WRITTEN_BECAUSE, IString(file), IString(std::strerror(outputs.writeError)));
+  // folder that may not be written. Where writing refused the target
+  // itself, the target says why: a link whose file vanished (no such
+  // file), a link into a loop, a folder in the file's place.
+  int error = outputs.writeError;
+  struct stat status {};
+  if (error == 0) error = ::stat(file.c_str(), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+  if (error != 0) throwMessage(KIV_MSG_FILE_NOT_WRITTEN_BECAUSE, IString(file), IString(fileGate::reason(error)));
   throwMessage(KIV_MSG_FILE_NOT_WRITTEN, IString(file));
 }
 

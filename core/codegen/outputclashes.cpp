@@ -9,7 +9,11 @@
 #include "core/model/kivmessages.hpp"
 #include "core/model/outputnames.hpp"
 
+#include "trellis/filegate.hpp"
+#include "trellis/replacedfile.hpp"
+
 #include <algorithm>
+#include <climits>
 
 #include <sys/stat.h>
 
@@ -35,12 +39,67 @@ std::vector<outputNames::Outputs> outputsOf(const std::vector<ClassInfo*>& class
 
 }  // namespace
 
+namespace {
+
+// Why the path of a class's output cannot be made, before any of it is: a
+// name of it longer than a folder entry may be, or the whole longer than
+// the system takes. Empty when it can.
+IString whyPathTooLong(const ClassInfo& cls, const std::string& path) {
+  std::string part;
+  if (fileGate::checkPath(path, &part) == 0) return IString();
+  const KivMessages* messages = KivMessages::instance();
+  if (path.size() > PATH_MAX - 1)
+    return messages->loadString(generatedNames::kNameNotGenerated, cls.getName(), shownInMessage(cls.getName()),
+                                messages->loadString(KIV_MSG_WHY_PATH_TOO_LONG, shownInMessage(IString(path)),
+                                                     IString(path.size()), IString(PATH_MAX - 1)));
+  const bool folder = path.find('/') != std::string::npos && path.rfind('/') + 1 + part.size() != path.size();
+  if (!folder) return IString();  // a file name: generation refuses it naming the file (672)
+  const IString package = cls.getPackageName().isEmpty() ? cls.getName() : cls.getPackageName();
+  return messages->loadString(generatedNames::kNameNotGenerated, cls.getName(), shownInMessage(package),
+                              messages->loadString(KIV_MSG_WHY_FOLDER_NAME_TOO_LONG, shownInMessage(IString(part))));
+}
+
+// Why a folder on the way to a class's output cannot hold it: something
+// that is no folder in its place, or another user's link in a shared
+// folder. Each folder is looked at once per call (seen).
+IString whyFolderUnusable(const ClassInfo& cls, const std::string& path, std::map<std::string, IString>& seen) {
+  for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    if (folder.empty() || folder == ".") continue;
+    auto known = seen.find(folder);
+    if (known == seen.end()) {
+      const replacedFile::Target target = replacedFile::follow(folder);
+      IString why;
+      if (target.foreign)
+        why = KivMessages::instance()->loadString(KIV_MSG_OUTPUT_FOREIGN_LINK, cls.getName(),
+                                                  shownInMessage(IString(folder)), shownInMessage(IString(path)));
+      else if (target.exists && !S_ISDIR(target.status.st_mode))
+        why = KivMessages::instance()->loadString(KIV_MSG_OUTPUT_FOLDER_NOT_FOLDER, cls.getName(),
+                                                  shownInMessage(IString(folder)), shownInMessage(IString(path)));
+      known = seen.emplace(folder, why).first;
+      // Nothing below a folder that is not there yet is there either.
+      if (!target.exists && !target.foreign) break;
+    }
+    if (!known->second.isEmpty()) return known->second;
+  }
+  return IString();
+}
+
+}  // namespace
+
 std::map<const ClassInfo*, IString> findUnplain(const std::vector<ClassInfo*>& classes) {
   std::map<const ClassInfo*, IString> refused;
+  std::map<std::string, IString> folders;
   for (const outputNames::Outputs& outputs : outputsOf(classes))
     for (const outputNames::File& file : outputs.files) {
       // Part files are written only for a class that asks for them.
       if (!outputs.cls->isNotificationEnabled() && codeGenerator::isPartFile(IString(file.path))) continue;
+      IString why = whyPathTooLong(*outputs.cls, file.path);
+      if (why.isEmpty()) why = whyFolderUnusable(*outputs.cls, file.path, folders);
+      if (!why.isEmpty()) {
+        refused[outputs.cls] = why;
+        break;
+      }
       // stat follows links, as writing would; a name not there yet, a
       // plain file and a folder (which writing refuses with its own
       // message) pass.

@@ -32,7 +32,12 @@ std::map<const ClassInfo*, IString> find(const std::vector<ClassInfo*>& classes)
 // the text of its refusal (message 670) naming the file. Replacing such a
 // file would take the thing it is out of its folder, or out of the system
 // where a link leads to a device; generation writes only plain files and
-// leaves these as they are. Looks at the disk, relative to the current
+// leaves these as they are. A class is refused the same way, before any
+// folder of it is made, when a name of an output's path is longer than a
+// folder entry may be or the whole path longer than the system takes
+// (638), when something that is no folder stands where a folder of its
+// package goes (678), or when another user's link in a shared folder
+// stands there (679). Looks at the disk, relative to the current
 // folder, without opening anything. Classes of other languages are passed
 // over; the Java generator is made as find makes it.
 std::map<const ClassInfo*, IString> findUnplain(const std::vector<ClassInfo*>& classes);

@@ -26,7 +26,8 @@
 
 #include "core/model/generatedsuffixes.hpp"
 #include "core/model/kivmessages.hpp"
-#include "core/model/replacedfile.hpp"
+#include "trellis/filegate.hpp"
+#include "trellis/replacedfile.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -268,9 +269,9 @@ Found readRecord(int dirFd, const char* name, std::string& text, int& reason) {
   if (named.st_uid != ::geteuid()) return Found::another;
   reason = !S_ISREG(named.st_mode) ? noPlainFile : named.st_nlink != 1 ? otherNames : 0;
   if (reason != 0) return Found::refused;
-  const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = fileGate::openForReadingAt(dirFd, name, false);
   if (fd < 0) {
-    reason = errno;
+    reason = errno == fileGate::notPlainFile || errno == EISDIR ? noPlainFile : errno;
     return Found::refused;
   }
   struct stat opened {};
@@ -293,10 +294,9 @@ Found readRecord(int dirFd, const char* name, std::string& text) {
 // create is set. -1 with error set (errno, or ownedByAnother) when there is
 // no folder of this user's to use.
 int openRecordFolder(bool create, int& error) {
-  const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(outputRecord::folder, flags);
-  if (fd < 0 && errno == ENOENT && create && (::mkdir(outputRecord::folder, 0777) == 0 || errno == EEXIST))
-    fd = ::open(outputRecord::folder, flags);
+  int fd = fileGate::openFolderAt(AT_FDCWD, outputRecord::folder);
+  if (fd < 0 && errno == ENOENT && create && (fileGate::makeFolder(outputRecord::folder) || errno == EEXIST))
+    fd = fileGate::openFolderAt(AT_FDCWD, outputRecord::folder);
   if (fd < 0) {
     error = errno;
     return -1;
@@ -335,7 +335,7 @@ public:
   NextRecord(int dirFd, const char* name) : dirFd_(dirFd), name_(name) {}
   ~NextRecord() {
     if (fd_ < 0) return;
-    ::unlinkat(dirFd_, temporary_.c_str(), 0);
+    fileGate::removeFileAt(dirFd_, temporary_.c_str());
     ::close(fd_);
   }
   NextRecord(const NextRecord&) = delete;
@@ -350,7 +350,7 @@ public:
       if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) bits ^= std::random_device{}();
       std::string temporary = std::string(name_) + std::string(temporaryMark);
       for (int i = 0; i < 16; ++i, bits >>= 4) temporary += digits[bits & 0xF];
-      const int fd = ::openat(dirFd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      const int fd = fileGate::createExclusiveAt(dirFd_, temporary.c_str(), 0666);
       if (fd < 0 && errno == EEXIST) continue;
       if (fd < 0) {
         error = errno;
@@ -379,7 +379,7 @@ public:
   bool replace(std::string_view text, int& error) {
     if (!prepare(error)) return false;
     if (!replacedFile::writeAndSync(fd_, text, false) ||
-        ::renameat(dirFd_, temporary_.c_str(), dirFd_, name_) != 0) {
+        !fileGate::renameFileAt(dirFd_, temporary_.c_str(), dirFd_, name_)) {
       error = errno;
       return false;
     }
@@ -466,14 +466,14 @@ Outcome removeRecorded(int top, const std::vector<std::string>& parts, std::stri
   int folder = ::dup(top);
   if (folder < 0) return Outcome::failed;
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-    const int next = ::openat(folder, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int next = fileGate::openFolderAt(folder, parts[i].c_str());
     ::close(folder);
     if (next < 0) return Outcome::absent;
     folder = next;
   }
   const char* name = parts.back().c_str();
   Outcome outcome = Outcome::absent;
-  const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = fileGate::openForReadingAt(folder, name, false);
   struct stat status {};
   if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
     std::string text;
@@ -486,7 +486,7 @@ Outcome removeRecorded(int top, const std::vector<std::string>& parts, std::stri
       // The name still leads to the file that was read.
       if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == status.st_dev &&
           named.st_ino == status.st_ino)
-        outcome = ::unlinkat(folder, name, 0) == 0 ? Outcome::removed : Outcome::failed;
+        outcome = fileGate::removeFileAt(folder, name) ? Outcome::removed : Outcome::failed;
     }
   }
   if (fd >= 0) ::close(fd);
@@ -521,7 +521,7 @@ public:
       inode_ = folder.st_ino;
     }
     forget(name);
-    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int listFd = fileGate::openFolderAt(dirFd, ".");
     if (listFd < 0) return;
     DIR* list = ::fdopendir(listFd);
     if (list == nullptr) {
@@ -703,7 +703,7 @@ void update(const ClassOutputs& outputs) {
       add(entry.className, entry.size, entry.hash, entry.path);
       continue;
     }
-    if (top < 0) top = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (top < 0) top = fileGate::openFolder(".");
     const Outcome outcome = top < 0 ? Outcome::failed : removeRecorded(top, parts, entry.size, entry.hash);
     // A file changed since it was written is the user's now: it stays,
     // and the user learns that it does.

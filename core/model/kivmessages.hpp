@@ -75,6 +75,10 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_OUTPUT_NOT_PLAIN = 670,         // %1 class, %2 file; a refusal before the class is written
   KIV_MSG_FILE_NOT_PLAIN = 671,           // %1 file; writing stopped at it
   KIV_MSG_WHY_FILE_NAME_TOO_LONG = 672,   // %1 file name; why a class's name cannot be used (638)
+  KIV_MSG_WHY_FOLDER_NAME_TOO_LONG = 676, // %1 folder name; why a package cannot be used (638)
+  KIV_MSG_WHY_PATH_TOO_LONG = 677,        // %1 file, %2 its bytes, %3 the most a path may have (638)
+  KIV_MSG_OUTPUT_FOLDER_NOT_FOLDER = 678, // %1 class, %2 folder, %3 file; a refusal before the class is written
+  KIV_MSG_OUTPUT_FOREIGN_LINK = 679,      // %1 class, %2 link, %3 file; a refusal before the class is written
   KIV_MSG_HOST_VARIABLE_TWICE = 673,      // %1 host variable (shownInMessage), %2 query (shownInMessage)
   KIV_MSG_HOST_VARIABLE_BEYOND = 741,     // %1 host variable, %2 query (both shownInMessage), %3 markers
   KIV_MSG_ARGUMENT_TWICE = 742,           // %1 argument, %2 method (both shownInMessage), %3 class

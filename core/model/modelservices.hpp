@@ -12,9 +12,10 @@
 // the model root's own work (codaModel::dbLoad, codaModel::mapCreate) unless
 // a test installs something else.
 //
-// The interface lies in the model layer so that the catalog below the
-// services can implement it; its refusing defaults and sessionRoot() are
-// defined in core/services, next to the model root they hand work to.
+// The interface and its refusing defaults lie in the model layer, so that
+// the catalog below the services can implement it; the model root, which
+// lies in core/services above the catalog, installs itself (Root) to take
+// the table mapping and background failures.
 #ifndef CORE_MODEL_MODELSERVICES_HPP
 #define CORE_MODEL_MODELSERVICES_HPP
 
@@ -89,9 +90,23 @@ public:
   // Installs services (not owned); null brings the refusing ones back.
   static void install(ModelServices* services);
 
+  // The model root's own work that the default services hand over: the
+  // session root (codaModel) installs itself when the core library loads.
+  class Root {
+  public:
+    virtual ~Root();
+    virtual IStandardNotifier* notifier() = 0;
+    virtual columnSetInfo* dbLoad(QualName& table, RDBModule& module) = 0;
+    virtual ClassInfo* mapCreate(columnSetInfo* columnSet, genLanguage language, genDataAPI api,
+                                 const IString& classComment) = 0;
+  };
+  // Installs the model root (not owned); until then the table mapping
+  // refuses and there is no session root.
+  static void installRoot(Root* root);
+
 protected:
   // The session root, which background catalog work reports its failures
-  // to (made on first use).
+  // to (made on first use), or null before the model root is installed.
   static IStandardNotifier* sessionRoot();
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/codegen/codegenerator.hpp"
 #include "core/codegen/defaultmethods.hpp"
+#include "core/codegen/outputclashes.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
 #include "core/model/codaenv.hpp"
@@ -248,6 +249,21 @@ bool codaModel::filesExist(ISequence<IString>& existing, ClassInfo* cls) {
   }
   codaEnv::setCWD(saved);
   return found;
+}
+
+IString codaModel::outputRefusal(ClassInfo* cls) {
+  IString saved = codaEnv::getCWD();
+  codaEnv::setCWD(getGenToDirectory());
+  IString why;
+  try {
+    const auto refused = outputClashes::findUnplain({cls});
+    if (!refused.empty()) why = refused.begin()->second;
+  } catch (...) {
+    codaEnv::setCWD(saved);
+    throw;
+  }
+  codaEnv::setCWD(saved);
+  return why;
 }
 
 // --- long operations

@@ -137,6 +137,11 @@ public:
   // Appends to existing each output file of cls that exists already in the
   // directory generation would write into; true when there was one.
   bool filesExist(ISequence<IString>& existing, ClassInfo* cls);
+  // The text of the refusal that generating cls would meet at its outputs
+  // in the directory generation would write into (outputClashes::
+  // findUnplain), empty for none: asked before "replace?", so that a
+  // class whose files will not be written is not asked about them.
+  IString outputRefusal(ClassInfo* cls);
 
   // --- long operations; background true runs them on the executor
   virtual void generate(ClassInfo* cls, bool background);

@@ -5,7 +5,8 @@
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/moduleidentity.hpp"
-#include "core/model/replacedfile.hpp"
+#include "trellis/filegate.hpp"
+#include "trellis/replacedfile.hpp"
 #include "core/services/codamodel.hpp"
 #include "core/services/loadreport.hpp"
 #include "trellis/iexception.hpp"
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -91,7 +91,7 @@ void removeStaleTemporaries(const std::string& target) {
     if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
     auto written = it->last_write_time(ignored);
     if (ignored || written >= loadTime) continue;
-    if (fs::remove(it->path(), ignored)) ITrace::write("Removed stale temporary file " + IString(it->path().string()));
+    if (fileGate::removeFile(it->path().string())) ITrace::write("Removed stale temporary file " + IString(it->path().string()));
   }
 }
 
@@ -146,15 +146,6 @@ private:
   char buffer_[8192];
 };
 
-// Flushes a file's or a folder's content to the disk.
-bool syncPath(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  return synced;
-}
-
 // The texts of a file that cannot be read or written (313) and of a file
 // that is no mapping file (315), as the mapping-file library throws them:
 // without the file's name, which only the front knows.
@@ -178,8 +169,8 @@ IString whatTheFileIs(const IString& file) {
   if (status.type() == fs::file_type::not_found)
     return messages->loadString(msgNoSuchFile, fs::absolute(path, error).lexically_normal().c_str());
   if (fs::is_directory(status)) return messages->loadString(msgFileIsFolder, file);
-  std::ifstream in(path, std::ios::in | std::ios::binary);
-  if (!in.is_open()) return messages->loadString(msgFileNotOpened, std::strerror(errno));
+  fileGate::ReadStream in(path.string());
+  if (!in.isOpen()) return messages->loadString(msgFileNotOpened, IString(fileGate::reason(in.error())));
   std::string head(80, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<std::size_t>(in.gcount()));
@@ -319,7 +310,7 @@ void KivIO::refuseUnreadable(const IString& file) {
     throwLocated(IException(messages->loadString(KIV_MSG_MAPPING_FILE_IO, file) + " " +
                                 messages->loadString(msgFileIsFolder, file),
                             KIV_MSG_MAPPING_FILE_IO));
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = fileGate::openForReading(file.str());
   if (fd >= 0) {
     ::close(fd);
     return;
@@ -327,7 +318,7 @@ void KivIO::refuseUnreadable(const IString& file) {
   const int error = errno;
   if (error == ENOENT || error == ENOTDIR) return;
   throwLocated(IException(messages->loadString(KIV_MSG_MAPPING_FILE_IO, file) + " " +
-                              messages->loadString(msgFileNotOpened, std::strerror(error)),
+                              messages->loadString(msgFileNotOpened, IString(fileGate::reason(error))),
                           KIV_MSG_MAPPING_FILE_IO));
 }
 
@@ -364,7 +355,7 @@ unsigned char KivIO::kivImport(const IString& file) {
 }
 
 bool KivIO::looksLikeMappingFile(const IString& file) {
-  std::ifstream in(file.c_str(), std::ios::in | std::ios::binary);
+  fileGate::ReadStream in(file.str());
   char head[markLength + 4] = {};
   in.read(head, markLength + 4);
   const std::streamsize got = in.gcount();
@@ -426,10 +417,10 @@ unsigned char FileKivIO::kivLoad(const IString& file) {
   if (target.exists && !target.refused && !target.foreign) removeStaleTemporaries(target.path);
   stamp_ = stampOf(target.path);
   stampPath_ = spelledOnce(target.path);
-  std::ifstream in(file.c_str(), std::ios::in | std::ios::binary);
+  fileGate::ReadStream in(file.str());
   char head[markLength + magicLength] = {};
-  if (in.is_open()) in.read(head, markLength + magicLength);
-  const std::streamsize got = in.is_open() ? in.gcount() : 0;
+  if (in.isOpen()) in.read(head, markLength + magicLength);
+  const std::streamsize got = in.isOpen() ? in.gcount() : 0;
   const std::streamsize mark = markAtStart(head, got);
   if (got >= mark + magicLength && std::memcmp(head + mark, version3Magic, magicLength) == 0) {
     in.clear();
@@ -440,7 +431,6 @@ unsigned char FileKivIO::kivLoad(const IString& file) {
   }
   // Anything else is taken for an old binary file; the converter reports
   // a file that is none. Observers see the conversion as one batch.
-  in.close();
   auto load2 = getKivFileDLL()->procAddressAs<KivLoad2Entry>("kivLoad2");
   codaModel* model = codaModel::instance();
   model->notifyObservers(codaModel::batchUpdateStartId);
@@ -470,6 +460,10 @@ void FileKivIO::kivSave(const IString& file) {
     ITrace::write("Can't save through " + file + ": a link that leads nowhere or into a loop");
     throwLocated(failure);
   }
+  // A FIFO, a socket or a device, or a link to one, is never replaced by a
+  // mapping file, as generation never replaces one by its output.
+  if (target.exists && !S_ISREG(target.status.st_mode) && !S_ISDIR(target.status.st_mode))
+    throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_FILE_NOT_PLAIN, file), KIV_MSG_FILE_NOT_PLAIN));
   // A file its owner made read-only is not replaced, though the rename
   // that would replace it needs only its folder.
   if (replacedFile::isReadOnly(target))
@@ -496,7 +490,6 @@ void FileKivIO::kivSave(const IString& file) {
     throwLocated(notWritten());
   }
   ITrace::write("Saved file open:" + file);
-  std::error_code ignored;
   // The temporary file stays open, and so locked, until it is renamed or
   // removed: a later save tells a killed save's file by its lock.
   struct Closing {
@@ -525,28 +518,26 @@ void FileKivIO::kivSave(const IString& file) {
       written = false;
     }
     if (!written) throwLocated(notWritten());
-    std::error_code renamed;
-    fs::rename(temporary, target.path, renamed);
-    if (renamed) {
-      ITrace::write("Can't replace " + file + ": " + IString(renamed.message()));
-      writeError = renamed.value();
+    if (!fileGate::renameFile(temporary, target.path)) {
+      writeError = errno;
+      ITrace::write("Can't replace " + file + ": " + IString(std::strerror(writeError)));
       throwLocated(notWritten());
     }
     // The rename itself lives in the folder; a folder that cannot be
     // synced still holds the new file, so that is only traced.
     const fs::path folder = fs::path(target.path).parent_path();
-    if (!syncPath(folder.empty() ? fs::path(".") : folder)) ITrace::write("Can't sync the folder of " + file);
+    if (!fileGate::syncFolder(folder.empty() ? std::string(".") : folder.string())) ITrace::write("Can't sync the folder of " + file);
     stamp_ = stampOf(target.path);
     stampPath_ = spelledOnce(target.path);
   } catch (const IException& failed) {
-    fs::remove(temporary, ignored);
+    fileGate::removeFile(temporary);
     // The library's own text for a stream that failed says nothing of the
     // file or of why; what the file holds is of no matter here, since it
     // was not touched.
     if (isUnnamedFileText(failed)) throwLocated(notWritten());
     throw;
   } catch (...) {
-    fs::remove(temporary, ignored);
+    fileGate::removeFile(temporary);
     throw;
   }
   codaModel::instance()->resetDirty();

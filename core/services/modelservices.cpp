@@ -1,53 +1,31 @@
-// modelservices.cpp - the installed services and the refusing defaults.
+// modelservices.cpp - the session root as the model root that the model's
+// default services hand the table mapping and background failures to.
+//
+// The services' interface lies in core/model, below the catalog that
+// implements it; the session root lies here, above the catalog, so it
+// installs itself when the library loads instead of being called by name.
 #include "core/model/modelservices.hpp"
 
 #include "core/services/codamodel.hpp"
-#include "trellis/iexception.hpp"
 
 namespace {
 
-ModelServices refusing;
-ModelServices* installed = nullptr;
+class SessionRoot : public ModelServices::Root {
+public:
+  IStandardNotifier* notifier() override { return codaModel::instance(); }
+  columnSetInfo* dbLoad(QualName& table, RDBModule& module) override {
+    return codaModel::instance()->dbLoad(table, module);
+  }
+  ClassInfo* mapCreate(columnSetInfo* columnSet, genLanguage language, genDataAPI api,
+                       const IString& classComment) override {
+    return codaModel::instance()->mapCreate(columnSet, language, api, classComment);
+  }
+};
 
-[[noreturn]] void missing(const char* what) {
-  throw IInvalidRequest(IString("This installation cannot ") + what + ".");
-}
+const bool sessionRootInstalled = [] {
+  static SessionRoot root;
+  ModelServices::installRoot(&root);
+  return true;
+}();
 
 }  // namespace
-
-ModelServices::~ModelServices() = default;
-
-RDBModule* ModelServices::createRDBModule(const IString&) { missing("load catalog plug-ins"); }
-dbType ModelServices::getDbType(RDBModule&) { missing("load catalog plug-ins"); }
-void ModelServices::connect(RDBModule&, const IString&) { missing("connect to databases"); }
-void ModelServices::getTableNames(RDBModule&, QualNameSeq&, const IString&, const IString&, const IString&) {
-  missing("read database catalogs");
-}
-void ModelServices::getStoreProcs(RDBModule&, ISequence<IString>&, const IString&) { missing("read database catalogs"); }
-bool ModelServices::getStoreProcParams(RDBModule&, const IString&, SqlParamInfoPtrSeq&) {
-  missing("read database catalogs");
-}
-// Without a catalog to ask, a routine is taken for a function.
-bool ModelServices::isProcedure(RDBModule&, const IString&) { return false; }
-void ModelServices::locateRoutine(RDBModule&, const IString& procedure, IString& schema, IString& routine) {
-  schema = IString();
-  routine = procedure;
-}
-bool ModelServices::getStatementInfo(RDBModule&, const IString&, MngColInfoSeq&, SqlParamInfoPtrSeq&) {
-  missing("describe statements");
-}
-void ModelServices::startInitializeCatalog() {}
-
-IStandardNotifier* ModelServices::sessionRoot() { return codaModel::instance(); }
-void ModelServices::deinitializeCatalog() {}
-columnSetInfo* ModelServices::dbLoad(QualName& table, RDBModule& module) {
-  return codaModel::instance()->dbLoad(table, module);
-}
-ClassInfo* ModelServices::mapCreate(columnSetInfo* columnSet, genLanguage language, genDataAPI api,
-                                   const IString& classComment) {
-  return codaModel::instance()->mapCreate(columnSet, language, api, classComment);
-}
-
-ModelServices& ModelServices::current() { return installed ? *installed : refusing; }
-
-void ModelServices::install(ModelServices* services) { installed = services; }

@@ -40,6 +40,13 @@ bool ActGenerate::performAction() {
         return true;
       }
     }
+    // A class whose outputs will be refused is refused before the user is
+    // asked whether to replace them.
+    if (const IString refusal = codaModel::instance()->outputRefusal(class_); !refusal.isEmpty()) {
+      KivMessageBox(view_, refusal, title, kivErrorStyle, 0);
+      ViewList::instance()->setBusyCursor(false);
+      return true;
+    }
     ISequence<IString> existing(100);
     if (codaModel::instance()->filesExist(existing, class_)) {
       KivWarningBox box(view_, kMsgReplaceOutputFiles, title, kivQuestionStyle, 0);

@@ -10,8 +10,10 @@
 #ifndef KIV_CLIENTS_SKARNSTATE_H
 #define KIV_CLIENTS_SKARNSTATE_H
 
+#include "trellis/filegate.hpp"
+
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -33,7 +35,9 @@ inline std::string path() {
 }
 
 inline bool running() {
-  std::ifstream in(path());
+  std::string text;
+  fileGate::readFile(path(), text);
+  std::istringstream in(std::move(text));
   std::string word;
   if (!(in >> word))
     return true;
@@ -41,9 +45,9 @@ inline bool running() {
 }
 
 inline bool setRunning(bool on) {
-  std::ofstream out(path(), std::ios::trunc);
-  out << (on ? "started" : "stopped") << '\n';
-  return static_cast<bool>(out);
+  // Replaced whole, never written through a link another user put in the
+  // shared temporary folder.
+  return fileGate::replaceFile(path(), on ? "started\n" : "stopped\n", ".tmp-") == 0;
 }
 
 } // namespace skarnstate

@@ -14,15 +14,20 @@
  * KIV_JDBC_SOURCES names the file; otherwise it is
  * $XDG_CONFIG_HOME/kiv/jdbc.ini (~/.config/kiv/jdbc.ini). The description of
  * a source is its Description, or its URL when it has none. A missing file
- * means no sources.
+ * means no sources; one that cannot be read (a FIFO, a socket or a device in
+ * its place is refused at once, never waited on) makes the listing fail with
+ * a diagnostic that names it.
  */
 #include <sql.h>
 #include <sqlext.h>
 
+#include "trellis/filegate.hpp"
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -37,6 +42,8 @@ struct Source {
 
 struct Environment {
   std::vector<Source> sources;
+  // Why the sources file could not be read; empty when it was, or is missing.
+  std::string readError;
   std::size_t next = 0;
   // The diagnostic of the last call that answered with information or an
   // error; SQLError hands it out once.
@@ -66,9 +73,14 @@ std::string trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-std::vector<Source> readSources() {
+std::vector<Source> readSources(std::string& readError) {
   std::vector<Source> sources;
-  std::ifstream in(sourcesPath());
+  const std::string path = sourcesPath();
+  std::string text;
+  const int error = path.empty() ? ENOENT : fileGate::readFile(path, text);
+  if (error != 0 && error != ENOENT && error != ENOTDIR)
+    readError = "[zorajd10] The JDBC sources file " + path + " could not be read: " + fileGate::reason(error);
+  std::istringstream in(std::move(text));
   std::string line;
   while (std::getline(in, line)) {
     line = trim(line);
@@ -112,7 +124,7 @@ SQLRETURN SQL_API SQLAllocEnv(SQLHENV* env) {
   if (!env)
     return SQL_ERROR;
   auto* e = new Environment;
-  e->sources = readSources();
+  e->sources = readSources(e->readError);
   *env = e;
   return SQL_SUCCESS;
 }
@@ -132,6 +144,12 @@ SQLRETURN SQL_API SQLDataSources(SQLHENV handle, SQLUSMALLINT direction,
   auto* env = static_cast<Environment*>(handle);
   if (!env)
     return SQL_INVALID_HANDLE;
+  if (!env->readError.empty()) {
+    env->hasDiagnostic = true;
+    env->state = "HY000";
+    env->text = env->readError;
+    return SQL_ERROR;
+  }
   if (direction == SQL_FETCH_FIRST)
     env->next = 0;
   else if (direction != SQL_FETCH_NEXT) {

@@ -3,6 +3,7 @@
 
 #include "trellis-gui/icontrols.hpp"
 #include "trellis-gui/imsgbox.hpp"
+#include "trellis/filegate.hpp"
 #include "trellis/iresourcelibrary.hpp"
 
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -72,8 +72,10 @@ IHelpWindow& IHelpWindow::addLibraries(const IString& fileName, const IModuleIde
   std::string base = name.size() > 4 && name.substr(name.size() - 4) == ".hlp" ? name.substr(0, name.size() - 4) : name;
   IString path = name.find('/') != std::string::npos ? IString(name)
                                                      : IDynamicLinkLibrary::locate(IString(base), ".hlp", asker);
-  std::ifstream in(path.str());
-  if (path.length() == 0 || !in) throw IAccessError(IString("The help library ") + fileName + " cannot be found or read.");
+  std::string text;
+  if (path.length() == 0 || fileGate::readFile(path.str(), text) != 0)
+    throw IAccessError(IString("The help library ") + fileName + " cannot be found or read.");
+  std::istringstream in(std::move(text));
   IString folder = directoryOf(path) + "/" + IString(base.substr(base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1));
   std::string line;
   while (std::getline(in, line)) {

@@ -1,16 +1,14 @@
 // IProfile: INI file read once, written whole and atomically on each change.
 #include "trellis/iprofile.hpp"
 
-#include <atomic>
-#include <cerrno>
+#include "trellis/filegate.hpp"
+#include "trellis/replacedfile.hpp"
+
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <csignal>
+#include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -51,19 +49,22 @@ IString configHome() {
   return IString(home ? home : "") + "/.config";
 }
 
-std::atomic<unsigned long> tempCounter{0};
+// The temporary file of a rewrite is "<file>.tmp-" and random digits
+// (replacedfile.hpp), locked while it is written; those of writers that
+// died before their rename are swept on the next rewrite.
+constexpr std::string_view temporaryMark = ".tmp-";
 
-// Removes temporary files that writers which died before their rename left
-// beside the profile ("<file>.tmp-<pid>-<n>" of a process that is gone).
-void removeStaleTemporaries(const std::filesystem::path& target) {
-  std::string prefix = target.filename().string() + ".tmp-";
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), ec)) {
-    std::string name = entry.path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) std::filesystem::remove(entry.path(), ec);
-  }
+// Removes the temporary files of this profile that no writer holds locked:
+// those of writers killed before their rename.
+void removeAbandonedTemporaries(const std::string& path) {
+  const std::string prefix = replacedFile::temporaryPrefix(path, temporaryMark);
+  const std::size_t slash = prefix.rfind('/');
+  const std::string prefixName = prefix.substr(slash + 1);
+  std::error_code error;
+  const std::filesystem::path folder = slash == std::string::npos ? "." : prefix.substr(0, slash);
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    if (replacedFile::isTemporaryOf(it->path().filename().string(), prefixName))
+      replacedFile::removeIfAbandoned(it->path().string());
 }
 
 }  // namespace
@@ -172,8 +173,14 @@ IProfile& IProfile::deleteApplication(const IString& application) {
 }
 
 void IProfile::read() {
-  std::ifstream in(fileName_.c_str());
-  if (!in) return;  // no profile yet: empty
+  // A FIFO, a socket or a device in the profile's place is refused at
+  // once: nothing is waited for before the window opens.
+  std::string text;
+  const int error = fileGate::readFile(fileName_.str(), text);
+  if (error == ENOENT || error == ENOTDIR) return;  // no profile yet: empty
+  if (error != 0)
+    throw IAccessError("The profile " + fileName_ + " could not be read: " + IString(fileGate::reason(error)));
+  std::istringstream in(std::move(text));
   std::string line;
   Section* section = nullptr;
   while (std::getline(in, line)) {
@@ -198,39 +205,14 @@ void IProfile::write() const {
     text += "\n";
   }
 
-  std::filesystem::path target(fileName_.str());
-  std::error_code ec;
-  std::filesystem::create_directories(target.parent_path(), ec);
-  std::string temp = fileName_.str() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++tempCounter);
-  auto fail = [&](const char* what) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    throw IAccessError("The profile " + fileName_ + " could not be written (" + what + ": " +
-                       std::strerror(err) + ")");
-  };
-
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) fail("create");
-  for (std::size_t done = 0; done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      fail("write");
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    ::close(fd);
-    fail("sync");
-  }
-  if (::close(fd) != 0) fail("close");
-  if (::rename(temp.c_str(), fileName_.c_str()) != 0) fail("rename");
-  // Make the rename itself durable.
-  int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  removeStaleTemporaries(target);
+  // The profile is private to its user: a new one gets no permissions for
+  // others, a rewritten one keeps its own. The temporary file is made
+  // exclusively and never through a link.
+  const std::string path = fileName_.str();
+  const std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0) fileGate::makeFolders(path.substr(0, slash), 0700);
+  const int error = fileGate::replaceFile(path, text, temporaryMark, 0600);
+  if (error != 0)
+    throw IAccessError("The profile " + fileName_ + " could not be written: " + IString(fileGate::reason(error)));
+  removeAbandonedTemporaries(path);
 }

@@ -1,7 +1,9 @@
 // IResourceLibrary: reading ".res" text catalogs.
 #include "trellis/iresourcelibrary.hpp"
 
-#include <fstream>
+#include "trellis/filegate.hpp"
+
+#include <sstream>
 #include <string>
 
 namespace {
@@ -44,8 +46,10 @@ IResourceLibrary::IResourceLibrary(const IString& moduleName, const IModuleIdent
   if (fileName_.isEmpty())
     throw IAccessError("The resource module " + wanted + " was not found beside " + asker.fileName() +
                        " nor along the library path");
-  std::ifstream in(fileName_.c_str());
-  if (!in) throw IAccessError("The resource module " + fileName_ + " could not be read");
+  std::string text;
+  if (const int error = fileGate::readFile(fileName_.str(), text); error != 0)
+    throw IAccessError("The resource module " + fileName_ + " could not be read: " + IString(fileGate::reason(error)));
+  std::istringstream in(std::move(text));
   texts_ = parse(in);
 }
 

@@ -1,6 +1,10 @@
 // ITrace: line-oriented diagnostic output to standard error or a file.
 #include "trellis/itrace.hpp"
 
+#include "trellis/filegate.hpp"
+
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -36,7 +40,11 @@ struct ITrace::Sink {
     if (destination == "stderr" || destination == "1") {
       out = stderr;
     } else {
-      out = std::fopen(destination.c_str(), "a");
+      // A trace file is a plain file: a FIFO there would stop the
+      // program at its first line.
+      const int fd = fileGate::openForAppending(destination);
+      out = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+      if (fd >= 0 && out == nullptr) ::close(fd);
       ownsFile = out != nullptr;
     }
     state_.store(out != nullptr ? State::on : State::off, std::memory_order_relaxed);

@@ -2,6 +2,7 @@
 // (see idavalcheck.hpp).
 #include "ida/idavalcheck.hpp"
 
+#include "ida/idabase.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
 #include "trellis/idate.hpp"

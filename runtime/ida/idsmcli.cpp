@@ -12,6 +12,7 @@
 #include "ida/idasql.hpp"
 #include "ida/idautil.hpp"
 
+#include "trellis/filegate.hpp"
 #include "trellis/ithread.hpp"
 #include "trellis/itrace.hpp"
 
@@ -20,7 +21,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,7 +62,9 @@ std::string programZoneName() {
   std::error_code error;
   const std::filesystem::path link = std::filesystem::read_symlink("/etc/localtime", error);
   if (!error) return afterZoneInfo(link.string());
-  std::ifstream named("/etc/timezone");
+  std::string text;
+  fileGate::readFile("/etc/timezone", text);
+  std::istringstream named(std::move(text));
   std::string zone;
   if (named >> zone) return zone;
   return std::string();

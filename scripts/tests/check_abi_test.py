@@ -7,13 +7,16 @@ ABI number. Each change that breaks a program built against the tree
 (an exported function gone, a return type changed under the same mangled
 name, a member of a class template that only the instances file
 instantiates, a member or virtual function added before others, an
-enumerator's value) must fail the check while the number stays, and must
-be refused as a mere refresh; after a bump the check asks for a refresh and
-then passes. What is only added asks for a refresh and no bump. The same
+enumerator's value, a member added to a class together with a new exported
+function that takes it, a member of a class template that the library's
+source defines and programs call through their virtual tables) must fail
+the check while the number stays, and must be refused as a mere refresh;
+after a bump the check asks for a refresh and then passes. What is only added asks for a refresh and no bump. The same
 sources optimised otherwise (-O0 against -O2) pass: the inline functions a
 library holds copies of are not its interface. Libraries whose debug
 information has line tables only are refused, not read as exporting
-untyped functions.
+untyped functions. A refresh of the same sources built again in another
+folder and in other translation units changes no byte of the description.
 
     check_abi_test.py [--cxx COMPILER]
 """
@@ -30,7 +33,17 @@ class Notifier {
 public:
   virtual ~Notifier();
   virtual void notify();
+  virtual bool isLess(int other) const;
   int observers_ = 0;
+};
+template <class Field> class NumberKind : public Notifier {
+public:
+  %(kind)s
+  Field value_ = 0;
+};
+class IntegerValue : public NumberKind<int> {
+public:
+  IntegerValue();
 };
 enum class Kind : short { text = 1, number = %(number)s };
 class Statement : public Notifier {
@@ -49,9 +62,21 @@ template <class T> struct Joint {
 %(extra)s
 """
 
+# Where install() may cut the runtime's source in two translation units.
+UNIT_BREAK = "// next unit\n"
+# A member of a class template that the library's source defines: the
+# library holds it as a weak symbol that programs deriving from an instance
+# call through their virtual tables.
+KIND = ("bool isLess(int other) const override;",
+        "template <class Field> bool NumberKind<Field>::isLess(int other) const { return value_ < other; }")
+
 SOURCE = """#include "ida/idastmt.hpp"
 Notifier::~Notifier() {}
 void Notifier::notify() {}
+bool Notifier::isLess(int) const { return false; }
+%(kind)s
+IntegerValue::IntegerValue() {}
+""" + UNIT_BREAK + """#include "ida/idastmt.hpp"
 %(rows)s Statement::rowCount() const { return rows_ + width(); }
 %(close)s
 Kind Statement::kind() const { return Kind::text; }
@@ -73,29 +98,49 @@ class Tree:
             out.write(INSTANCES)
 
     def install(self, numbers, statement="", rows="long", number=2, joint="", extra="", source="", opt="-O2",
-                close="void Statement::close() {}", debug="-g"):
-        """Writes the public header and builds the libraries with these ABI numbers."""
+                close="void Statement::close() {}", debug="-g", kind=KIND, place="src", units=1):
+        """Writes the public header and builds the libraries with these ABI
+        numbers, from sources in the folder place, the runtime's in as many
+        translation units as units (1 or 2)."""
         include = os.path.join(self.stage, "include", "kiv")
         lib = os.path.join(self.stage, "lib")
         os.makedirs(os.path.join(include, "ida"), exist_ok=True)
         os.makedirs(lib, exist_ok=True)
         with open(os.path.join(include, "ida", "idastmt.hpp"), "w", encoding="utf-8") as out:
             out.write(HEADER % {"statement": statement, "rows": rows, "number": number, "joint": joint,
-                                "extra": extra})
-        sources = {"zoracl10": SOURCE % {"rows": rows, "extra": source, "close": close},
-                   "trellis": "int trellisVersion() { return 1; }\n"}
+                                "extra": extra, "kind": kind[0]})
+        runtime = SOURCE % {"rows": rows, "extra": source, "close": close, "kind": kind[1]}
+        if units == 1:
+            runtime = [runtime.replace(UNIT_BREAK, "")]
+        else:
+            runtime = runtime.split(UNIT_BREAK)
+        sources = {"zoracl10": runtime, "trellis": ["int trellisVersion() { return 1; }\n"]}
+        folder = os.path.join(self.root, place)
+        os.makedirs(folder, exist_ok=True)
         for library, abi in zip(("zoracl10", "trellis"), numbers):
             versioned = f"{library}.so.{abi}"
-            code = os.path.join(self.root, library + ".cpp")
-            with open(code, "w", encoding="utf-8") as out:
-                out.write(sources[library])
+            codes = []
+            for number, text in enumerate(sources[library]):
+                codes.append(os.path.join(folder, f"{library}_{number}.cpp"))
+                with open(codes[-1], "w", encoding="utf-8") as out:
+                    out.write(text)
             # As the build compiles the runtime's libraries.
-            subprocess.run([self.cxx, "-std=c++20", opt, debug, "-femit-class-debug-always", "-shared", "-fPIC", "-I", include, code,
-                            f"-Wl,-soname,{versioned}", "-o", os.path.join(lib, versioned)], check=True)
+            subprocess.run([self.cxx, "-std=c++20", opt, debug, "-femit-class-debug-always", "-shared", "-fPIC",
+                            "-I", include, *codes, f"-Wl,-soname,{versioned}", "-o", os.path.join(lib, versioned)],
+                           check=True)
             link = os.path.join(lib, library + ".so")
             if os.path.lexists(link):
                 os.remove(link)
             os.symlink(versioned, link)
+
+    def description(self):
+        """{file name: text} of the stored description."""
+        texts = {}
+        for name in sorted(os.listdir(self.abi)):
+            if name != "instances.cpp":
+                with open(os.path.join(self.abi, name), encoding="utf-8") as text:
+                    texts[name] = text.read()
+        return texts
 
     def run(self, *options):
         run = subprocess.run([sys.executable, SCRIPT, "--stage", self.stage, "--cxx", self.cxx, "--abi-dir",
@@ -116,12 +161,24 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="kivabi") as root:
         tree = Tree(root, args.cxx)
-        tree.install((1, 1), opt="-O0")
+        cursor = "struct Cursor { int row = 0; %s };"
+        tree.install((1, 1), opt="-O0", extra=cursor % "")
         expect(tree.run(), 1, ["is missing", "--refresh"], "no description")
         expect(tree.run("--refresh"), 0, ["ABI number 1"], "first refresh")
         expect(tree.run(), 0, ["keep the interface of ABI number 1"], "unchanged tree")
+
+        # A refresh of the same sources, built again in another folder, in
+        # two translation units instead of one, or described twice, changes
+        # no byte of the description.
+        described = tree.description()
+        tree.install((1, 1), opt="-O0", extra=cursor % "", place="elsewhere", units=2)
+        expect(tree.run("--refresh"), 0, ["ABI number 1"], "refresh of the same sources built elsewhere")
+        expect(tree.run("--refresh"), 0, ["ABI number 1"], "second refresh of the same sources")
+        for name, text in tree.description().items():
+            if text != described[name]:
+                failures.append(f"a refresh of the same sources rewrote {name}")
         # Optimised, the library holds no copy of the inline width().
-        tree.install((1, 1))
+        tree.install((1, 1), extra=cursor % "")
         expect(tree.run(), 0, ["keep the interface of ABI number 1"], "the same tree optimised")
 
         # Changes that break a program built against number 1.
@@ -132,8 +189,19 @@ def main():
             ("a member before another", {"statement": "bool locked_ = false;"}, "Statement"),
             ("a virtual function", {"statement": "virtual void cancel();"}, "Statement"),
             ("an enumerator's value", {"number": 3}, "Kind"),
+            # A class that no function reached, changed together with a new
+            # exported function that reaches it.
+            ("a member with a new function reaching the class",
+             {"extra": cursor % "int column = 0;" + "\nint plantedRead(const Cursor&);",
+              "source": "int plantedRead(const Cursor& cursor) { return cursor.row; }"}, "Cursor"),
+            # The weak member a program's virtual table for a class derived
+            # from the instance refers to, named as a removed function itself
+            # (not only as a change of the class that declared it).
+            ("a template's member defined in the library", {"kind": ("", "")},
+             "[D] 'method virtual bool NumberKind<int>::isLess(int) const'    {_ZNK10NumberKindIiE6isLessEi}"),
         ]
         for what, change, name in breaking:
+            change.setdefault("extra", cursor % "")
             tree.install((1, 1), **change)
             expect(tree.run(), 1, [name, "Bump KIV_RUNTIME_ABI"], what + " under the same number")
             expect(tree.run("--refresh"), 1, [name, "bump"], what + " refreshed without a bump")

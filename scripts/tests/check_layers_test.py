@@ -18,6 +18,17 @@ includes the platform header through one of its own, so the compiler
 resolves the upward include with the runtime's paths, and the check must
 too.
 
+The fourth is a small CMake project that ninja builds, into which each
+kind of upward dependency that no include line shows is planted in turn:
+an include into a folder the map does not name (samples/), a header in a
+tests/ folder, an include through a macro, a header the build generated in
+its own tree, -include, a precompiled header, a library linked upward
+with nothing included, a function of a higher folder called through a
+declaration of the caller's own, and an untracked source. The check must
+name each from what the build saw. A source that leans on an include of
+the source batched before it builds only in batches: without them (as the
+sanitizer tree builds) it fails to compile.
+
     check_layers_test.py [--cmake CMAKE]
 """
 import argparse
@@ -108,12 +119,130 @@ def check_through_a_header(failures):
             failures.append("the tree without the upward include failed:\n" + output)
 
 
+BUILT_PROJECT = """cmake_minimum_required(VERSION 3.25)
+project(layers CXX)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+add_library(trellis SHARED platform/trellis/istring.cpp)
+target_include_directories(trellis PUBLIC ${CMAKE_SOURCE_DIR}/platform)
+add_library(wizard SHARED wizard/guidebook.cpp)
+add_library(gui SHARED gui/session/sessionview.cpp gui/framework/frame.cpp)
+target_include_directories(gui PRIVATE ${CMAKE_SOURCE_DIR}/gui)
+target_link_libraries(gui PRIVATE trellis)
+include(plant.cmake OPTIONAL)
+"""
+
+BUILT_FILES = {
+    "platform/trellis/istring.hpp": "#pragma once\nint length();\n",
+    "platform/trellis/istring.cpp": '#include "trellis/istring.hpp"\nint length() { return 1; }\n',
+    "platform/trellis/tests/fixture.hpp": "#pragma once\n",
+    "samples/demo.hpp": "#pragma once\n",
+    "wizard/guidebook.hpp": "#pragma once\nint guide();\n",
+    "wizard/guidebook.cpp": '#include "guidebook.hpp"\nint guide() { return 2; }\n',
+    "gui/session/sessionview.hpp": "#pragma once\nint view();\n",
+    "gui/session/sessionview.cpp": '#include "session/sessionview.hpp"\n#include "trellis/istring.hpp"\n'
+                                   "int view() { return length(); }\n",
+    "gui/framework/frame.cpp": '#include "trellis/istring.hpp"\nint frame() { return length(); }\n',
+}
+
+# (what, {file: text}, plant.cmake, what the check must say)
+PLANTS = [
+    ("an include into samples/", {"platform/trellis/istring.cpp": '#include "samples/demo.hpp"\nint length() { return 1; }\n'},
+     "target_include_directories(trellis PRIVATE ${CMAKE_SOURCE_DIR})", "samples/demo.hpp from samples"),
+    ("a header in a tests/ folder",
+     {"platform/trellis/istring.cpp": '#include "trellis/tests/fixture.hpp"\nint length() { return 1; }\n'},
+     "", "platform/trellis/tests/fixture.hpp from tests"),
+    ("an include through a macro",
+     {"gui/session/sessionview.cpp": '#define GUIDE "guidebook.hpp"\n#include GUIDE\nint view() { return 0; }\n'},
+     "target_include_directories(gui PRIVATE ${CMAKE_SOURCE_DIR}/wizard)",
+     "gui/session was compiled with wizard/guidebook.hpp from wizard"),
+    ("a header generated in the build tree",
+     {"platform/trellis/istring.cpp": '#include "wizard/made.hpp"\nint length() { return 1; }\n'},
+     'file(WRITE ${CMAKE_BINARY_DIR}/wizard/made.hpp "#pragma once\\n")\n'
+     "target_include_directories(trellis PRIVATE ${CMAKE_BINARY_DIR})",
+     "platform/trellis was compiled with BUILD/wizard/made.hpp from wizard"),
+    ("-include", {}, "target_compile_options(trellis PRIVATE -include ${CMAKE_SOURCE_DIR}/wizard/guidebook.hpp)",
+     "platform/trellis was compiled with wizard/guidebook.hpp from wizard"),
+    ("a precompiled header", {}, "target_precompile_headers(trellis PRIVATE ${CMAKE_SOURCE_DIR}/wizard/guidebook.hpp)",
+     "platform/trellis was compiled with wizard/guidebook.hpp from wizard"),
+    ("a library linked upward with nothing included", {}, "target_link_libraries(trellis PRIVATE wizard)",
+     "BUILD/libtrellis.so (platform/trellis) links BUILD/libwizard.so (wizard)"),
+    ("a function called through a declaration of the caller's own",
+     {"platform/trellis/istring.cpp": "int guide();\nint length() { return guide(); }\n"}, "",
+     "platform/trellis uses 1 symbol(s) that only wizard defines, which is not below it: guide()"),
+    ("an untracked source", {"platform/trellis/stray.cpp": '#include "guidebook.hpp"\n'},
+     "target_sources(trellis PRIVATE platform/trellis/stray.cpp)\n"
+     "target_include_directories(trellis PRIVATE ${CMAKE_SOURCE_DIR}/wizard)",
+     "platform/trellis/stray.cpp:1: platform/trellis includes guidebook.hpp from wizard"),
+]
+
+
+def build_project(cmake, root, build, *options):
+    """Configures and builds the project with ninja; (status, output)."""
+    run = subprocess.run([cmake, "-S", root, "-B", build, "-G", "Ninja", *options], capture_output=True, text=True)
+    if run.returncode == 0:
+        run = subprocess.run([cmake, "--build", build], capture_output=True, text=True)
+    return run.returncode, run.stdout + run.stderr
+
+
+def check_what_the_build_saw(cmake, failures):
+    """Each planted dependency, in a project built for it alone."""
+    with tempfile.TemporaryDirectory(prefix="kivlayers") as root:
+        write(root, "CMakeLists.txt", BUILT_PROJECT)
+        for path, text in BUILT_FILES.items():
+            write(root, path, text)
+        write(root, ".gitignore", "build*/\nplant.cmake\n")
+        subprocess.run(["git", "init", "-q", root], check=True)
+        subprocess.run(["git", "-C", root, "add", "."], check=True)
+        status, output = build_project(cmake, root, os.path.join(root, "build-clean"))
+        if status != 0:
+            failures.append("the clean project did not build:\n" + output)
+            return
+        status, output = check(root, os.path.join(root, "build-clean"))
+        if status != 0 or "what the build compiled and linked" not in output:
+            failures.append("the clean project failed the check:\n" + output)
+
+        for number, (what, files, plant, said) in enumerate(PLANTS):
+            for path, text in files.items():
+                write(root, path, text)
+            write(root, "plant.cmake", plant + "\n")
+            build = os.path.join(root, f"build-{number}")
+            status, output = build_project(cmake, root, build)
+            if status != 0:
+                failures.append(f"{what}: the project did not build:\n" + output)
+            else:
+                status, output = check(root, build)
+                if status != 1 or said not in output:
+                    failures.append(f"{what} passed the check, or was not named ({said}):\n" + output)
+            for path in files:
+                if path in BUILT_FILES:
+                    write(root, path, BUILT_FILES[path])
+                else:
+                    os.remove(os.path.join(root, path))
+            os.remove(os.path.join(root, "plant.cmake"))
+
+        # frame.cpp calls view() that only the batch's earlier source
+        # declares: batched, the two build and the batch's record is charged
+        # to the two folders together; alone, frame.cpp does not compile.
+        write(root, "gui/framework/frame.cpp", "int frame() { return view(); }\n")
+        status, output = build_project(cmake, root, os.path.join(root, "build-unity"), "-DCMAKE_UNITY_BUILD=ON")
+        if status != 0:
+            failures.append("the batched project did not build:\n" + output)
+        else:
+            status, output = check(root, os.path.join(root, "build-unity"))
+            if "gui/framework and gui/session share unity batches" not in output:
+                failures.append("the check did not say that a batch mixes folders:\n" + output)
+        status, output = build_project(cmake, root, os.path.join(root, "build-alone"), "-DCMAKE_UNITY_BUILD=OFF")
+        if status == 0 or "frame.cpp" not in output:
+            failures.append("a missing include hidden by a batch built without batches:\n" + output)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cmake", default="cmake")
     args = parser.parse_args()
     failures = []
     check_unity_batches(args.cmake, failures)
+    check_what_the_build_saw(args.cmake, failures)
     check_through_a_header(failures)
     with tempfile.TemporaryDirectory(prefix="kivlayers") as root:
         build = os.path.join(root, "build")

@@ -5,7 +5,7 @@
 #include "snippet_tree.hpp"
 #include "template_parser.hpp"
 
-#include <fstream>
+#include <ostream>
 
 Generator::Generator() : parser_(std::make_unique<TemplateParser>()) {}
 Generator::~Generator() = default;
@@ -51,7 +51,7 @@ void Generator::resolve(MasterSet* tree) {
 // The text is made in memory and handed on in one piece. A snippet that
 // fails hands on what it wrote before the failure, as writing straight
 // through would have.
-void Generator::generate(std::ofstream& out, const IString& entryName) {
+void Generator::generate(std::ostream& out, const IString& entryName) {
   std::string text;
   try {
     generate(text, entryName);

@@ -2,6 +2,7 @@
 #include "template_parser.hpp"
 
 #include "transforms.hpp"
+#include "trellis/filegate.hpp"
 
 #include <cerrno>
 #include <cstdlib>
@@ -24,25 +25,12 @@ namespace {
 // refused before a byte of it is read. Empty when the file was read, else
 // why not ("" when it did not open).
 std::optional<std::string> readTemplateFile(const std::string& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::string();
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) return std::string(std::strerror(errno));
-  if (S_ISDIR(status.st_mode)) return std::string("it is a folder");
-  if (!S_ISREG(status.st_mode)) return std::string("it is no plain file (a FIFO, a device or a socket)");
   std::string raw;
-  char block[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::string(std::strerror(errno));
-    if (got == 0) break;
-    raw.append(block, static_cast<std::size_t>(got));
-  }
+  const int error = fileGate::readFile(path, raw);
+  // A file that did not open at all is said by the caller, with the name
+  // of the template it stands for.
+  if (error == EISDIR || error == fileGate::notPlainFile) return fileGate::reason(error);
+  if (error != 0) return std::string();
   text.clear();
   text.reserve(raw.size());
   const std::size_t start = std::string_view(raw).starts_with("\xEF\xBB\xBF") ? 3 : 0;

@@ -145,6 +145,12 @@ IBoolean KIVCommandLine::generate(ClassInfo* cls) {
   announce(cls);
 
   if (parser_.confirmOverWrite()) {
+    // A class whose outputs will be refused is refused before it is asked
+    // about them.
+    if (const IString refusal = model->outputRefusal(cls); !refusal.isEmpty()) {
+      sayRefused(refusal);
+      return true;
+    }
     ISequence<IString> existing(100);
     if (model->filesExist(existing, cls)) {
       // Asked even when quiet: replacing files is never done silently.

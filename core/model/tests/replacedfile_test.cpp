@@ -2,7 +2,7 @@
 // folder (sticky and writable by all) is followed only where the kernel's
 // rule for such folders follows it, at the end of the path, as a folder of
 // it, and where another link leads.
-#include "core/model/replacedfile.hpp"
+#include "trellis/replacedfile.hpp"
 
 #include "kiv/testing/command.h"
 

@@ -4,7 +4,7 @@
 // which can fail where a test needs it to; one test binds the real library.
 #include "servicesfixture.hpp"
 
-#include "core/model/replacedfile.hpp"
+#include "trellis/replacedfile.hpp"
 #include "core/services/kivio.hpp"
 #include "kiv/testing/command.h"
 
@@ -16,6 +16,10 @@
 #include <thread>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -351,6 +355,47 @@ TEST_F(MappingFileFront, SaveThroughALinkThatLeadsNowhereOrLoopsRaises313) {
     for (const auto& entry : fs::directory_iterator(dir))
       EXPECT_EQ(entry.path().filename(), "calls.log") << "left behind";
   }
+}
+
+// Save as onto a FIFO, a socket or a device node reached through a link
+// refuses it naming the file (671), as generation refuses such an output:
+// the thing and the link stay, and the session stays dirty. As the
+// superuser, who may replace any node, the device is one the test makes.
+TEST_F(MappingFileFront, SaveRefusesAFifoASocketOrADeviceBehindALink) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  std::string socketFolder = "/tmp/kiv-sockXXXXXX";
+  ASSERT_NE(::mkdtemp(socketFolder.data()), nullptr);
+  const fs::path socketPath = fs::path(socketFolder) / "sock";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const fs::path device = ::geteuid() == 0 ? fs::path(path("null")) : fs::path("/dev/null");
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+  }
+  GlobDb::instance()->createDb(new DbInfo("NEW", dbSkarn));
+  for (const fs::path& thing : {fs::path(path("pipe")), socketPath, device}) {
+    SCOPED_TRACE(thing.string());
+    fs::create_symlink(thing, path("s.kiv"));
+    model->setDirty(true);
+    try {
+      model->kivSave(IString(path("s.kiv")), false);
+      ADD_FAILURE() << "saved";
+    } catch (const IException& e) {
+      EXPECT_EQ(e.errorId(), 671u);
+      EXPECT_EQ(std::string(e.text()), KivMessages::instance()->loadString(671, IString(path("s.kiv"))).str());
+    }
+    EXPECT_TRUE(model->isDirty());
+    EXPECT_TRUE(fs::is_symlink(path("s.kiv")));
+    const fs::file_status status = fs::symlink_status(thing);
+    EXPECT_TRUE(fs::is_fifo(status) || fs::is_socket(status) || fs::is_character_file(status));
+    fs::remove(path("s.kiv"));
+  }
+  ::close(listener);
+  fs::remove_all(socketFolder);
 }
 
 // A mapping file made read-only (0444) is not replaced, though the rename

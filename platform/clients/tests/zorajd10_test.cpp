@@ -8,6 +8,8 @@
 #include <sql.h>
 
 #include <filesystem>
+#include <string>
+#include <sys/stat.h>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -85,6 +87,34 @@ TEST_F(JdbcBridge, CutNameIsReportedThroughErrorInformation) {
   EXPECT_EQ(error(env, nullptr, nullptr, state, &native, text, sizeof text, nullptr),
             SQL_NO_DATA);
   lib_.get<decltype(SQLFreeEnv)>("SQLFreeEnv")(env);
+}
+
+// A FIFO, or a folder, where the sources file is read is refused at once,
+// never waited on: the listing fails with a diagnostic naming the file.
+TEST_F(JdbcBridge, ASourcesFileThatIsNoPlainFileFailsTheListingNamingIt) {
+  auto alloc = lib_.get<decltype(SQLAllocEnv)>("SQLAllocEnv");
+  auto sources = lib_.get<decltype(SQLDataSources)>("SQLDataSources");
+  auto error = lib_.get<decltype(SQLError)>("SQLError");
+  auto freeEnv = lib_.get<decltype(SQLFreeEnv)>("SQLFreeEnv");
+  for (bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "folder");
+    fs::remove_all(file_);
+    if (fifo)
+      ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+    else
+      fs::create_directory(file_);
+    SQLHENV env;
+    ASSERT_EQ(alloc(&env), SQL_SUCCESS);
+    SQLCHAR name[33], description[64];
+    EXPECT_EQ(sources(env, SQL_FETCH_FIRST, name, sizeof name, nullptr, description, sizeof description, nullptr),
+              SQL_ERROR);
+    SQLCHAR state[6], text[512];
+    SQLINTEGER native = 1;
+    ASSERT_EQ(error(env, nullptr, nullptr, state, &native, text, sizeof text, nullptr), SQL_SUCCESS);
+    EXPECT_NE(std::string(reinterpret_cast<char*>(text)).find(file_.string()), std::string::npos) << text;
+    freeEnv(env);
+  }
+  fs::remove_all(file_);
 }
 
 TEST_F(JdbcBridge, ExportsOnlyEnvironmentErrorsAndSources) {

@@ -3,11 +3,13 @@
 // operators new over it.
 #include "trellis/iheap.hpp"
 
+#include "trellis/filegate.hpp"
+
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <new>
 #include <string>
 
@@ -21,9 +23,8 @@ namespace {
 // Whether the system gives large pages to memory that asks for them and
 // to no other: only then does asking change anything.
 [[maybe_unused]] bool largePagesOnRequest() {
-  std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
   std::string modes;
-  std::getline(in, modes);
+  fileGate::readFile("/sys/kernel/mm/transparent_hugepage/enabled", modes);
   return modes.find("[madvise]") != std::string::npos;
 }
 
@@ -33,7 +34,9 @@ namespace {
 // could be told, and the program's first tens of megabytes go there.
 void adviseMappingOf(const void* block) {
   const auto address = reinterpret_cast<std::uintptr_t>(block);
-  std::ifstream maps("/proc/self/maps");
+  std::string text;
+  fileGate::readFile("/proc/self/maps", text);
+  std::istringstream maps(std::move(text));
   std::string line;
   while (std::getline(maps, line)) {
     std::uintptr_t from = 0, to = 0;

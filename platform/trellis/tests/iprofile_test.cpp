@@ -6,6 +6,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,6 +112,65 @@ TEST_F(ProfileTest, CrashDuringWriteLeavesOldOrNewContentNeverTorn) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir_ / "kiv")) files += entry.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+// A FIFO, or a folder, where the profile is read is refused at once naming
+// the file, never waited on; rewriting it refuses it too, and leaves it.
+TEST_F(ProfileTest, AProfileThatIsNoPlainFileIsRefusedNamingIt) {
+  const std::string file = IProfile::fileNameFor(productKey).str();
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  for (bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "folder");
+    std::filesystem::remove_all(file);
+    if (fifo)
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    else
+      std::filesystem::create_directory(file);
+    try {
+      IProfile profile(productKey);
+      ADD_FAILURE() << "read";
+    } catch (const IAccessError& e) {
+      EXPECT_NE(std::string(e.text()).find(file), std::string::npos) << e.text();
+    }
+  }
+  // A FIFO put there after the profile was read is not replaced either.
+  std::filesystem::remove_all(file);
+  IProfile profile(productKey);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  EXPECT_THROW(profile.addOrReplaceElementWithKey("K", "v", "App"), IAccessError);
+  EXPECT_TRUE(std::filesystem::is_fifo(file));
+}
+
+// A rewrite makes its temporary file exclusively and never through a link:
+// links planted at the names earlier releases used are left alone with
+// their targets, and a new profile is private to its user while a
+// rewritten one keeps its mode.
+TEST_F(ProfileTest, ARewriteFollowsNoPlantedLinkAndKeepsTheMode) {
+  const std::string file = IProfile::fileNameFor(productKey).str();
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  const std::filesystem::path victim = dir_ / "victim";
+  std::ofstream(victim) << "keep";
+  for (int n = 1; n <= 3; ++n)
+    std::filesystem::create_symlink(victim, file + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+  {
+    IProfile profile(productKey);
+    profile.addOrReplaceElementWithKey("K", "v", "App");
+  }
+  std::ifstream in(victim);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "keep");
+  struct stat status {};
+  ASSERT_EQ(::lstat(file.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  {
+    IProfile profile(productKey);
+    EXPECT_EQ(profile.elementWithKey("K", "App"), IString("v"));
+    profile.addOrReplaceElementWithKey("K", "w", "App");
+  }
+  ASSERT_EQ(::stat(file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
 }
 
 }  // namespace

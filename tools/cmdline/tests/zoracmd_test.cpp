@@ -15,7 +15,7 @@
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
-#include "core/model/replacedfile.hpp"
+#include "trellis/replacedfile.hpp"
 #include "core/services/codamodel.hpp"
 #include "kiv/testing/command.h"
 #include "kiv/testing/scoped_env.h"
@@ -39,7 +39,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <climits>
 #include <functional>
+#include <map>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -748,7 +750,7 @@ TEST_F(ZoracmdTest, FailuresPrintTheirTextAndStopWith255) {
        {}},
       {"location that is no directory", {"/Dnowhere", "m.kiv"}, msg(606, "nowhere") + " " + msg(560, "nowhere"), {}, {}},
       {"unwritable output folder", {"/D/proc", "m.kiv"}, msg(341, "Alpha.hpp", std::strerror(ENOENT)), {"Alpha"}, {}},
-      {"second class fails", {"/F", "m.kiv"}, msg(901, "Beta.hpp"), {"Alpha", "Beta"}, {"Alpha"}, true},
+      {"second class fails", {"/F", "m.kiv"}, msg(341, "Beta.hpp", "it is a folder"), {"Alpha", "Beta"}, {"Alpha"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1490,6 +1492,65 @@ TEST_F(ZoracmdTest, FailuresOutsideTheClassLibraryAlsoEndWith255) {
     EXPECT_EQ(r.out, c.text + "\n");
     EXPECT_EQ(r.err, "");
   }
+}
+
+// A Java package whose folder cannot be made refuses its class before any
+// folder of it is made, and the other classes generate: a package name
+// longer than a folder name may be, one whose path passes what the system
+// takes, and a FIFO where the package folder goes.
+TEST_F(ZoracmdTest, AJavaPackageFolderThatCannotBeMadeRefusesItsClassOnly) {
+  const std::string longPart(256, 'p');
+  std::string deepPackage;
+  for (int i = 0; i < 20; ++i) deepPackage += (i ? "." : "") + std::string(250, char('a' + i));
+  const std::map<std::string, std::string> packages = {
+      {"Alpha", "shop." + longPart}, {"Beta", deepPackage}, {"Gamma", "pipe"}, {"Delta", "shop"}};
+  const Strings classes{"Alpha", "Beta", "Delta", "Gamma"};
+  saveMapping("m.kiv", classes, true, ".", [&](ClassInfo* cls) { cls->setPackageName(IString(packages.at(cls->getName().str()))); },
+              langJava);
+  ASSERT_EQ(::mkfifo((work_ / "pipe").c_str(), 0600), 0);
+  const Strings env = {"KIVLANG=JAVA", std::string("ZORASNIP=") + std::getenv("KIV_TEMPLATES")};
+  std::string deepPath = deepPackage;
+  std::replace(deepPath.begin(), deepPath.end(), '.', '/');
+  const std::string alpha =
+      msg(638, "Alpha", shownInMessage(IString(packages.at("Alpha"))), msg(676, shownInMessage(IString(longPart))).c_str());
+  const std::string gamma = msg(678, "Gamma", shownInMessage("pipe"), shownInMessage("pipe/Gamma.java"));
+  for (const Strings& args : {Strings{"/Q", "/F", "m.kiv"}, Strings{"/Q", "m.kiv"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    fs::remove_all(work_ / "shop");
+    const Outcome r = run(args, "", "", env);
+    EXPECT_EQ(r.status, 255) << r.out;
+    EXPECT_EQ(occurrences(r.out, alpha + "\n"), 1u) << r.out;
+    EXPECT_EQ(occurrences(r.out, gamma + "\n"), 1u) << r.out;
+    // Beta's path is named with its length and the system's limit.
+    EXPECT_NE(r.out.find("Class Beta was not generated"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::to_string(PATH_MAX - 1)), std::string::npos) << r.out;
+    // No question about a class that is refused.
+    for (const char* cls : {"Alpha", "Beta", "Gamma"}) EXPECT_EQ(occurrences(r.out, msg(514, cls)), 0u) << cls;
+    EXPECT_TRUE(fs::exists(work_ / "shop" / "DeltaManager.java"));
+    // Nothing of the refused classes was made, not even an empty folder.
+    for (const auto& entry : fs::directory_iterator(work_ / "shop"))
+      EXPECT_FALSE(entry.is_directory()) << entry.path();
+    EXPECT_FALSE(fs::exists(work_ / std::string(250, 'a')));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(work_ / "pipe")));
+  }
+
+}
+
+// Without /F a class whose output will be refused is refused before it is
+// asked whether to replace its files; a file whose link leads to nothing
+// now is refused with the system's reason.
+TEST_F(ZoracmdTest, ARefusedOutputIsNotAskedAboutAndAFailedOneSaysWhy) {
+  saveMapping("m.kiv", {"Alpha", "Beta"});
+  ASSERT_EQ(::mkfifo((work_ / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("pipe", work_ / "Alpha.hpp");
+  fs::create_symlink("gone", work_ / "Beta.hpp");
+  const Outcome r = run({"/Q", "m.kiv"}, "yy");
+  EXPECT_EQ(r.status, 255) << r.out;
+  EXPECT_EQ(occurrences(r.out, msg(670, "Alpha", "Alpha.hpp") + "\n"), 1u) << r.out;
+  EXPECT_EQ(occurrences(r.out, msg(514, "Alpha")), 0u) << r.out;
+  EXPECT_NE((r.out + r.err).find(msg(341, "Beta.hpp", std::strerror(ENOENT))), std::string::npos) << r.out << r.err;
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(work_ / "pipe")));
+  EXPECT_FALSE(fs::exists(work_ / "gone"));
 }
 
 }  // namespace

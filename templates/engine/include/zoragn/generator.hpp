@@ -47,7 +47,7 @@ public:
   // Runs the snippet named entryName. The stream is neither opened nor
   // closed here; the string forms append to text (the std::string form
   // lets a caller reuse one buffer for many outputs).
-  void generate(std::ofstream& out, const IString& entryName);
+  void generate(std::ostream& out, const IString& entryName);
   void generate(IString* text, const IString& entryName);
   void generate(std::string& text, const IString& entryName);
 

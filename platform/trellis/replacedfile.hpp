@@ -29,8 +29,8 @@
 // remove those (removeIfAbandoned, removeAbandonedOnce). Saving a mapping
 // and generating a class both name, make and sweep their temporary files
 // here, each with a mark of its own.
-#ifndef CORE_MODEL_REPLACEDFILE_HPP
-#define CORE_MODEL_REPLACEDFILE_HPP
+#ifndef TRELLIS_REPLACEDFILE_HPP
+#define TRELLIS_REPLACEDFILE_HPP
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 // replacedfile.cpp - following links to the file a write changes, and
 // creating the temporary file that replaces it.
-#include "core/model/replacedfile.hpp"
+#include "trellis/replacedfile.hpp"
 
 #include <algorithm>
 #include <atomic>
