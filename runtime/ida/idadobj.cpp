@@ -88,6 +88,11 @@ void IDADataObject::adoptAll() {
 }
 
 IDAAttribute& IDADataObject::attributeAt(unsigned long position) const {
+  // Read for every column of every row fetched and read: a position in
+  // range is taken straight from the list, the sequence's own check (and
+  // its exception) only for one that is not.
+  std::vector<IDAAttribute>& all = attributes_.asVector();
+  if (position - 1 < all.size()) return all[position - 1];
   return attributes_.elementAtPosition(position);
 }
 

@@ -724,17 +724,28 @@ bool IDASQLStatement::takeIntoBoundSlot(short parameter, ParameterBinding& bindi
   if (!bindingsOfThisText_ || on.size() < static_cast<std::size_t>(parameter))
     return false;
   IDAHandleParameter& held = on[static_cast<std::size_t>(parameter) - 1];
-  if (held.slot == nullptr || !(held.kind == binding.kind) || held.scale != binding.scale)
+  // A NULL goes in as NULL whatever C type, column size and buffer length
+  // the binding has, as long as its SQL type is the slot's (the type the
+  // server's statement was prepared for): the driver reads no buffer of a
+  // NULL. So a column that holds NULL in every few rows (a double is bound
+  // as a text when NULL) does not rebind its input twice, nor make the
+  // next statement release and bind again every parameter for a type
+  // that changed. Its buffer, copied there before every run, must still
+  // fit the slot.
+  const bool null = *binding.indicator == SQL_NULL_DATA;
+  const bool alike = held.kind == binding.kind ||
+                     (null && held.kind.parameterType == binding.kind.parameterType &&
+                      held.kind.sqlType == binding.kind.sqlType && held.kind.cType != 0);
+  if (held.slot == nullptr || !alike || held.scale != binding.scale)
     return false;
-  // A NULL goes in as NULL whatever column size and buffer length the
-  // binding has: a column that holds NULL in every few rows does not
-  // rebind its input twice. Its buffer, copied there before every run,
-  // must still fit the slot.
-  const bool sized = *binding.indicator == SQL_NULL_DATA
-                         ? binding.bufferLength <= held.slot->capacity
-                         : held.precision == binding.precision && held.bufferLength == binding.bufferLength;
+  const bool sized = null ? binding.bufferLength <= held.slot->capacity
+                          : held.precision == binding.precision && held.bufferLength == binding.bufferLength;
   if (!sized)
     return false;
+  // The NULL stands bound as the slot is, which the next statement of the
+  // text finds alike.
+  if (null)
+    binding.kind = held.kind;
   // The value is not copied yet: fillSlots copies every slotted input's
   // value in before the run, which also takes a change the value had after
   // binding, so a copy here would be made twice for every value.

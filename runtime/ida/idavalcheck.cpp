@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -22,6 +23,25 @@ void requireNoNul(const IString& name, const char* bytes, std::size_t length) {
   throwLocated(IDAException(IDAMessage(IDA_MSG_TEXT_HOLDS_NUL, name), IDA_MSG_TEXT_HOLDS_NUL,
                             IException::unrecoverable, 0, nullptr));
 }
+
+namespace {
+
+// Days from 1970-01-01 to the day of the proleptic Gregorian calendar.
+long long daysFromCivil(long long year, unsigned month, unsigned day) {
+  year -= month <= 2;
+  const long long era = (year >= 0 ? year : year - 399) / 400;
+  const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+  const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + static_cast<long long>(dayOfEra) - 719468;
+}
+
+bool sameClock(const std::tm& a, const std::tm& b) {
+  return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday && a.tm_hour == b.tm_hour &&
+         a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
+}
+
+}  // namespace
 
 bool localTimeExists(const ITimeStamp& stamp) {
   const IDate day = stamp;
@@ -35,11 +55,38 @@ bool localTimeExists(const ITimeStamp& stamp) {
   fields.tm_sec = static_cast<int>(clock.seconds());
   fields.tm_isdst = -1;
   const std::tm asked = fields;
+  // A time stamp is checked for every row a program adds, and mktime
+  // searches the zone's rules each time. The instant the time would be at
+  // the offset the thread last met is tried first: where the zone gives
+  // that instant this very local time, the time exists. Any other answer
+  // goes to mktime. The zone is read again, as mktime would, whenever TZ
+  // is not what the thread last read it as.
+  thread_local long lastOffset = 0;
+  thread_local bool offsetKnown = false;
+  thread_local std::string lastZone;
+  thread_local bool zoneSet = false;
+  const char* zone = std::getenv("TZ");
+  if (zone == nullptr ? zoneSet : (!zoneSet || lastZone != zone)) {
+    ::tzset();
+    zoneSet = zone != nullptr;
+    lastZone = zone != nullptr ? zone : "";
+    offsetKnown = false;
+  }
+  if (offsetKnown) {
+    const std::time_t guess = static_cast<std::time_t>(
+        daysFromCivil(asked.tm_year + 1900LL, static_cast<unsigned>(asked.tm_mon + 1),
+                      static_cast<unsigned>(asked.tm_mday)) *
+            86400 +
+        asked.tm_hour * 3600 + asked.tm_min * 60 + asked.tm_sec - lastOffset);
+    std::tm local{};
+    if (::localtime_r(&guess, &local) != nullptr && sameClock(local, asked)) return true;
+  }
   // mktime moves a skipped local time by the length of the skip; any
   // other comes back as it went in.
   if (std::mktime(&fields) == static_cast<std::time_t>(-1) && fields.tm_year == asked.tm_year) return true;
-  return fields.tm_year == asked.tm_year && fields.tm_mon == asked.tm_mon && fields.tm_mday == asked.tm_mday &&
-         fields.tm_hour == asked.tm_hour && fields.tm_min == asked.tm_min && fields.tm_sec == asked.tm_sec;
+  lastOffset = fields.tm_gmtoff;
+  offsetKnown = true;
+  return sameClock(fields, asked);
 }
 
 void requireExistingLocalTime(const IString& name, const ITimeStamp& stamp) {

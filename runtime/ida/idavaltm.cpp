@@ -257,28 +257,73 @@ IString IDATimeStampValue::toString() const {
   return result.stripTrailing('0');
 }
 
-IString IDATimeStampValue::storedText() const {
-  char text[64];
-  const int length = std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", stamp_.year, stamp_.month,
-                                   stamp_.day, stamp_.hour, stamp_.minute, stamp_.second);
-  unsigned long fraction = stamp_.fraction % 1000000000u;
-  if (fraction != 0) {
-    int digits = 9;
+namespace {
+
+// Writes `value` as exactly `digits` decimal digits at `to`.
+char* putDigits(char* to, unsigned long value, int digits) {
+  for (int at = digits - 1; at >= 0; --at) {
+    to[at] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return to + digits;
+}
+
+// The stored text of a time stamp into `to` (room for 48 characters), as
+// "%04d-%02u-%02u %02u:%02u:%02u" and the fraction's groups would write it;
+// returns its length. Written digit by digit where every field fits its
+// width, as every value a program binds a row at a time does; through
+// snprintf otherwise.
+int writeStoredText(const TIMESTAMP_STRUCT& stamp, char* to, std::size_t room) {
+  unsigned long fraction = stamp.fraction % 1000000000u;
+  int digits = 9;
+  if (fraction != 0)
     while (digits > 3 && fraction % 1000 == 0) {
       fraction /= 1000;
       digits -= 3;
     }
-    std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), ".%0*lu", digits, fraction);
+  const bool plain = stamp.year >= 0 && stamp.year <= 9999 && stamp.month <= 99 && stamp.day <= 99 &&
+                     stamp.hour <= 99 && stamp.minute <= 99 && stamp.second <= 99;
+  if (!plain) {
+    int length = std::snprintf(to, room, "%04d-%02u-%02u %02u:%02u:%02u", stamp.year, stamp.month, stamp.day,
+                               stamp.hour, stamp.minute, stamp.second);
+    if (fraction != 0)
+      length += std::snprintf(to + length, room - static_cast<std::size_t>(length), ".%0*lu", digits, fraction);
+    return length;
   }
+  char* at = putDigits(to, static_cast<unsigned long>(stamp.year), 4);
+  *at++ = '-';
+  at = putDigits(at, stamp.month, 2);
+  *at++ = '-';
+  at = putDigits(at, stamp.day, 2);
+  *at++ = ' ';
+  at = putDigits(at, stamp.hour, 2);
+  *at++ = ':';
+  at = putDigits(at, stamp.minute, 2);
+  *at++ = ':';
+  at = putDigits(at, stamp.second, 2);
+  if (fraction != 0) {
+    *at++ = '.';
+    at = putDigits(at, fraction, digits);
+  }
+  *at = '\0';
+  return static_cast<int>(at - to);
+}
+
+} // namespace
+
+IString IDATimeStampValue::storedText() const {
+  char text[64];
+  writeStoredText(stamp_, text, sizeof text);
   return IString(text);
 }
 
 IDADataValue::ParameterForm IDATimeStampValue::storedTextForm(bool dateColumn) {
-  const IString text = storedText();
-  std::snprintf(text_, sizeof text_, "%s", text.c_str());
-  if (dateColumn && stamp_.hour == 0 && stamp_.minute == 0 && stamp_.second == 0 && stamp_.fraction == 0)
+  int length = writeStoredText(stamp_, text_, sizeof text_);
+  if (dateColumn && stamp_.hour == 0 && stamp_.minute == 0 && stamp_.second == 0 && stamp_.fraction == 0) {
     text_[10] = '\0';
-  textLength_ = static_cast<SQLLEN>(std::strlen(text_));
+    length = static_cast<int>(std::strlen(text_));
+  }
+  textLength_ = static_cast<SQLLEN>(length);
   return ParameterForm{IDABase::KIV_C_CHAR, text_, static_cast<long>(textLength_) + 1, &textLength_};
 }
 

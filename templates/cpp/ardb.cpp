@@ -190,7 +190,7 @@ methodBody(class, m, onObject) {
       /*  while (statement.fetchInto(row.get())) {*/ endl
       /*    $class->name$ item;*/ endl
       readResultColumns(&m, "item.", "    ")
-      /*    items_.push_back(item);*/ endl
+      /*    items_.push_back(std::move(item));*/ endl
       /*  }*/ endl
       /*  return static_cast<long>(numberOfItems());*/ endl
     }
@@ -262,7 +262,7 @@ selectBody(class, keysOnly) {
   /*  while (statement.fetchInto(row.get())) {*/ endl
   /*    $itemClass$ item;*/ endl
   /*    item.readColumns(*row);*/ endl
-  /*    items_.push_back(item);*/ endl
+  /*    items_.push_back(std::move(item));*/ endl
   /*  }*/ endl
   /*  statement.close();*/ endl
   /*  return numberOfItems();*/ endl
@@ -309,7 +309,8 @@ cpprdb(class) {
   /*#include "ida/idaattr.hpp"*/ endl
   /*#include "ida/idastmt.hpp"*/ endl endl
   /*#include <memory>*/ endl
-  /*#include <string>*/ endl endl
+  /*#include <string>*/ endl
+  /*#include <utility>*/ endl endl
 
   plainDefinitions(&class)
   repeat (class->userMethod) {

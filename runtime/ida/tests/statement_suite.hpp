@@ -16,6 +16,7 @@
 #include "ida/idastmt.hpp"
 #include "ida/idsmcdb.hpp"
 #include "ida/idsmcli.hpp"
+#include "ida/itimestmp.hpp"
 
 #include "kiv/testing/odbc_world.h"
 #include "kiv/testing/pg_server.h"
@@ -350,6 +351,70 @@ TEST_P(StatementDatabase, EveryRowOfOneTextGoesInWithItsOwnValues) {
   std::vector<std::optional<std::string>> expected = values;
   expected.insert(expected.end(), {"one", "two"});
   EXPECT_EQ(read, expected);
+  query.close();
+  store_->commit();
+}
+
+// A double and a time stamp NULL in some rows, first and twice in a row
+// among them, through statements of one text, one a row: a NULL binds
+// into the slot its column's values bound (whatever C type it comes
+// with), and every row still goes in with its own values, the time
+// stamps' fractions whole.
+TEST_P(StatementDatabase, NullsBetweenValuesOfOneTextGoInAsNull) {
+  store_->executeSQL("CREATE TEMPORARY TABLE st_nulls (k INTEGER PRIMARY KEY, d DOUBLE PRECISION, t TIMESTAMP)");
+  store_->enableAutoCommit(false);
+  struct Row {
+    std::optional<double> d;
+    std::optional<ITimeStamp> t;
+  };
+  const std::vector<Row> rows = {
+      {std::nullopt, std::nullopt},
+      {0.25, ITimeStamp(3607, 500000000)},
+      {std::nullopt, ITimeStamp(86399, 1000)},
+      {0.1, std::nullopt},
+      {std::nullopt, std::nullopt},
+      {2.0, ITimeStamp(-86400LL * 365, 0)},
+      {1.5, ITimeStamp(999999999LL, 999999000)},
+  };
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    IDADataObject parameters;
+    parameters.addINTEGER("k", static_cast<long>(k), IDABase::KIV_PARAM_INPUT);
+    IDAAttribute d("d", IDABase::KIV_DOUBLE, 17, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    if (rows[k].d) d.setAsDouble(*rows[k].d);
+    parameters.addAttribute(d);
+    IDAAttribute t("t", IDABase::KIV_TIMESTAMP, 26, 6, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    if (rows[k].t) t.setAsTimeStamp(*rows[k].t);
+    parameters.addAttribute(t);
+    IDAStatement statement(store_.get(), "INSERT INTO st_nulls (k, d, t) VALUES (?, ?, ?)");
+    statement.prepare();
+    statement.bindParametersUsing(parameters, 1);
+    statement.execute();
+  }
+  store_->commit();
+
+  IDAQueryStatement query(store_.get(), "SELECT k, d, t FROM st_nulls ORDER BY k");
+  query.prepare();
+  query.fetchAsWholeNumber(2);
+  query.fetchAsStoredText(3);
+  query.execute();
+  std::unique_ptr<IDADataObject> row(query.newResultObject());
+  std::size_t k = 0;
+  while (query.fetchInto(row.get())) {
+    SCOPED_TRACE(k);
+    ASSERT_LT(k, rows.size());
+    const IDAAttribute& d = row->attributeAt(2);
+    const IDAAttribute& t = row->attributeAt(3);
+    EXPECT_EQ(d.isNull(), !rows[k].d);
+    if (rows[k].d && !d.isNull()) {
+      EXPECT_EQ(d.asDouble(), *rows[k].d);
+    }
+    EXPECT_EQ(t.isNull(), !rows[k].t);
+    if (rows[k].t && !t.isNull()) {
+      EXPECT_EQ(t.asTimeStamp(), *rows[k].t);
+    }
+    ++k;
+  }
+  EXPECT_EQ(k, rows.size());
   query.close();
   store_->commit();
 }

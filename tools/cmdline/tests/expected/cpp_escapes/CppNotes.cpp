@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 CppNotes::CppNotes(const CppNotesDataId& dataId) {
   if (!dataId.isIdNull()) setId(dataId.id());
@@ -211,7 +212,7 @@ unsigned long CppNotesManagerBase::select(IDatastoreBaseCLI& datastore, const IS
   while (statement.fetchInto(row.get())) {
     CppNotes item;
     item.readColumns(*row);
-    items_.push_back(item);
+    items_.push_back(std::move(item));
   }
   statement.close();
   return numberOfItems();
@@ -246,7 +247,7 @@ unsigned long CppNotesDataIdManagerBase::select(IDatastoreBaseCLI& datastore, co
   while (statement.fetchInto(row.get())) {
     CppNotesDataId item;
     item.readColumns(*row);
-    items_.push_back(item);
+    items_.push_back(std::move(item));
   }
   statement.close();
   return numberOfItems();

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 Customers::Customers(const CustomersDataId& dataId) {
   if (!dataId.isCustomer_idNull()) setCustomer_id(dataId.customer_id());
@@ -346,7 +347,7 @@ unsigned long CustomersManagerBase::select(IDatastoreBaseCLI& datastore, const I
   while (statement.fetchInto(row.get())) {
     Customers item;
     item.readColumns(*row);
-    items_.push_back(item);
+    items_.push_back(std::move(item));
   }
   statement.close();
   return numberOfItems();
@@ -369,7 +370,7 @@ unsigned long CustomersDataIdManagerBase::select(IDatastoreBaseCLI& datastore, c
   while (statement.fetchInto(row.get())) {
     CustomersDataId item;
     item.readColumns(*row);
-    items_.push_back(item);
+    items_.push_back(std::move(item));
   }
   statement.close();
   return numberOfItems();

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 Order_lines::Order_lines(const Order_linesDataId& dataId) {
   if (!dataId.isOrder_idNull()) setOrder_id(dataId.order_id());
@@ -250,7 +251,7 @@ unsigned long Order_linesManagerBase::select(IDatastoreBaseCLI& datastore, const
   while (statement.fetchInto(row.get())) {
     Order_lines item;
     item.readColumns(*row);
-    items_.push_back(item);
+    items_.push_back(std::move(item));
   }
   statement.close();
   return numberOfItems();
@@ -274,7 +275,7 @@ unsigned long Order_linesDataIdManagerBase::select(IDatastoreBaseCLI& datastore,
   while (statement.fetchInto(row.get())) {
     Order_linesDataId item;
     item.readColumns(*row);
-    items_.push_back(item);
+    items_.push_back(std::move(item));
   }
   statement.close();
   return numberOfItems();

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 Orders::Orders(const OrdersDataId& dataId) {
   if (!dataId.isOrder_idNull()) setOrder_id(dataId.order_id());
@@ -319,7 +320,7 @@ unsigned long OrdersManagerBase::select(IDatastoreBaseCLI& datastore, const IStr
   while (statement.fetchInto(row.get())) {
     Orders item;
     item.readColumns(*row);
-    items_.push_back(item);
+    items_.push_back(std::move(item));
   }
   statement.close();
   return numberOfItems();
@@ -342,7 +343,7 @@ unsigned long OrdersDataIdManagerBase::select(IDatastoreBaseCLI& datastore, cons
   while (statement.fetchInto(row.get())) {
     OrdersDataId item;
     item.readColumns(*row);
-    items_.push_back(item);
+    items_.push_back(std::move(item));
   }
   statement.close();
   return numberOfItems();

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 Products::Products(const ProductsDataId& dataId) {
   if (!dataId.isProduct_idNull()) setProduct_id(dataId.product_id());
@@ -344,7 +345,7 @@ unsigned long ProductsManagerBase::select(IDatastoreBaseCLI& datastore, const IS
   while (statement.fetchInto(row.get())) {
     Products item;
     item.readColumns(*row);
-    items_.push_back(item);
+    items_.push_back(std::move(item));
   }
   statement.close();
   return numberOfItems();
@@ -379,7 +380,7 @@ unsigned long ProductsDataIdManagerBase::select(IDatastoreBaseCLI& datastore, co
   while (statement.fetchInto(row.get())) {
     ProductsDataId item;
     item.readColumns(*row);
-    items_.push_back(item);
+    items_.push_back(std::move(item));
   }
   statement.close();
   return numberOfItems();
