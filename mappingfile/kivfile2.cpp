@@ -17,6 +17,7 @@
 #include "mappingfile/kivfile2.hpp"
 
 #include "core/model/columntype.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/infoitem.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/librarynames.hpp"
@@ -520,7 +521,11 @@ ClassSettings Kiv2Reader::readClassSettings(unsigned long length) {
 void Kiv2Reader::readClassData(unsigned long nameLength) {
   if (nameLength > textLimit) throwMalformedKiv2();
   IString name = readTagString(nameLength);
-  IString className = checkedName(name, 324, classCounter_);
+  // A class takes what generation takes for a class: no macro, namespace
+  // or global name of the headers, nor a local of the generated bodies.
+  IString className = generatedNames::classNameFault(name, langCpp).isEmpty()
+                          ? name
+                          : KivMessages::instance()->loadString(324) + IString(++classCounter_);
   // Said as what a conversion leaves out is: code that used the class
   // under its old name stops compiling.
   if (className != name) tree_.noteRenamedClass(name, className);

@@ -195,8 +195,13 @@ void codaModel::mapColToAttr(colInfo* column, columnSetInfo* columnSet, attrInfo
   std::size_t baseLength = candidate.length();
   const genLanguage language = cls->getGenLanguage();
   bool renamed = false;
+  // The attribute comes before the class's default methods and its other
+  // methods: its members must leave their names free as well (a column del
+  // would give the C++ member del beside the default method).
   if (!cls->isValidName(candidate) || attrInfo::clashesWithClass(candidate, cls->getName(), language) ||
-      attrInfo::isGeneratedMemberName(candidate, language)) {
+      attrInfo::isGeneratedMemberName(candidate, language) ||
+      generatedNames::meetsDefaultMethod(candidate, language) ||
+      !generatedNames::attributeNameFault(*cls, candidate).isEmpty()) {
     ClassInfo::setChangedOriginalName(true);
     renamed = true;
     candidate = KivMessages::instance()->loadString(baseAttributeName) + "1";

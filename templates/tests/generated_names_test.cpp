@@ -16,6 +16,8 @@
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/generatednames.hpp"
+#include "core/model/harvestednames.hpp"
+#include "core/model/infoitem.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/predefinedquery.hpp"
 #include "core/model/ooparaminfo.hpp"
@@ -87,6 +89,20 @@ const Case cases[] = {
     {Language::Cpp, className, "class", refused},
     {Language::Cpp, className, "1abc", refused},
     {Language::Cpp, className, "a$b", refused},
+    // Macros of the headers generated code includes, the runtime's
+    // namespaces and the generated header's own include guard.
+    {Language::Cpp, className, "M_PI", refused},
+    {Language::Cpp, className, "ida", refused},
+    {Language::Cpp, className, "trellis_detail", refused},
+    {Language::Cpp, attribute, "M_E", refused},
+    {Language::Cpp, attribute, "NAN", refused},
+    {Language::Cpp, attribute, "strdupa", refused},
+    {Language::Cpp, attribute, "KIV_RUNTIME_API", refused},
+    {Language::Cpp, attribute, "KIV_GENERATED_CUSTOMERS_HPP", refused},
+    {Language::Cpp, attribute, "std", refused},
+    {Language::Cpp, query, "m_PI", refused},
+    {Language::Cpp, query, "hUGE_VAL", refused},
+    {Language::Cpp, attribute, "signal", compiles},
     {Language::Cpp, className, "customers", compiles},
     {Language::Cpp, className, "Orders", compiles},
     // C++ attributes: named like a method's members or the class.
@@ -396,6 +412,18 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
                            {langJava, "Products", "", "dataId", {"dataId"}},
                            {langJava, "Products", "", "Class", {"Class"}},
                            {langJava, "Products", "", "serialVersionUID", {"serialVersionUID"}},
+                           {langJava, "Products", "", "ADD_COLUMNS", {"ADD_COLUMNS"}},
+                           {langJava, "Products", "", "UPDATE_COLUMNS", {"UPDATE_COLUMNS"}},
+                           {langJava, "System", "", "System"},
+                           // Macros and namespaces of what generated C++
+                           // code includes, as class, attribute and query.
+                           {langCpp, "M_LN2", "", "M_LN2"},
+                           {langCpp, "ida", "", "ida"},
+                           {langCpp, "Products", "", "INFINITY", {"INFINITY"}},
+                           {langCpp, "Products", "m_PI", "m_PI"},
+                           // An argument named like the handle of an
+                           // attribute, which the body reads.
+                           {langCpp, "Products", "byKey", "attributeId", {"id"}, "attributeId"},
                            {langJava, "Products", "", "email", {"email", "Email"}},
                            // Arguments named like the locals of the query.
                            {langJava, "Products", "byKey", "st", {"id"}, "st"},
@@ -632,9 +660,9 @@ TEST_F(GeneratedNames, TheTableOfJavaMethodNamesHoldsWhatTheTemplatesDeclare) {
     if (rowReadersOnly.count(name) == 0) { EXPECT_EQ(table.count(name), 1u) << name << " is declared but not in the table"; }
 }
 
-// The types that the generated Java files name without their package
-// (java.lang's, the imported ones) are what the model's table of them
-// holds, which a class may not take: a template that names another type
+// The types that the generated Java files name without their package are
+// java.lang's, which the build reads from the JDK, or the imported ones
+// that the model's table of them holds, which a class may not take: a template that names another type
 // fails here until the table follows, and one that stops naming a type
 // frees its name. A word that a literal starts glued to a computed part
 // ("*/ class->name /*Datastore", "{/*Int*/}") is part of a longer name;
@@ -687,8 +715,14 @@ TEST_F(GeneratedNames, TheTableOfJavaTypeNamesHoldsWhatTheTemplatesName) {
   ASSERT_GT(named.count("NumberFormatException"), 0u);
   std::set<std::string> table;
   for (std::string_view name : generatedNames::javaTypeNames()) table.emplace(name);
-  for (const std::string& name : named) EXPECT_EQ(table.count(name), 1u) << name << " is named but not in the table";
-  for (const std::string& name : table) EXPECT_EQ(named.count(name), 1u) << name << " is in the table but not named";
+  const auto javaLang = harvestedNames::javaLangClasses();
+  for (const std::string& name : named)
+    EXPECT_TRUE(table.count(name) == 1 || harvestedNames::contains(javaLang, name))
+        << name << " is named but neither in the table nor in java.lang";
+  for (const std::string& name : table) {
+    EXPECT_EQ(named.count(name), 1u) << name << " is in the table but not named";
+    EXPECT_FALSE(harvestedNames::contains(javaLang, name)) << name << " is read from the JDK already";
+  }
 }
 
 // A column size from a mapping file that no buffer can hold, negative or
@@ -723,3 +757,122 @@ TEST_F(GeneratedNames, GenerationRefusesAColumnSizeNoBufferHolds) {
 }
 
 }  // namespace
+
+// Every name the build read from the code (the macros, namespaces and
+// global names of what generated C++ code includes, the runtime's exports,
+// the templates' locals, java.lang's classes and the Java object class's
+// fields) gets one answer from the windows and from a loaded file, as an
+// attribute and as a class; every attribute both accept is generated and
+// compiled, many to a class, in one g++ and one javac run.
+TEST_F(GeneratedNames, EveryHarvestedNameIsRefusedAlikeOnEachRoadOrCompiles) {
+  StagedTemplates cppSet(Language::Cpp);
+  StagedTemplates javaSet(Language::Java);
+  struct Harvest {
+    genLanguage language;
+    std::vector<std::string_view> names;
+  };
+  auto join = [](std::initializer_list<std::span<const std::string_view>> lists) {
+    std::vector<std::string_view> all;
+    for (auto list : lists) all.insert(all.end(), list.begin(), list.end());
+    return all;
+  };
+  const Harvest harvests[] = {
+      {langCpp, join({harvestedNames::cppMacros(), harvestedNames::cppNamespaces(), harvestedNames::cppGlobalNames(),
+                      harvestedNames::runtimeExports(), harvestedNames::cppTemplateLocals()})},
+      {langJava, join({harvestedNames::javaLangClasses(), harvestedNames::javaObjectFields()})}};
+  ASSERT_GT(harvests[0].names.size(), 1000u);
+  for (const Harvest& h : harvests) {
+    const bool java = h.language == langJava;
+    SCOPED_TRACE(java ? "Java" : "C++");
+    clearModel();
+    kiv::testing::ScopedEnv language("KIVLANG", java ? "JAVA" : "CPP");
+    ClassInfo* cls = customers(h.language);
+    attrInfo* phone = cls->findAttribute("phone", true);
+    std::vector<std::string> accepted;
+    for (std::string_view view : h.names) {
+      const IString name{std::string(view)};
+      bool windows = false;
+      try {
+        GlobClass::instance()->renameAttr(cls->getName(), "phone", name);
+        GlobClass::instance()->renameAttr(cls->getName(), name, "phone");
+      } catch (const IException&) {
+        windows = true;
+      }
+      bool file;
+      {
+        InfoCheckNameItem::AsStored stored;
+        phone->setName(name);
+        file = static_cast<bool>(generatedNames::classFault(*cls, h.language));
+        phone->setName("phone");
+      }
+      EXPECT_EQ(windows, file) << view << " as an attribute";
+      if (!windows && !file) accepted.emplace_back(view);
+      // A class: the windows' rename and what generation asks of a
+      // loaded class's name.
+      bool windowsClass = false;
+      try {
+        GlobClass::instance()->rename(cls->getName(), name);
+        GlobClass::instance()->rename(name, "Customers");
+      } catch (const IException&) {
+        windowsClass = true;
+      }
+      EXPECT_EQ(windowsClass, !generatedNames::classNameFault(*cls, name).isEmpty()) << view << " as a class";
+      if (!java) EXPECT_TRUE(windowsClass) << view << " names a class, namespace or macro C++ sees";
+    }
+    // The harvested macros and namespaces are refused on every road.
+    if (!java)
+      for (auto list : {harvestedNames::cppMacros(), harvestedNames::cppNamespaces()})
+        for (std::string_view name : list)
+          EXPECT_FALSE(InfoCheckNameItem::isValidName(IString(std::string(name)), langCpp)) << name;
+    // The accepted ones as attributes, 400 to a class.
+    for (std::size_t start = 0, n = 0; start < accepted.size(); start += 400, ++n) {
+      const std::string className = "Batch" + std::to_string(n);
+      auto* t = new tableInfo(QualName(dbODBC, "orders", "", IString(className).upperCase()), "", false);
+      ColumnSetDictionary::instance()->createTable(t);
+      ClassInfo* batch = GlobClass::instance()->createClass(className.c_str(), t, h.language, apiODBC);
+      if (java) classEdits::setPackageName(batch, IString("harvest") + IString(n));
+      auto* key = new colInfo("KEY_ID", columnType(4, dbODBC, false), "N", 10, 0, "", 0);
+      t->addColumn(key);
+      auto* id = new attrInfo("keyId", batch, key);
+      batch->addAttribute(id);
+      id->setIsDataId(true);
+      for (std::size_t i = start; i < std::min(accepted.size(), start + 400); ++i) {
+        auto* column = new colInfo(IString("C") + IString(i), columnType(12, dbODBC, false), "Y", 20, 0, "", 0);
+        t->addColumn(column);
+        batch->addAttribute(new attrInfo(accepted[i].c_str(), batch, column));
+      }
+      const std::filesystem::path folder = dir_ / (java ? "java" : "cpp") / std::to_string(n);
+      std::filesystem::create_directories(folder);
+      std::filesystem::current_path(folder);
+      codeGenerator* generator = codeGenerator::instance(h.language);
+      generator->resolve(batch);
+      EXPECT_NO_THROW(generator->generateFiles(codeGenerator::noPartFiles)) << className;
+      std::filesystem::current_path(savedDir_);
+    }
+  }
+  const std::string stage = env("KIV_STAGE_DIR");
+  // One translation unit, each class in a namespace of its own after the
+  // headers they share, as in EachNameIsRefusedOrGeneratesCodeThatCompiles.
+  std::string unit = "#include \"decimal/idecimal.hpp\"\n#include \"ida/idaattr.hpp\"\n#include \"ida/idadobj.hpp\"\n"
+                     "#include \"ida/idsmcdb.hpp\"\n#include \"ida/idsmcli.hpp\"\n#include \"ida/idastmt.hpp\"\n"
+                     "#include \"ida/itimestmp.hpp\"\n#include \"trellis/idate.hpp\"\n#include \"trellis/istring.hpp\"\n"
+                     "#include <cstdio>\n#include <memory>\n#include <optional>\n#include <string>\n#include <vector>\n";
+  std::size_t units = 0;
+  if (std::filesystem::exists(dir_ / "cpp"))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_ / "cpp"))
+      if (entry.path().extension() == ".cpp")
+        unit += "namespace unit" + std::to_string(units++) + " {\n#include \"" + entry.path().string() + "\"\n}\n";
+  if (units > 0) {
+    std::ofstream(dir_ / "harvest.cpp") << unit;
+    kiv::testing::CommandResult cpp = kiv::testing::runCommand(
+        "'" + env("KIV_CXX") + "' -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I'" + stage + "/include/kiv' '" +
+        (dir_ / "harvest.cpp").string() + "' 2>&1");
+    EXPECT_EQ(cpp.status, 0) << cpp.output.substr(0, 4000);
+  }
+  if (std::filesystem::exists(dir_ / "java")) {
+    kiv::testing::CommandResult javac = kiv::testing::runCommand(
+        "cd '" + (dir_ / "java").string() + "' && find . -name '*.java' > sources.txt && '" + env("KIV_JAVAC") +
+        "' -Xlint:all -Werror -encoding UTF-8 -d classes @sources.txt 2>&1");
+    EXPECT_EQ(javac.status, 0) << javac.output.substr(0, 4000);
+  }
+}
