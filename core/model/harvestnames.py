@@ -12,7 +12,8 @@ with, not a list typed once:
     language level and in the GNU dialect a user's compiler defaults to;
   * the namespaces that those headers declare, and the names they declare
     at global scope (types, structure tags, functions, variables);
-  * the leading names of what the runtime's libraries export (nm -DC);
+  * the classes and namespaces of what the runtime's libraries export
+    (nm -DC);
   * the locals and parameters that the C++ templates' bodies declare, and
     the fields of the Java object class;
   * the public classes of the JDK's java.lang, which generated Java code
@@ -215,9 +216,16 @@ def exported_names(libraries):
             for prefix in prefixes:
                 if symbol.startswith(prefix):
                     symbol = symbol[len(prefix):]
-            match = re.match(IDENT, symbol)
-            if match and match.group(0) not in ("operator",):
-                names.add(match.group(0))
+            # Only a scope: a class or namespace of the runtime is what a
+            # generated class of the same name meets when the program is
+            # linked (their members, vtables and type information share
+            # symbols). A free function meets no class, and which of them
+            # are exported differs with the build type (inline functions
+            # are exported when not optimised), as does the return type a
+            # function template's symbol begins with.
+            match = re.match(rf"({IDENT})::", symbol)
+            if match and not match.group(1).startswith("__"):
+                names.add(match.group(1))
     return names
 
 

@@ -37,6 +37,7 @@
 #include <set>
 #include <sstream>
 #include <map>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -183,10 +184,12 @@ const Case cases[] = {
     {Language::Java, className, "ArithmeticException", refused},
     {Language::Java, className, "ReflectiveOperationException", refused},
     {Language::Java, className, "LocalDate", refused},
-    {Language::Java, className, "Thread", compiles},
+    // Every class of java.lang, named or not: a class of the package would
+    // hide it from the user's code there as well.
+    {Language::Java, className, "Thread", refused},
+    {Language::Java, className, "Character", refused},
     // A field of the class's name, where the class binds no stream.
     {Language::Java, className, "phone", compiles},
-    {Language::Java, className, "Character", compiles},
     {Language::Java, className, "statement", compiles},
     {Language::Java, className, "text", compiles},
     {Language::Java, className, "customers", compiles},
@@ -439,6 +442,8 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
     clearModel();
     kiv::testing::ScopedEnv language("KIVLANG", l.language == langJava ? "JAVA" : "CPP");
     StagedTemplates set(l.language == langJava ? Language::Java : Language::Cpp);
+    // As the loader sets them: unchecked.
+    std::optional<InfoCheckNameItem::AsStored> stored(std::in_place);
     auto* t = new tableInfo(QualName(dbODBC, "orders", "", "T"), "", false);
     ColumnSetDictionary::instance()->createTable(t);
     ClassInfo* cls = GlobClass::instance()->createClass(l.className, t, langNone, apiNone);
@@ -460,6 +465,7 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
     }
     if (*l.laterQuery)
       cls->addPDQ(new PreDefinedQuery(l.laterQuery, new SqlStatementInfo("q2", cls->getFixedPdqPart(), ""), cls));
+    stored.reset();
     codeGenerator* generator = codeGenerator::instance(l.language);
     generator->resolve(cls);
     try {
@@ -756,7 +762,87 @@ TEST_F(GeneratedNames, GenerationRefusesAColumnSizeNoBufferHolds) {
     }
 }
 
-}  // namespace
+// Generates a class of each language with the given names as attributes,
+// at most 400 to a class, into dir/cpp or dir/java: a name meeting one
+// already in a class (items beside items_) goes to the next, so that each
+// class is one generation takes. Generation must not refuse any.
+void generateAsAttributes(const std::filesystem::path& dir, genLanguage language,
+                          const std::vector<std::string>& names, const std::string& stem) {
+  const bool java = language == langJava;
+  std::vector<ClassInfo*> batches;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const IString name(names[i]);
+    ClassInfo* batch = nullptr;
+    for (ClassInfo* candidate : batches) {
+      const auto& attributes = candidate->getAttributes();
+      if (attributes.size() <= 400 && generatedNames::attributeNameFault(*candidate, name).isEmpty() &&
+          std::none_of(attributes.begin(), attributes.end(), [&](const attrInfo* other) {
+            return attrInfo::clashesWithAttribute(name, other->getName(), language);
+          })) {
+        batch = candidate;
+        break;
+      }
+    }
+    if (batch == nullptr) {
+      const std::string className = stem + std::to_string(batches.size());
+      auto* t = new tableInfo(QualName(dbODBC, "orders", "", IString(className).upperCase()), "", false);
+      ColumnSetDictionary::instance()->createTable(t);
+      batch = GlobClass::instance()->createClass(className.c_str(), t, language, apiODBC);
+      if (java) classEdits::setPackageName(batch, IString(stem).lowerCase() + IString(batches.size()));
+      auto* key = new colInfo("KEY_ID", columnType(4, dbODBC, false), "N", 10, 0, "", 0);
+      t->addColumn(key);
+      auto* id = new attrInfo("keyId", batch, key);
+      batch->addAttribute(id);
+      id->setIsDataId(true);
+      batches.push_back(batch);
+    }
+    auto* column = new colInfo(IString("C") + IString(i), columnType(12, dbODBC, false), "Y", 20, 0, "", 0);
+    batch->getColumnSet()->addColumn(column);
+    batch->addAttribute(new attrInfo(name, batch, column));
+  }
+  const std::filesystem::path saved = std::filesystem::current_path();
+  for (std::size_t n = 0; n < batches.size(); ++n) {
+    const std::filesystem::path folder = dir / (java ? "java" : "cpp") / (stem + std::to_string(n));
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    codeGenerator* generator = codeGenerator::instance(language);
+    generator->resolve(batches[n]);
+    EXPECT_NO_THROW(generator->generateFiles(codeGenerator::noPartFiles)) << batches[n]->getName();
+    std::filesystem::current_path(saved);
+  }
+}
+
+// Compiles every C++ source under dir/cpp in one g++ run (each in a
+// namespace of its own after the headers they share, as in
+// EachNameIsRefusedOrGeneratesCodeThatCompiles) and every Java source under
+// dir/java in one javac run.
+void compileGenerated(const std::filesystem::path& dir, const std::string& stem) {
+  const std::string stage = env("KIV_STAGE_DIR");
+  // One translation unit, each class in a namespace of its own after the
+  // headers they share, as in EachNameIsRefusedOrGeneratesCodeThatCompiles.
+  std::string unit = "#include \"decimal/idecimal.hpp\"\n#include \"ida/idaattr.hpp\"\n#include \"ida/idadobj.hpp\"\n"
+                     "#include \"ida/idsmcdb.hpp\"\n#include \"ida/idsmcli.hpp\"\n#include \"ida/idastmt.hpp\"\n"
+                     "#include \"ida/itimestmp.hpp\"\n#include \"trellis/idate.hpp\"\n#include \"trellis/istring.hpp\"\n"
+                     "#include <cstdio>\n#include <memory>\n#include <optional>\n#include <string>\n#include <vector>\n";
+  std::size_t units = 0;
+  if (std::filesystem::exists(dir / "cpp"))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "cpp"))
+      if (entry.path().extension() == ".cpp")
+        unit += "namespace unit" + std::to_string(units++) + " {\n#include \"" + entry.path().string() + "\"\n}\n";
+  if (units > 0) {
+    std::ofstream(dir / (stem + ".cpp")) << unit;
+    kiv::testing::CommandResult cpp = kiv::testing::runCommand(
+        "'" + env("KIV_CXX") + "' -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I'" + stage + "/include/kiv' '" +
+        (dir / (stem + ".cpp")).string() + "' 2>&1");
+    EXPECT_EQ(cpp.status, 0) << cpp.output.substr(0, 4000);
+  }
+  if (std::filesystem::exists(dir / "java")) {
+    kiv::testing::CommandResult javac = kiv::testing::runCommand(
+        "cd '" + (dir / "java").string() + "' && find . -name '*.java' > sources.txt && '" + env("KIV_JAVAC") +
+        "' -Xlint:all -Werror -encoding UTF-8 -d classes @sources.txt 2>&1");
+    EXPECT_EQ(javac.status, 0) << javac.output.substr(0, 4000);
+  }
+}
 
 // Every name the build read from the code (the macros, namespaces and
 // global names of what generated C++ code includes, the runtime's exports,
@@ -800,10 +886,15 @@ TEST_F(GeneratedNames, EveryHarvestedNameIsRefusedAlikeOnEachRoadOrCompiles) {
       }
       bool file;
       {
+        // As the loader sets a name: unchecked, past the attribute's own
+        // member checks.
+        // The loader refuses a second attribute of one name itself.
+        const auto& all = cls->getAttributes();
+        const bool twice = std::any_of(all.begin(), all.end(), [&](const attrInfo* a) { return a->getName() == name; });
         InfoCheckNameItem::AsStored stored;
-        phone->setName(name);
-        file = static_cast<bool>(generatedNames::classFault(*cls, h.language));
-        phone->setName("phone");
+        phone->InfoCheckNameItem::setName(name);
+        file = twice || static_cast<bool>(generatedNames::classFault(*cls, h.language));
+        phone->InfoCheckNameItem::setName("phone");
       }
       EXPECT_EQ(windows, file) << view << " as an attribute";
       if (!windows && !file) accepted.emplace_back(view);
@@ -817,62 +908,19 @@ TEST_F(GeneratedNames, EveryHarvestedNameIsRefusedAlikeOnEachRoadOrCompiles) {
         windowsClass = true;
       }
       EXPECT_EQ(windowsClass, !generatedNames::classNameFault(*cls, name).isEmpty()) << view << " as a class";
-      if (!java) EXPECT_TRUE(windowsClass) << view << " names a class, namespace or macro C++ sees";
+      if (!java) {
+        EXPECT_TRUE(windowsClass) << view << " names a class, namespace or macro C++ sees";
+      }
     }
     // The harvested macros and namespaces are refused on every road.
-    if (!java)
+    if (!java) {
       for (auto list : {harvestedNames::cppMacros(), harvestedNames::cppNamespaces()})
         for (std::string_view name : list)
           EXPECT_FALSE(InfoCheckNameItem::isValidName(IString(std::string(name)), langCpp)) << name;
-    // The accepted ones as attributes, 400 to a class.
-    for (std::size_t start = 0, n = 0; start < accepted.size(); start += 400, ++n) {
-      const std::string className = "Batch" + std::to_string(n);
-      auto* t = new tableInfo(QualName(dbODBC, "orders", "", IString(className).upperCase()), "", false);
-      ColumnSetDictionary::instance()->createTable(t);
-      ClassInfo* batch = GlobClass::instance()->createClass(className.c_str(), t, h.language, apiODBC);
-      if (java) classEdits::setPackageName(batch, IString("harvest") + IString(n));
-      auto* key = new colInfo("KEY_ID", columnType(4, dbODBC, false), "N", 10, 0, "", 0);
-      t->addColumn(key);
-      auto* id = new attrInfo("keyId", batch, key);
-      batch->addAttribute(id);
-      id->setIsDataId(true);
-      for (std::size_t i = start; i < std::min(accepted.size(), start + 400); ++i) {
-        auto* column = new colInfo(IString("C") + IString(i), columnType(12, dbODBC, false), "Y", 20, 0, "", 0);
-        t->addColumn(column);
-        batch->addAttribute(new attrInfo(accepted[i].c_str(), batch, column));
-      }
-      const std::filesystem::path folder = dir_ / (java ? "java" : "cpp") / std::to_string(n);
-      std::filesystem::create_directories(folder);
-      std::filesystem::current_path(folder);
-      codeGenerator* generator = codeGenerator::instance(h.language);
-      generator->resolve(batch);
-      EXPECT_NO_THROW(generator->generateFiles(codeGenerator::noPartFiles)) << className;
-      std::filesystem::current_path(savedDir_);
     }
+    generateAsAttributes(dir_, h.language, accepted, "Batch");
   }
-  const std::string stage = env("KIV_STAGE_DIR");
-  // One translation unit, each class in a namespace of its own after the
-  // headers they share, as in EachNameIsRefusedOrGeneratesCodeThatCompiles.
-  std::string unit = "#include \"decimal/idecimal.hpp\"\n#include \"ida/idaattr.hpp\"\n#include \"ida/idadobj.hpp\"\n"
-                     "#include \"ida/idsmcdb.hpp\"\n#include \"ida/idsmcli.hpp\"\n#include \"ida/idastmt.hpp\"\n"
-                     "#include \"ida/itimestmp.hpp\"\n#include \"trellis/idate.hpp\"\n#include \"trellis/istring.hpp\"\n"
-                     "#include <cstdio>\n#include <memory>\n#include <optional>\n#include <string>\n#include <vector>\n";
-  std::size_t units = 0;
-  if (std::filesystem::exists(dir_ / "cpp"))
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_ / "cpp"))
-      if (entry.path().extension() == ".cpp")
-        unit += "namespace unit" + std::to_string(units++) + " {\n#include \"" + entry.path().string() + "\"\n}\n";
-  if (units > 0) {
-    std::ofstream(dir_ / "harvest.cpp") << unit;
-    kiv::testing::CommandResult cpp = kiv::testing::runCommand(
-        "'" + env("KIV_CXX") + "' -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I'" + stage + "/include/kiv' '" +
-        (dir_ / "harvest.cpp").string() + "' 2>&1");
-    EXPECT_EQ(cpp.status, 0) << cpp.output.substr(0, 4000);
-  }
-  if (std::filesystem::exists(dir_ / "java")) {
-    kiv::testing::CommandResult javac = kiv::testing::runCommand(
-        "cd '" + (dir_ / "java").string() + "' && find . -name '*.java' > sources.txt && '" + env("KIV_JAVAC") +
-        "' -Xlint:all -Werror -encoding UTF-8 -d classes @sources.txt 2>&1");
-    EXPECT_EQ(javac.status, 0) << javac.output.substr(0, 4000);
-  }
+  compileGenerated(dir_, "harvest");
 }
+
+}  // namespace
