@@ -10,6 +10,8 @@
 // edits refuse: generation then refuses the class, naming it and the name.
 #include "templatetest.hpp"
 
+#include "kiv2builder.hpp"
+
 #include "core/codegen/codegenerator.hpp"
 #include "core/model/attrinfo.hpp"
 #include "core/model/classedits.hpp"
@@ -258,10 +260,16 @@ protected:
   // Class Customers over table CUSTOMERS (id the data identifier, name,
   // phone), with the user-defined method work and the queries find and
 // byName.
-  static ClassInfo* customers(genLanguage language) {
+  static ClassInfo* customers(genLanguage language, const char* name = "Customers") {
     auto* t = new tableInfo(QualName(dbODBC, "orders", "", "CUSTOMERS"), "", false);
     ColumnSetDictionary::instance()->createTable(t);
-    ClassInfo* cls = GlobClass::instance()->createClass("Customers", t, language, apiODBC);
+    // A class as the loader makes it gets its language after its name.
+    const bool stored = InfoCheckNameItem::AsStored::active();
+    ClassInfo* cls = GlobClass::instance()->createClass(name, t, stored ? langNone : language, stored ? apiNone : apiODBC);
+    if (stored) {
+      cls->setGenLanguage(language);
+      cls->setGenDataAPI(apiODBC);
+    }
     int n = 0;
     for (const char* name : {"id", "name", "phone"}) {
       auto* column = new colInfo(IString(name).upperCase(), columnType(n ? 12 : 4, dbODBC, false), "Y", 20, 0, "", 0);
@@ -816,7 +824,9 @@ void generateAsAttributes(const std::filesystem::path& dir, genLanguage language
 // namespace of its own after the headers they share, as in
 // EachNameIsRefusedOrGeneratesCodeThatCompiles) and every Java source under
 // dir/java in one javac run.
-void compileGenerated(const std::filesystem::path& dir, const std::string& stem) {
+// With inNamespaces false each source is included at global scope, where a
+// class meets every global name of the headers (classes of distinct names).
+void compileGenerated(const std::filesystem::path& dir, const std::string& stem, bool inNamespaces = true) {
   const std::string stage = env("KIV_STAGE_DIR");
   // One translation unit, each class in a namespace of its own after the
   // headers they share, as in EachNameIsRefusedOrGeneratesCodeThatCompiles.
@@ -828,7 +838,9 @@ void compileGenerated(const std::filesystem::path& dir, const std::string& stem)
   if (std::filesystem::exists(dir / "cpp"))
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "cpp"))
       if (entry.path().extension() == ".cpp")
-        unit += "namespace unit" + std::to_string(units++) + " {\n#include \"" + entry.path().string() + "\"\n}\n";
+        unit += inNamespaces ? "namespace unit" + std::to_string(units++) + " {\n#include \"" + entry.path().string() +
+                                   "\"\n}\n"
+                             : (++units, "#include \"" + entry.path().string() + "\"\n");
   if (units > 0) {
     std::ofstream(dir / (stem + ".cpp")) << unit;
     kiv::testing::CommandResult cpp = kiv::testing::runCommand(
@@ -921,6 +933,203 @@ TEST_F(GeneratedNames, EveryHarvestedNameIsRefusedAlikeOnEachRoadOrCompiles) {
     generateAsAttributes(dir_, h.language, accepted, "Batch");
   }
   compileGenerated(dir_, "harvest");
+}
+
+std::vector<ClassInfo*> classes() {
+  std::vector<ClassInfo*> all;
+  for (const auto& [key, cls] : GlobClass::instance()->getClsDict()) all.push_back(cls);
+  return all;
+}
+
+// Fifty hard names (macros and namespaces of what generated C++ code
+// includes, the generated classes' own members, CMake's target names, names
+// that differ from the fixture's in case alone, java.lang's classes) get
+// one answer on every road that makes or takes a name: the windows' fields,
+// a mapping file loaded and generated, the guide, a copy of a query, the
+// conversion of a version-2 file. Every name accepted compiles: attributes
+// batched as in EveryHarvestedNameIsRefusedAlikeOnEachRoadOrCompiles,
+// classes each of its own name at global scope, in one g++ and one javac run.
+TEST_F(GeneratedNames, HardNamesGetOneAnswerOnEveryRoadAndCompileWhereTaken) {
+  const char* hard[] = {
+      // macros
+      "M_PI", "M_LN2", "NAN", "INFINITY", "HUGE_VAL", "FP_NAN", "MAXFLOAT", "math_errhandling", "strdupa",
+      "KIV_RUNTIME_API", "KIV_GENERATED_CUSTOMERS_HPP", "EOF", "errno", "linux", "assert", "stdin", "NULL",
+      // namespaces and global names of the headers and the runtime
+      "std", "ida", "trellis_detail", "__gnu_cxx", "FILE", "timeval", "IString", "SkarnAPI", "signal",
+      // members and locals of the generated classes
+      "ADD_COLUMNS", "UPDATE_COLUMNS", "asString", "dataId", "datastore", "statement", "parameters", "items",
+      "isNull", "serialVersionUID", "del", "add",
+      // CMake's own target names
+      "Nightly", "Test", "all", "install", "Experimental",
+      // case clashes with the fixture's class, attributes and queries
+      "Phone", "NAME", "customers", "ByName",
+      // java.lang
+      "System", "Thread", "Character"};
+  static_assert(std::size(hard) == 50);
+  StagedTemplates cppSet(Language::Cpp);
+  StagedTemplates javaSet(Language::Java);
+  codaModel* model = codaModel::instance();
+  const std::filesystem::path scratch = dir_ / "scratch";
+  std::filesystem::create_directories(scratch);
+  // Saves the session, clears it, loads the file and generates all into a
+  // folder: whether the load or generation refused anything.
+  auto fileRefuses = [&](const std::filesystem::path& into) {
+    const std::filesystem::path mapping = scratch / "state.kiv";
+    model->kivSave(mapping.c_str(), false);
+    clearModel();
+    if (model->kivLoad(mapping.c_str(), false) != 0) return true;
+    std::filesystem::create_directories(into);
+    bool refused = false;
+    model->generateAll(into.c_str(), {}, [&](const IString&) { refused = true; });
+    std::filesystem::current_path(savedDir_);
+    return refused;
+  };
+  auto refusedBy = [](const std::function<void()>& edit) {
+    try {
+      edit();
+      return false;
+    } catch (const IException&) {
+      return true;
+    }
+  };
+  for (genLanguage language : {langCpp, langJava}) {
+    const bool java = language == langJava;
+    SCOPED_TRACE(java ? "Java" : "C++");
+    kiv::testing::ScopedEnv variant("KIVLANG", java ? "JAVA" : "CPP");
+    std::vector<std::string> attributes;
+    for (std::size_t i = 0; i < std::size(hard); ++i) {
+      const IString name(hard[i]);
+      SCOPED_TRACE(hard[i]);
+      const bool harvested = harvestedNames::contains(harvestedNames::cppMacros(), name.view()) ||
+                             harvestedNames::contains(harvestedNames::cppNamespaces(), name.view());
+      // As an attribute beside id, name and phone: the windows' field, a
+      // loaded file, the guide.
+      auto withHard = [&] {
+        clearModel();
+        ClassInfo* c = customers(language);
+        auto* column = new colInfo("HARD", columnType(12, dbODBC, false), "Y", 20, 0, "", 0);
+        c->getColumnSet()->addColumn(column);
+        c->addAttribute(new attrInfo("hard", c, column));
+        return c;
+      };
+      ClassInfo* cls = withHard();
+      const bool windows = refusedBy([&] { GlobClass::instance()->renameAttr("Customers", "hard", name); });
+      cls = withHard();
+      const auto& all = cls->getAttributes();
+      bool file = std::any_of(all.begin(), all.end(), [&](const attrInfo* a) { return a->getName() == name; });
+      if (!file) {
+        InfoCheckNameItem::AsStored stored;
+        cls->findAttribute("hard", true)->InfoCheckNameItem::setName(name);
+      }
+      file = file || fileRefuses(scratch / "attribute");
+      EXPECT_EQ(windows, file) << "as an attribute: the windows and a loaded file";
+      clearModel();
+      cls = customers(language);
+      auto* column = new colInfo("HARD", columnType(12, dbODBC, false), "Y", 20, 0, "", 0);
+      cls->getColumnSet()->addColumn(column);
+      attrInfo* made = nullptr;
+      model->mapColToAttr(column, cls->getColumnSet(), made, cls, name, false);
+      EXPECT_EQ(windows, made->getName() != name) << "as an attribute: the guide made " << made->getName();
+      EXPECT_FALSE(generatedNames::classFault(*cls, language)) << "the guide's " << made->getName();
+      if (!windows) attributes.emplace_back(hard[i]);
+      if (!java && harvested) {
+        EXPECT_TRUE(windows) << "a macro or namespace C++ sees";
+      }
+
+      // As a class: the windows' field, a loaded file, the guide, and in
+      // C++ the conversion of a version-2 file.
+      clearModel();
+      cls = customers(language);
+      // With a library of its own, as the guide gives every class: an empty
+      // one would take its name from the class's file.
+      classEdits::setDllName(cls, "custlib");
+      const bool windowsClass = refusedBy([&] { GlobClass::instance()->rename("Customers", name); });
+      if (!java && harvested) {
+        EXPECT_TRUE(windowsClass) << "a macro or namespace C++ sees";
+      }
+      clearModel();
+      {
+        InfoCheckNameItem::AsStored stored;  // as the loader makes a class
+        cls = customers(language, hard[i]);
+      }
+      if (java) classEdits::setPackageName(cls, IString("hard") + IString(i));
+      classEdits::setDllName(cls, "custlib");
+      const bool fileClass =
+          fileRefuses(dir_ / "classes" / (java ? "java" : "cpp") / std::to_string(i));
+      EXPECT_EQ(windowsClass, fileClass) << "as a class: the windows and a loaded file";
+      clearModel();
+      auto* t = new tableInfo(QualName(dbODBC, "orders", "", name), "", false);
+      ColumnSetDictionary::instance()->createTable(t);
+      t->addColumn(new colInfo("ID", columnType(4, dbODBC, false), "N", 10, 0, "", 0));
+      ClassInfo* guided = model->mapCreate(t, language, apiODBC, IString());
+      EXPECT_FALSE(generatedNames::classFault(*guided, language)) << "the guide's class " << guided->getName();
+      EXPECT_TRUE(generatedNames::libraryNameFault(guided->getDllName()).isEmpty()) << guided->getDllName();
+      // The guide spells a table's name with one capital first; a name so
+      // spelled it keeps when the windows take it.
+      std::string shaped(hard[i]);
+      std::transform(shaped.begin(), shaped.end(), shaped.begin(), [](unsigned char c) { return std::tolower(c); });
+      shaped[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(shaped[0])));
+      if (shaped == hard[i]) {
+        EXPECT_EQ(windowsClass, guided->getName() != name) << "the guide made " << guided->getName();
+      }
+      if (!java) {
+        clearModel();
+        Kiv2Builder b(2);
+        b.tableHead("OWNER.ORD").column("ORDNO", 2).keyList({"ORDNO"}).endTable();
+        b.tag(0x0104, hard[i]).tag(0x0004, Kiv2Builder::classData(0x0141, "ORDDLL", 1, "src"));
+        b.attribute("ordno", 0x0180).endClass();
+        b.schemaText(oneClassText(hard[i]));
+        const std::filesystem::path old = scratch / "old.kiv";
+        b.write(old.string());
+        model->kivLoad(old.c_str(), false);
+        // The conversion keeps a name generation takes of the converted
+        // class, and renames one the windows refuse.
+        const std::vector<ClassInfo*> converted = classes();
+        ASSERT_EQ(converted.size(), 1u);
+        const bool kept = converted.front()->getName() == name;
+        const generatedNames::Fault fault = generatedNames::classFault(*converted.front(), langCpp);
+        EXPECT_FALSE(fault) << "the converted class " << converted.front()->getName() << ": " << fault.why;
+        if (windowsClass) {
+          EXPECT_FALSE(kept && fault) << "a converted version-2 file kept a class the windows refuse";
+        }
+      }
+
+      // As a library: the windows' field and a loaded file.
+      if (!java) {
+        clearModel();
+        cls = customers(language);
+        const bool windowsLibrary = refusedBy([&] { classEdits::setDllName(cls, name); });
+        clearModel();
+        cls = customers(language);
+        {
+          InfoCheckNameItem::AsStored stored;  // as a mapping file may hold it
+          cls->setDllName(name);
+        }
+        EXPECT_EQ(windowsLibrary, fileRefuses(scratch / "library")) << "as a library";
+      }
+
+      // A copy of a query of the name, beside a query of the case the
+      // manager writes with a counter (cheaperThan beside CheaperThan1):
+      // the copy's name is one generation takes.
+      clearModel();
+      cls = customers(language);
+      if (!refusedBy([&] { rename<ModifiedPreDefinedQuery>(cls->getPDQ("find"), hard[i]); })) {
+        std::string twin = std::string(hard[i]) + "1";
+        twin[0] = static_cast<char>(java ? std::tolower(static_cast<unsigned char>(twin[0]))
+                                         : std::toupper(static_cast<unsigned char>(twin[0])));
+        refusedBy([&] { rename<ModifiedPreDefinedQuery>(cls->getPDQ("byName"), twin.c_str()); });
+        auto* copy = new PreDefinedQuery(cls->getPDQ(name), true);
+        const generatedNames::Fault fault = generatedNames::classFault(*cls, language);
+        EXPECT_FALSE(fault) << "the copy " << copy->getName() << ": " << fault.name << ": " << fault.why;
+      }
+    }
+    // The table holds names of both answers.
+    EXPECT_GT(attributes.size(), 10u);
+    EXPECT_LT(attributes.size(), std::size(hard) - 10);
+    generateAsAttributes(dir_ / "attributes", language, attributes, "Hard");
+  }
+  compileGenerated(dir_ / "attributes", "attributes");
+  compileGenerated(dir_ / "classes", "classes", false);
 }
 
 }  // namespace
