@@ -1123,9 +1123,10 @@ TEST_F(GeneratedNames, HardNamesGetOneAnswerOnEveryRoadAndCompileWhereTaken) {
         EXPECT_FALSE(fault) << "the copy " << copy->getName() << ": " << fault.name << ": " << fault.why;
       }
     }
-    // The table holds names of both answers.
+    // The table holds names of both answers (most of them are refused in
+    // C++ alone).
     EXPECT_GT(attributes.size(), 10u);
-    EXPECT_LT(attributes.size(), std::size(hard) - 10);
+    EXPECT_LT(attributes.size(), std::size(hard) - (java ? 3 : 20));
     generateAsAttributes(dir_ / "attributes", language, attributes, "Hard");
   }
   compileGenerated(dir_ / "attributes", "attributes");
