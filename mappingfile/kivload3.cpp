@@ -30,6 +30,8 @@
 #include "core/model/jdbcaccess.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
+#include "core/model/methodobject.hpp"
+#include "core/model/ooparaminfo.hpp"
 #include "core/model/predefinedquery.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/storedprocedurecall.hpp"
@@ -83,6 +85,60 @@ void checkHeader(std::string_view header) {
   IString line(header.substr(0, shown));
   if (header.size() > shown) line += "...";
   throwKivMessage(msgUnknownHeader, line);
+}
+
+// The parameter markers of a statement: each "?" outside a quoted text or
+// name and outside a comment, as the drivers count them.
+std::size_t markersOf(std::string_view statement) {
+  std::size_t count = 0;
+  const std::size_t n = statement.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = statement[i];
+    if (c == '\'' || c == '"') {
+      // A doubled quote stays inside.
+      for (++i; i < n; ++i) {
+        if (statement[i] != c) continue;
+        if (i + 1 < n && statement[i + 1] == c) {
+          ++i;
+          continue;
+        }
+        break;
+      }
+    } else if (c == '-' && i + 1 < n && statement[i + 1] == '-') {
+      while (i < n && statement[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && statement[i + 1] == '*') {
+      const std::size_t end = statement.find("*/", i + 2);
+      i = end == std::string_view::npos ? n : end + 1;
+    } else if (c == '?') {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// Refuses a method whose arguments repeat a name, and a Java manager call
+// whose outputs do: the generated method would declare one name twice and
+// not compile. The line of the record is the front's to add.
+void checkMethodNames(const MethodObject* method, const ClassInfo* cls, bool javaManagerCall) {
+  // A default method is made from its class when first used, its
+  // parameters from the class's attributes, not from the file: asking for
+  // them here would make it at once.
+  if (method == nullptr || method->isBuildDeferred()) return;
+  std::unordered_set<std::string> arguments;
+  std::unordered_set<std::string> outputs;
+  for (const OOParamInfo* param : method->getParameters()) {
+    const std::string name = param->getName().str();
+    if (param->getMappingStyle() == styleArgument && !arguments.insert(name).second)
+      throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_ARGUMENT_TWICE, shownInMessage(param->getName()),
+                                                                  shownInMessage(method->getName()), cls->getName()),
+                              KIV_MSG_ARGUMENT_TWICE));
+    const OODirection direction = param->getDirection();
+    const bool output = direction == dirOutput || direction == dirInputOutput;
+    if (javaManagerCall && output && !name.empty() && !outputs.insert(name).second)
+      throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_OUTPUT_TWICE, shownInMessage(param->getName()),
+                                                                  shownInMessage(method->getName()), cls->getName()),
+                              KIV_MSG_OUTPUT_TWICE));
+  }
 }
 
 bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -256,6 +312,14 @@ void Loader::dispatch(std::string_view tag, const Streamer& fields) {
                                                                   shownInMessage(param->getName()),
                                                                   shownInMessage(query->getQualNameObject().getName())),
                               KIV_MSG_HOST_VARIABLE_TWICE));
+    // One marker each: a host variable past the last would become an
+    // argument that the statement has no place for.
+    if (const std::size_t markers = markersOf(query->getStatement().view()); queryParameters_.size() > markers)
+      throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_HOST_VARIABLE_BEYOND,
+                                                                  shownInMessage(param->getName()),
+                                                                  shownInMessage(query->getQualNameObject().getName()),
+                                                                  IString(static_cast<unsigned long>(markers))),
+                              KIV_MSG_HOST_VARIABLE_BEYOND));
     query->addSqlParam(param.release());
   } else if (tag == "CLS") {
     columnSetInfo* set = need(columnSet_);
@@ -288,18 +352,18 @@ void Loader::dispatch(std::string_view tag, const Streamer& fields) {
   } else if (tag == "PDQ") {
     if (skipping_) return;
     ClassInfo* cls = need(class_);
-    fields.asPDQ(cls);
+    checkMethodNames(fields.asPDQ(cls), cls, false);
     cls->setGenerated(generated_);
   } else if (tag == "UDM") {
     if (skipping_) return;
     ClassInfo* cls = need(class_);
-    fields.asUDM(cls);
+    checkMethodNames(fields.asUDM(cls), cls, false);
     cls->setGenerated(generated_);
   } else if (tag == "SPCP" || tag == "SPCM") {
     if (skipping_) return;
     DbInfo* db = need(db_);
     ClassInfo* cls = need(class_);
-    fields.asSPC(db, cls, tag == "SPCP");
+    checkMethodNames(fields.asSPC(db, cls, tag == "SPCP"), cls, tag == "SPCM" && cls->getGenLanguage() == langJava);
     cls->setGenerated(generated_);
   } else {
     throwKivMessage(407);

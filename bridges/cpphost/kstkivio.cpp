@@ -76,6 +76,9 @@ void KSTKivIO::kivSave(const IString& file) {
   }
   if (ViewList::isUp()) model->setStatus(kMsgSavingMapping);
   try {
+    // A mapping file another session saved since this one read it is
+    // refused before any part file is written.
+    if (model->isDirty()) refuseChangedOnDisk(file);
     {
       RestoreDirectory restore;
       codaEnv::setCWD(getGenerateDirectory());

@@ -85,6 +85,9 @@ void NOXKivIO::kivSave(const IString& file) {
   if (!client && !hostGone)
     throw IException(KivMessages::instance()->loadString(kMsgNoHostConnection), kMsgNoHostConnection);
 
+  // A mapping file another session saved since this one read it is
+  // refused before the IDE hears of anything or a class file is written.
+  refuseChangedOnDisk(file);
   if (client) cleanupNOX();
 
   // Every written file by its base name, in the order written; the

@@ -70,6 +70,40 @@ CompositeSet* addElement(ListSet* list) {
   return element;
 }
 
+// The PostgreSQL type a Java call's input is cast to in its statement,
+// or empty where the mapping does not tell it: the server's own name the
+// parameter keeps (money, interval, timetz), else the type its SQL type
+// stands for there. A text, a time stamp (with or without its zone) and
+// any other type go as they are bound.
+IString javaInputCast(const OOParamInfo* param) {
+  const columnType type = param->getSqlType();
+  const IString& own = type.getUserDefinedType();
+  if (own == "money" || own == "interval" || own == "timetz") return own;
+  if (!own.isEmpty()) return IString();
+  static const std::unordered_map<std::string_view, const char*> kServerTypes = {
+      {"DECIMAL", "numeric"},  {"NUMERIC", "numeric"},          {"SMALLINT", "smallint"},
+      {"INTEGER", "integer"},  {"BIGINT", "bigint"},            {"REAL", "real"},
+      {"FLOAT", "double precision"}, {"DOUBLE", "double precision"}, {"BIT", "boolean"},
+      {"DATE", "date"},        {"TIME", "time"}};
+  const auto found = kServerTypes.find(type.getSqlEnum().getName().view());
+  return found == kServerTypes.end() ? IString() : IString(found->second);
+}
+
+// The marker of a call's input: on PostgreSQL a Java call casts each input
+// to its parameter's type, so that the server runs the routine of the
+// types the mapping holds and no other: an argument bound as untyped text
+// (a Double or a String for a numeric parameter, any money) would
+// otherwise take the type of whichever overload made later fits it, and
+// where the mapped routine is gone the call is refused naming it with
+// those types. Other calls bind their inputs typed by themselves.
+IString inputMarker(const ClassInfo* cls, const OOParamInfo* param) {
+  if (cls == nullptr || cls->getGenLanguage() != langJava) return "?";
+  const bool postgres =
+      cls->getDriverName() == "org.postgresql.Driver" || cls->getUrl().view().rfind("jdbc:postgresql:", 0) == 0;
+  const IString cast = postgres ? javaInputCast(param) : IString();
+  return cast.isEmpty() ? IString("?") : "CAST(? AS " + cast + ")";
+}
+
 // The text of a call: "{ ? = call P(?,?) }" when the procedure's first
 // parameter is its return value, else "{ call P(?,?) }". A routine that the
 // catalog calls a procedure runs as "CALL P(?,?)" instead, since a driver
@@ -103,7 +137,9 @@ IString callText(StoredProcedureCall* call) {
     OODirection direction = params[i]->getDirection();
     if (direction != dirInput && direction != dirOutput && direction != dirInputOutput) continue;
     if (any) text += ",";
-    text += "?";
+    // An input-output marker is registered as an output, which takes no
+    // cast; calls with outputs on PostgreSQL run as their query instead.
+    text += direction == dirInput ? inputMarker(cls, params[i]) : IString("?");
     any = true;
   }
   return text + (procedure ? ")" : ") }");
@@ -131,7 +167,7 @@ IString callQuery(StoredProcedureCall* call) {
     if (direction != dirInput && direction != dirOutput && direction != dirInputOutput) continue;
     if (direction == dirOutput && !procedure) continue;
     if (any) text += ",";
-    text += direction == dirOutput ? "NULL" : "?";
+    text += direction == dirOutput ? IString("NULL") : inputMarker(cls, param);
     any = true;
   }
   return text + ")";

@@ -20,6 +20,7 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_FILE_NOT_WRITTEN_BECAUSE = 341, // %1 file, %2 the system's reason
   KIV_MSG_READ_ONLY_FILE = 412,           // %1 mapping file
   KIV_MSG_FOREIGN_LINK = 413,             // %1 file
+  KIV_MSG_CHANGED_ON_DISK = 744,          // %1 mapping file; a save refused
   KIV_MSG_ATTRIBUTE_TWICE = 420,          // %1 attribute, %2 class
   KIV_MSG_PROCEDURE_EXISTS = 500,
   KIV_MSG_METHOD_EXISTS = 501,
@@ -75,6 +76,9 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_FILE_NOT_PLAIN = 671,           // %1 file; writing stopped at it
   KIV_MSG_WHY_FILE_NAME_TOO_LONG = 672,   // %1 file name; why a class's name cannot be used (638)
   KIV_MSG_HOST_VARIABLE_TWICE = 673,      // %1 host variable (shownInMessage), %2 query (shownInMessage)
+  KIV_MSG_HOST_VARIABLE_BEYOND = 741,     // %1 host variable, %2 query (both shownInMessage), %3 markers
+  KIV_MSG_ARGUMENT_TWICE = 742,           // %1 argument, %2 method (both shownInMessage), %3 class
+  KIV_MSG_OUTPUT_TWICE = 743,             // %1 output, %2 call (both shownInMessage), %3 class
   KIV_MSG_STORED_PROCEDURE_WORDS = 525,   // the words "stored procedure", an argument of 506
   KIV_MSG_NO_CURRENT_DIRECTORY = 606,     // %1 directory
   KIV_MSG_MAPPING_SAVED = 710,

@@ -55,7 +55,17 @@ bool SqlParamInfo::operator==(const SqlParamInfo& other) const {
 
 long SqlParamInfo::getLength() const { return type_.hasLength() ? size_ : 0; }
 long SqlParamInfo::getPrecision() const { return type_.hasPrecisionOrScale() ? size_ : 0; }
-long SqlParamInfo::getScale() const { return type_.hasPrecisionOrScale() ? scale_ : 0; }
+// PostgreSQL's money keeps two places and rounds the rest, though the
+// drivers describe it as a floating type without places: a parameter the
+// catalog names money, or one made from a money column (a FLOAT column
+// with places), keeps them, so that the classes refuse a finer amount
+// rather than let the server round it. Other types without places have
+// none.
+long SqlParamInfo::getScale() const {
+  if (type_.hasPrecisionOrScale()) return scale_;
+  if (type_.getUserDefinedType() == "money") return 2;
+  return type_.getSqlEnum().getName() == "FLOAT" && scale_ > 0 ? scale_ : 0;
+}
 
 void SqlParamInfo::setColumnType(const columnType& type) {
   bool hadLength = type_.hasLength();

@@ -133,6 +133,11 @@ void codaModel::reset() {
   dirty_ = false;
 }
 
+void codaModel::startNewSession() {
+  reset();
+  front_->forgetFile();
+}
+
 bool codaModel::isDirty() const {
   return dirty_ || GlobClass::instance()->isDirty() || ColumnSetDictionary::instance()->isDirty() ||
          GlobDb::instance()->isDirty();

@@ -90,6 +90,11 @@ public:
   // Empties the session: classes, then column sets, then databases; the
   // catalog plug-ins are registered anew on next use.
   void reset();
+  // Empties the session for a new mapping (File > New): beside reset, the
+  // file the session last read or wrote is forgotten, so a later save onto
+  // it is checked only as any new file is (the Save As question). A reset
+  // that puts the same session back (a failed import) keeps it.
+  void startNewSession();
   bool isBatchUpdate() const override { return batchUpdate_; }
   void setBatchUpdate(bool batch) { batchUpdate_ = batch; }
   // The model's own flag only.

@@ -385,6 +385,32 @@ void KivIO::kivExport(const IString& file) {
 
 // --- FileKivIO
 
+namespace {
+
+// The stamp of what is at the path now (links followed); unknown when
+// nothing is.
+FileKivIO::DiskStamp stampOf(const std::string& path) {
+  FileKivIO::DiskStamp stamp;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return stamp;
+  stamp.known = true;
+  stamp.device = status.st_dev;
+  stamp.inode = status.st_ino;
+  stamp.size = status.st_size;
+  stamp.seconds = status.st_mtim.tv_sec;
+  stamp.nanoseconds = status.st_mtim.tv_nsec;
+  return stamp;
+}
+
+// A path as one spelling of its file, so that a relative and an absolute
+// name of it compare equal.
+std::string spelledOnce(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::absolute(path, ignored).lexically_normal().string();
+}
+
+}  // namespace
+
 FileKivIO::FileKivIO(const IString& sessionName) : KivIO(sessionName) {}
 
 FileKivIO::~FileKivIO() = default;
@@ -398,6 +424,8 @@ unsigned char FileKivIO::kivLoad(const IString& file) {
   const replacedFile::Target target = replacedFile::follow(file.str());
   refuseNoPlainFile(file, target);
   if (target.exists && !target.refused && !target.foreign) removeStaleTemporaries(target.path);
+  stamp_ = stampOf(target.path);
+  stampPath_ = spelledOnce(target.path);
   std::ifstream in(file.c_str(), std::ios::in | std::ios::binary);
   char head[markLength + magicLength] = {};
   if (in.is_open()) in.read(head, markLength + magicLength);
@@ -446,6 +474,7 @@ void FileKivIO::kivSave(const IString& file) {
   // that would replace it needs only its folder.
   if (replacedFile::isReadOnly(target))
     throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_READ_ONLY_FILE, file), KIV_MSG_READ_ONLY_FILE));
+  refuseChangedOnDisk(file);
   removeStaleTemporaries(target.path);
 
   // Where the system gave a reason (a full disk, a quota), the user is
@@ -507,6 +536,8 @@ void FileKivIO::kivSave(const IString& file) {
     // synced still holds the new file, so that is only traced.
     const fs::path folder = fs::path(target.path).parent_path();
     if (!syncPath(folder.empty() ? fs::path(".") : folder)) ITrace::write("Can't sync the folder of " + file);
+    stamp_ = stampOf(target.path);
+    stampPath_ = spelledOnce(target.path);
   } catch (const IException& failed) {
     fs::remove(temporary, ignored);
     // The library's own text for a stream that failed says nothing of the
@@ -519,6 +550,31 @@ void FileKivIO::kivSave(const IString& file) {
     throw;
   }
   codaModel::instance()->resetDirty();
+}
+
+void FileKivIO::forgetFile() {
+  stamp_ = DiskStamp();
+  stampPath_.clear();
+}
+
+void FileKivIO::refuseChangedOnDisk(const IString& file) const {
+  if (!stamp_.known) return;
+  const replacedFile::Target target = replacedFile::follow(file.str());
+  if (target.refused) return;  // the save refuses the link itself
+  // The file this front read or wrote last, reached by its name or through
+  // a link, must still be what it was: another session's save would be lost.
+  // Another name of that file (a hard link) counts when it is still the
+  // file at the remembered name, not a new one that took a freed number.
+  auto sameFile = [&](const DiskStamp& now) {
+    if (stampPath_ == spelledOnce(target.path)) return true;
+    const DiskStamp there = stampOf(stampPath_);
+    return there.known && there.device == now.device && there.inode == now.inode && now.device == stamp_.device &&
+           now.inode == stamp_.inode;
+  };
+  if (const DiskStamp now = stampOf(target.path); now.known && !(now == stamp_) && sameFile(now)) {
+    ITrace::write("Can't save " + file + ": it changed on the disk since it was read or written");
+    throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_CHANGED_ON_DISK, file), KIV_MSG_CHANGED_ON_DISK));
+  }
 }
 
 bool FileKivIO::doesNameExist(const IString& name) const { return doesFileExist(name); }

@@ -28,6 +28,7 @@
 #include "trellis/istring.hpp"
 
 #include <iosfwd>
+#include <string>
 
 class IDynamicLinkLibrary;
 
@@ -68,6 +69,9 @@ public:
   virtual void setGenToCWD(bool toCurrentDirectory) = 0;
   virtual bool isGenToCWD() const = 0;
   virtual IString getPackagePath() const = 0;
+  // The session was emptied for a new mapping (File > New): whatever file
+  // the front read or wrote last is no longer the session's own.
+  virtual void forgetFile() {}
 
   // Loads the library on first use; IAccessError when it is missing.
   static IDynamicLinkLibrary* getKivFileDLL();
@@ -110,7 +114,9 @@ public:
   // as it was; the session is clean only after success. A symbolic link is
   // written through to the file it names; one that leads nowhere or into a
   // loop is refused. Any failure to create or write the file is message
-  // 313.
+  // 313. A file that changed on the disk since this front read or wrote
+  // it (another session saved it, under its own name or through a link)
+  // is refused naming it (744) and left as it is.
   void kivSave(const IString& file) override;
   bool doesNameExist(const IString& name) const override;
   IString getGenerateDirectory() const override { return generateDirectory_; }
@@ -118,10 +124,30 @@ public:
   void setGenToCWD(bool toCurrentDirectory) override { genToCWD_ = toCurrentDirectory; }
   bool isGenToCWD() const override { return genToCWD_; }
   IString getPackagePath() const override { return IString(); }
+  void forgetFile() override;
+  // Refuses (744, naming the file) a save onto the file this front last
+  // read or wrote, reached by that name, a link or another name of it,
+  // when it changed on the disk since: another session saved it. A front
+  // that saves more than the mapping file calls this before it writes
+  // anything, so a refused save leaves every file as it was.
+  void refuseChangedOnDisk(const IString& file) const;
+
+  // What the file the front last read or wrote was on the disk: its
+  // device, file number, size and time of change. A save replaces the
+  // file by a new one, so another session's save changes the file number
+  // even where size and time come out the same.
+  struct DiskStamp {
+    bool known = false;
+    unsigned long long device = 0, inode = 0;
+    long long size = 0, seconds = 0, nanoseconds = 0;
+    bool operator==(const DiskStamp&) const = default;
+  };
 
 private:
   IString generateDirectory_;
   bool genToCWD_ = true;
+  DiskStamp stamp_;
+  std::string stampPath_;  // the file stamp_ is of, links followed
 };
 
 #endif

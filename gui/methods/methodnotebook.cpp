@@ -9,9 +9,11 @@
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/userdefinedmethod.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
 #include "framework/kivbuttonbar.hpp"
 #include "framework/kivhelp.hpp"
+#include "framework/kivmsgbox.hpp"
 #include "framework/kivstatictext.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
@@ -19,6 +21,8 @@
 #include "methods/statementview.hpp"
 #include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
+
+#include <QPointer>
 
 #include <algorithm>
 #include <vector>
@@ -121,6 +125,28 @@ void MethodNotebookFrame::registerAddMode() {
 
 KivButtonBar* MethodNotebookFrame::createButtonBar() { return new KivPropertyButtons(this, this); }
 
+void MethodNotebookFrame::closeDialog() {
+  // Changes OK can take are asked about by the dialog itself.
+  if (!isChanged() && notebook_ && notebook_->hasUntakenTyping()) {
+    KivWarningBox box(this, kMsgApplyChanges, "", IMessageBox::yesNoCancelButton, 0);
+    if (box.isYes()) {
+      // Nothing can be applied yet: the frame stays, saying why.
+      notebook_->showWhatIsMissing();
+      return;
+    }
+    if (!box.isNo()) return;
+  }
+  KivDialog::closeDialog();
+}
+
+void MethodNotebookFrame::performAction() {
+  // A refusal throws past the note: the typing is still untaken. A new
+  // method handed to its class closes the frame on the way.
+  QPointer<QWidget> alive(this);
+  KivDialog::performAction();
+  if (alive && notebook_) notebook_->noteApplied();
+}
+
 // ------------------------------------------------------ validated params
 
 void ValidatedParams::releaseTaken(const std::vector<SqlParamInfo*>& taken) {
@@ -141,6 +167,7 @@ SqlStatementBasedMethodObject* MethodStatementPage::method() const {
 void MethodStatementPage::createNameFields(unsigned long nameTextId) {
   nameField_ = std::make_unique<ItemNamePV>(this, this, method(), nameTextId, false);
   nameField_->populateView();
+  takenName_ = nameField_->controlValue();
   displayNameField_ = std::make_unique<DisplayNamePV>(this, this, method(), true);
   displayNameField_->populateView();
 }
@@ -149,6 +176,36 @@ void MethodStatementPage::createStatementView(bool predefinedQuery) {
   statementView_ =
       std::make_unique<MethodStatementView>(this, this, notebook_, columns_, params_, method(), predefinedQuery);
   statementView_->populateView();
+  takenStatement_ = statementView_->controlValue();
+}
+
+bool MethodStatementPage::hasTypedEdits() {
+  return (nameField_ && nameField_->controlValue() != takenName_) ||
+         (statementView_ && statementView_->controlValue() != takenStatement_);
+}
+
+void MethodStatementPage::showWhatIsMissing() {
+  if (statementView_ && !statementView_->isSqlValid()) {
+    KivMessageBox(this, KivMessages::instance()->loadString(kMsgValidateClause), IString(), IMessageBox::okButton, 0);
+    statementView_->editControl()->setFocus();
+  } else if (nameField_ && nameField_->entryField()->isEmpty()) {
+    nameField_->entryField()->setFocus();
+  }
+}
+
+void MethodStatementPage::performAction() {
+  KivClient::performAction();
+  noteTaken();
+}
+
+void MethodStatementPage::resetControls() {
+  KivClient::resetControls();
+  noteTaken();
+}
+
+void MethodStatementPage::noteTaken() {
+  if (nameField_) takenName_ = nameField_->controlValue();
+  if (statementView_) takenStatement_ = statementView_->controlValue();
 }
 
 bool MethodStatementPage::isSqlValid() const { return statementView_ && statementView_->isSqlValid(); }
@@ -162,6 +219,20 @@ void StatementNotebookControl::enableChange(bool enable) {
   }
   if (statementPage_ && statementPage_->isSqlValid() && !statementPage_->isMethodNameEmpty())
     KivClient::enableChange(true);
+}
+
+void StatementNotebookControl::noteApplied() {
+  if (statementPage_) statementPage_->noteTaken();
+}
+
+bool StatementNotebookControl::hasUntakenTyping() { return statementPage_ && statementPage_->hasTypedEdits(); }
+
+void StatementNotebookControl::showWhatIsMissing() {
+  if (!statementPage_) return;
+  // The statement page is where the typing waits.
+  if (auto* page = dynamic_cast<IWindow*>(statementPage_); page && page->widget())
+    setCurrentWidget(page->widget());
+  statementPage_->showWhatIsMissing();
 }
 
 MngColInfoSeq& StatementNotebookControl::getMngColInfoSeq() { return statementPage_->getMngColInfoSeq(); }

@@ -45,6 +45,13 @@ public:
 
   // Called by the statement view after each validation.
   virtual void refreshAfterValidate() {}
+  // Whether the pages hold typing that closing would lose although OK
+  // cannot take it yet (a statement not validated, a name missing).
+  virtual bool hasUntakenTyping() { return false; }
+  // Says what that typing lacks for OK and puts the keyboard there.
+  virtual void showWhatIsMissing() {}
+  // OK or Apply took what the pages show.
+  virtual void noteApplied() {}
   // Holds the given object (null releases the one held without deleting
   // it) and observes it.
   void setMethod(MethodObject* method);
@@ -97,6 +104,10 @@ public:
 
   KivButtonBar* createButtonBar() override;
   unsigned long helpId() override { return kHelpMethodNotebook; }
+  // Asks before typing that OK cannot take yet goes with the frame, as it
+  // asks about changes OK can take.
+  void closeDialog() override;
+  void performAction() override;
 
   MethodNotebookControl* notebook() const { return notebook_; }
 
@@ -153,6 +164,17 @@ public:
   DisplayNamePV* displayNameField() const { return displayNameField_.get(); }
   MethodStatementView* statementView() const { return statementView_.get(); }
 
+  // The name or the statement differs from what the page was opened with,
+  // or last applied.
+  bool hasTypedEdits();
+  // Tells that the statement waits for Validate, or leads to the empty name.
+  void showWhatIsMissing();
+  void performAction() override;
+  // Cancel puts the fields back: what they show then is nothing typed.
+  void resetControls() override;
+  // What the fields show now counts as nothing typed (taken by OK, Apply).
+  void noteTaken();
+
 protected:
   MethodStatementPage(KivClient* owner, IWindow* parent, MethodNotebookControl* notebook);
   // Make the fields over the notebook's method, in the order of the page:
@@ -167,6 +189,8 @@ private:
   std::unique_ptr<MethodStatementView> statementView_;
   std::unique_ptr<ItemNamePV> nameField_;
   std::unique_ptr<DisplayNamePV> displayNameField_;
+  IString takenName_;
+  IString takenStatement_;
   MngColInfoSeq columns_{100};
   ValidatedParams params_;
 };
@@ -178,6 +202,9 @@ public:
   using MethodNotebookControl::MethodNotebookControl;
 
   void enableChange(bool enable) override;
+  bool hasUntakenTyping() override;
+  void showWhatIsMissing() override;
+  void noteApplied() override;
   MngColInfoSeq& getMngColInfoSeq();
   SqlParamInfoPtrSeq& getSqlParamInfoPtrSeq();
   ValidatedParams& validatedParams();

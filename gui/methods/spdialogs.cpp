@@ -73,6 +73,9 @@ StoredProcedureAddDlg* StoredProcedureAddDlg::open(IWindow* owner, DbInfo* db) {
   if (db == nullptr) codaDebug::assertFailed("dbData", __LINE__, __FILE__);
   auto* frame = new StoredProcedureAddDlg(owner, db);
   frame->populateView();
+  // The name comes first: the window opens with the keyboard in its field,
+  // not on the button bar made before it.
+  frame->control()->nameField()->entryField()->setFocus();
   ViewList::instance()->addView(frame);
   return frame;
 }
@@ -129,6 +132,8 @@ IWindow* StoredProcedureDlgCtrl::createClientControls() {
   setRowHeight(3, 0, true);
   setColumnWidth(8, 0, false);
   setColumnWidth(3, 0, true);
+  // The label's letter leads to the name's field.
+  nameField_->labelControl()->setBuddy(nameField_->entryField());
   disableChange();
   return this;
 }

@@ -63,7 +63,7 @@ bool ActFileNew::performAction() {
       if (answer == Unsaved::notSaved) return false;
     }
     ITrace::write("Reset model and raise wayfarer");
-    model->reset();
+    model->startNewSession();
     ActGuideClass(view_).performAction();
   } catch (const IException& e) {
     KivMessageBox(view_, e, title, kivErrorStyle, 0);

@@ -193,7 +193,7 @@ KivAction* KivActions::findAction(unsigned long commandId) const {
 // ---- file dialogs
 
 namespace {
-const char* const kivPattern = "*.kiv";
+// The filter shows the mapping files; the dialogs start with no name typed.
 const char* const kivFilter = "Mapping files (*.kiv)";
 }  // namespace
 
@@ -201,7 +201,7 @@ KivFileOpen::KivFileOpen(unsigned long commandId, SessionView* view, const IStri
     : KivAction(commandId, view->actions(), separator), view_(view), title_(dialogTitle) {}
 
 bool KivFileOpen::performAction() {
-  IString chosen = IFileDialog::open(view_, title_, kivPattern, kivFilter);
+  IString chosen = IFileDialog::open(view_, title_, IString(), kivFilter);
   if (chosen.length() == 0) return false;
   open(chosen);
   return true;
@@ -211,7 +211,7 @@ KivFileSaveAs::KivFileSaveAs(unsigned long commandId, SessionView* view, const I
     : KivAction(commandId, view->actions(), separator), view_(view), title_(dialogTitle) {}
 
 bool KivFileSaveAs::performAction() {
-  IString chosen = IFileDialog::save(view_, title_, kivPattern, kivFilter);
+  IString chosen = IFileDialog::save(view_, title_, IString(), kivFilter);
   if (chosen.length() == 0) return false;
   save(chosen);
   return true;

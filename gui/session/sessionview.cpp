@@ -67,9 +67,9 @@ void SessionView::open(IFrameWindow* owner, const IString& fileName) {
     try {
       ActKivLoad load(view, fileName);
       load.performAction();
-      view->setFocus();
+      view->focusTreeUnlessFocused();
     } catch (const IException& e) {
-      view->setFocus();
+      view->focusTreeUnlessFocused();
       KivMessageBox(IWindow::desktopWindow(), e, fileName, kivErrorStyle, 0);
     }
   } else {
@@ -137,7 +137,20 @@ IWindow& SessionView::enable(IBoolean enable) {
   if (tree_) tree_->IWindow::enable(true);
   if (actions_) actions_->enable();
   enableSystemClose(true);
+  focusTreeUnlessFocused();
   return *this;
+}
+
+// A tree that was off while nothing had the focus (a mapping loading as the
+// window first showed) would leave the window with no focus at all, so that
+// Down and Shift+F10 did nothing until the first Tab: the tree takes it,
+// with its first node current.
+void SessionView::focusTreeUnlessFocused() {
+  if (!tree_ || !tree_->isEnabled()) return;
+  QWidget* focus = focusWidget();
+  if (focus && focus != this) return;
+  if (!tree_->currentItem() && tree_->topLevelItemCount() > 0) tree_->setCurrentItem(tree_->topLevelItem(0));
+  tree_->setFocus(Qt::OtherFocusReason);
 }
 
 IWindow& SessionView::disable() {

@@ -69,6 +69,9 @@ public:
   // frame itself stays enabled, so help and the node menu stay usable.
   IWindow& enable(IBoolean enable = true) override;
   IWindow& disable() override;
+  // The tree takes the keyboard's focus when no control of the window has
+  // it, so that the first key reaches a node.
+  void focusTreeUnlessFocused();
 
   void windowNotification(const INotificationEvent& event) override;
   // The status line and the busy cursor.

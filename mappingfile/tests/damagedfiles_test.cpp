@@ -469,4 +469,113 @@ TEST_F(DamagedFiles, RecordsNamingWhatTheFileLacksOrHoldsAreRefusedNamingIt) {
   }
 }
 
+// Records that generation could not honour are refused naming the query or
+// method, the name and the record's line: a host variable past the markers
+// of its query's statement (a "?" in a quoted text or a comment is none),
+// a method's argument named twice, and an output named twice in a Java
+// manager call (a C++ class reads each output by its position and loads).
+TEST_F(DamagedFiles, NamesGenerationCannotHonourAreRefusedNamingTheLine) {
+  KivMessages* messages = KivMessages::instance();
+  // A record line with its length counted anew.
+  auto record = [](const std::string& tag, const std::string& body) {
+    return tag + " " + std::to_string(body.size()) + ": " + body;
+  };
+  // The Java sample, its one query's host variable doubled, the statement
+  // as given.
+  const std::vector<std::string> sample = lines(readFile(fs::path(std::getenv("KIV_SOURCE_DIR")) / "samples/orders.kiv"));
+  auto withQuery = [&](const std::string& statement, int hostVariables) {
+    std::vector<std::string> text;
+    for (const std::string& line : sample) {
+      if (line.starts_with("VO ")) {
+        const std::string body = line.substr(line.find(": ") + 2);
+        const std::string kept = body.substr(0, body.rfind(" 118: "));
+        text.push_back(record("VO", kept + " " + std::to_string(statement.size()) + ": " + statement));
+      } else if (line.starts_with("SQL ")) {
+        for (int at = 1; at <= hostVariables; ++at)
+          text.push_back(record("SQL", "1 param" + std::to_string(at) + " 7: 1 11 0: 65536 0 Y 1 0: 0"));
+      } else {
+        text.push_back(line);
+      }
+    }
+    return joined(text);
+  };
+  const std::string where = "select o.order_id, c.name, o.remark from orders o join customers c on c.customer_id = "
+                            "o.customer_id where o.status = ?";
+  // The sample's line of its one SQL record.
+  const int sqlLine = static_cast<int>(std::find_if(sample.begin(), sample.end(),
+                                                    [](const std::string& l) { return l.starts_with("SQL "); }) -
+                                       sample.begin()) + 1;
+
+  // The small mapping of every record kind, its methods given two
+  // arguments or outputs of one name.
+  auto everyKind = [&](const char* language, const char* api) {
+    return lines(everyNumber({{"cls.language", language}, {"cls.api", api}}));
+  };
+  const std::string intType = rec({"1", "2", "0:"});
+  const std::string param = rec({"1", "ID", intType, "4", "0", "Y", "1", "0:", "0"});
+  const std::string argument = rec({"1", "id", "long", "1", "1"});
+  auto spParam = [&](const char* name) {
+    return rec({"1", name, rec({"1", "2", "0:"}), "4", "0", "Y", "2", "0:", "0"});
+  };
+  const std::string output = rec({"1", "id", "long", "2", "2"});
+  auto twoArguments = [&](std::vector<std::string> text) {
+    text[11] = "PDQ " + rec({"2", "byId", "byId", "0:", "1", "1", "0", "1", "0:", "2", "2", param, param, argument, argument});
+    return joined(text);
+  };
+  auto twoArgumentsUdm = [&](std::vector<std::string> text) {
+    text[13] = "UDM " + rec({"2", "purge", "purge", "1", "0", "1", "0:", "2", "2", "10: DELETE ? ?", param, param, argument,
+                             argument});
+    return joined(text);
+  };
+  auto twoOutputs = [&](std::vector<std::string> text) {
+    text[3] = "SP " + rec({"4", "GETORD", "2", spParam("A"), spParam("B"), "1", "0:", "0"});
+    text[12] = "SPCM " + rec({"2", "GETORD", "getOrd", "getOrd", "0:", "1", "1", "0", "1", "2", output, output});
+    return joined(text);
+  };
+
+  struct Case {
+    const char* what;
+    std::string text;
+    IString refusal;  // empty: loads
+    int line;
+    const char* variant = "CPP";
+  };
+  const Case cases[] = {
+      {"second host variable", withQuery(where, 2),
+       messages->loadString(741, shownInMessage("param2"), shownInMessage("OrderByStatus"), "1"), sqlLine + 1},
+      {"marker in a quoted text and a comment", withQuery(where + " and o.remark <> '?' /* ? */", 2),
+       messages->loadString(741, shownInMessage("param2"), shownInMessage("OrderByStatus"), "1"), sqlLine + 1},
+      {"two markers", withQuery(where + " or o.remark = ?", 2), IString(), 0},
+      {"arguments of a query", twoArguments(everyKind("3", "3")),
+       messages->loadString(742, shownInMessage("id"), shownInMessage("byId"), "Ord"), 12},
+      {"arguments of a method", twoArgumentsUdm(everyKind("4", "5")),
+       messages->loadString(742, shownInMessage("id"), shownInMessage("purge"), "Ord"), 14, "JAVA"},
+      {"outputs of a Java call", twoOutputs(everyKind("4", "5")),
+       messages->loadString(743, shownInMessage("id"), shownInMessage("getOrd"), "Ord"), 13, "JAVA"},
+      {"outputs of a C++ call", twoOutputs(everyKind("3", "3")), IString(), 0},
+  };
+  const std::string file = (dir_ / "names.kiv").string();
+  codaModel* model = codaModel::instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kiv::testing::ScopedEnv variant("KIVLANG", c.variant);
+    std::ofstream(file, std::ios::binary) << c.text;
+    model->setBatchUpdate(true);
+    std::string outcome = "loaded";
+    try {
+      FileKivIO(IString(file)).kivLoad(IString(file));
+    } catch (const IException& e) {
+      outcome = e.text();
+    }
+    model->setBatchUpdate(false);
+    model->reset();
+    if (c.refusal.isEmpty())
+      EXPECT_EQ(outcome, "loaded");
+    else
+      EXPECT_EQ(outcome, (c.refusal + " " + messages->loadString(332, IString(c.line)) + " " +
+                          messages->loadString(333, file.c_str()))
+                             .str());
+  }
+}
+
 }  // namespace

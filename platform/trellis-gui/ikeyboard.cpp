@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QWidget>
 
@@ -48,16 +49,28 @@ QString markedAt(const QString& text, qsizetype at) {
   return marked;
 }
 
+// Whether an underline at i reads poorly: under a letter that hangs below
+// the line it disappears in the letter's tail, and under the letter right
+// before one it runs into that tail and reads as the next letter's
+// ("Register" marked at its "e" was read, and pressed, as Alt+G). Such a
+// place is marked only when the text offers no other.
+bool underlineUnclear(const QString& text, qsizetype i) {
+  const QStringView descenders(u"gjpqy");
+  return descenders.contains(text[i]) || (i + 1 < text.size() && descenders.contains(text[i + 1]));
+}
+
 // Where a letter (lower case) stands in the text: at the start of a word
-// where it does, else its first place; -1 when the text has none.
+// where it does, else its first place with a clear underline, else its
+// first place; -1 when the text has none.
 qsizetype placeOf(const QString& text, QChar letter) {
-  qsizetype anywhere = -1;
+  qsizetype anywhere = -1, clear = -1;
   for (qsizetype i = 0; i < text.size(); ++i) {
     if (text[i].toLower() != letter || !text[i].isLetter()) continue;
     if (i == 0 || !text[i - 1].isLetterOrNumber()) return i;
     if (anywhere < 0) anywhere = i;
+    if (clear < 0 && !underlineUnclear(text, i)) clear = i;
   }
-  return anywhere;
+  return clear >= 0 ? clear : anywhere;
 }
 
 }  // namespace
@@ -72,6 +85,8 @@ QString withMnemonic(const QString& text, QString& used) {
   // The first letter of a word reads best; any other letter will do.
   for (qsizetype i = 0; i < text.size() && chosen < 0; ++i)
     if ((i == 0 || !text[i - 1].isLetterOrNumber()) && freeAt(i) && text[i].isLetter()) chosen = i;
+  for (qsizetype i = 0; i < text.size() && chosen < 0; ++i)
+    if (freeAt(i) && text[i].isLetter() && !underlineUnclear(text, i)) chosen = i;
   for (qsizetype i = 0; i < text.size() && chosen < 0; ++i)
     if (freeAt(i) && text[i].isLetter()) chosen = i;
   if (chosen >= 0) used += text[chosen].toLower();
@@ -198,9 +213,10 @@ std::vector<QWidget*> chainOf(QWidget* scope) {
   return chain;
 }
 
-// Every button of a scope outside its stacked areas; the areas' pages go
-// to pages.
-void buttonsOf(QWidget* w, std::vector<QAbstractButton*>& buttons, std::vector<QWidget*>& pages) {
+// Every button of a scope outside its stacked areas, and every label that
+// names a field (its buddy); the areas' pages go to pages.
+void buttonsOf(QWidget* w, std::vector<QAbstractButton*>& buttons, std::vector<QLabel*>& labels,
+               std::vector<QWidget*>& pages) {
   for (QObject* child : w->children()) {
     auto* c = qobject_cast<QWidget*>(child);
     if (!c || c->isWindow()) continue;
@@ -209,24 +225,35 @@ void buttonsOf(QWidget* w, std::vector<QAbstractButton*>& buttons, std::vector<Q
       continue;
     }
     if (auto* button = qobject_cast<QAbstractButton*>(c)) buttons.push_back(button);
-    buttonsOf(c, buttons, pages);
+    if (auto* label = qobject_cast<QLabel*>(c); label && label->buddy()) labels.push_back(label);
+    buttonsOf(c, buttons, labels, pages);
   }
 }
 
 // The letters a text could be marked at, lower case, the first letters of
-// its words first.
+// its words first and letters whose underline reads poorly last.
 QString candidatesOf(const QString& text) {
-  QString first, other;
+  QString first, other, late;
   for (qsizetype i = 0; i < text.size(); ++i) {
     if (!text[i].isLetter()) continue;
     QChar c = text[i].toLower();
     if (first.contains(c) || other.contains(c)) continue;
-    if (i == 0 || !text[i - 1].isLetterOrNumber())
+    const bool wordStart = i == 0 || !text[i - 1].isLetterOrNumber();
+    if (late.contains(c)) {
+      // Seen first where its underline reads poorly; this place is clear.
+      if (wordStart || !underlineUnclear(text, i)) {
+        late.remove(c);
+        other += c;
+      }
+    } else if (wordStart) {
       first += c;
-    else
+    } else if (underlineUnclear(text, i)) {
+      late += c;
+    } else {
       other += c;
+    }
   }
-  return first + other;
+  return first + other + late;
 }
 
 // Letters for the unmarked texts, in order, none of them in taken and no
@@ -283,8 +310,9 @@ std::vector<QChar> chooseLetters(const std::vector<QString>& texts, const QStrin
 
 void giveMnemonics(QWidget* scope, QString used) {
   std::vector<QAbstractButton*> buttons;
+  std::vector<QLabel*> labels;
   std::vector<QWidget*> pages;
-  buttonsOf(scope, buttons, pages);
+  buttonsOf(scope, buttons, labels, pages);
   // Top and left buttons get their first letters.
   std::vector<QWidget*> ordered(buttons.begin(), buttons.end());
   sortByLayout(scope, ordered);
@@ -314,6 +342,25 @@ void giveMnemonics(QWidget* scope, QString used) {
   for (std::size_t i = 0; i < unmarked.size(); ++i) {
     unmarked[i]->setText(markedAt(texts[i], letters[i].isNull() ? -1 : placeOf(texts[i], letters[i])));
     if (!letters[i].isNull()) used += letters[i];
+  }
+  // A label that names a field takes a letter the buttons left, so that
+  // its letter moves the focus to the field without moving any button's.
+  std::vector<QLabel*> unmarkedLabels;
+  std::vector<QString> labelTexts;
+  for (QLabel* label : labels) {
+    const QChar c = mnemonicOf(label->text());
+    if (!c.isNull() && !used.contains(c)) {
+      used += c;
+      continue;
+    }
+    unmarkedLabels.push_back(label);
+    labelTexts.push_back(withoutMnemonic(label->text()));
+  }
+  std::vector<QChar> labelLetters = chooseLetters(labelTexts, used);
+  for (std::size_t i = 0; i < unmarkedLabels.size(); ++i) {
+    unmarkedLabels[i]->setText(
+        markedAt(labelTexts[i], labelLetters[i].isNull() ? -1 : placeOf(labelTexts[i], labelLetters[i])));
+    if (!labelLetters[i].isNull()) used += labelLetters[i];
   }
   for (QWidget* page : pages) giveMnemonics(page, used);
 }

@@ -30,7 +30,7 @@ QChar mnemonicOf(const QString& text);
 QString withoutMnemonic(const QString& text);
 
 // Gives every push button, check box and radio button in the window a
-// mnemonic, chains the window's tab stops top to bottom, left to right
+// mnemonic, and every label with a buddy one the buttons left free, chains the window's tab stops top to bottom, left to right
 // (widgets whose vertical middles lie within each other form one row), and
 // has the focused control drawn as focused from the start.
 void arrange(QWidget* window);

@@ -5,6 +5,8 @@
 #include "trellis-gui/ikeyboard.hpp"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -100,9 +102,49 @@ IMessageBox::Response IQtBoxService::messageBox(const IBoxRequest& request) {
   }
 }
 
+namespace {
+
+// Characters that make a name a pattern of names.
+bool isPattern(const QString& name) {
+  return name.contains(u'*') || name.contains(u'?') || name.contains(u'[');
+}
+
+// A file dialog in which a typed pattern ("*.kiv", "order?.kiv") chooses
+// the names shown, never a file: Return with one in the name field shows
+// the folder's files that match it, as the dialog's filter, and the field
+// is emptied for the name.
+class FileDialog : public QFileDialog {
+public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString typed = name ? name->text().trimmed() : QString();
+    if (fileMode() != QFileDialog::Directory && isPattern(QFileInfo(typed).fileName())) {
+      QStringList filters = nameFilters();
+      filters.removeAll(typed);
+      filters.prepend(typed);
+      setNameFilters(filters);
+      selectNameFilter(typed);
+      name->clear();
+      return;
+    }
+    QFileDialog::accept();
+  }
+};
+
+}  // namespace
+
 std::unique_ptr<QFileDialog> IQtBoxService::makeFileDialog(const IBoxRequest& request) {
-  auto dialog = std::make_unique<QFileDialog>(ownerWidget(request.owner), toQString(request.title),
-                                              toQString(request.text), toQString(request.filter));
+  // The initial text is a file to select, never a pattern: the filter says
+  // which names are shown.
+  QString initial = toQString(request.text);
+  if (isPattern(QFileInfo(initial).fileName())) {
+    const qsizetype slash = initial.lastIndexOf(u'/');
+    initial = slash < 0 ? QString() : initial.left(slash + 1);
+  }
+  auto dialog = std::make_unique<FileDialog>(ownerWidget(request.owner), toQString(request.title), initial,
+                                             toQString(request.filter));
   if (request.kind == IBoxRequest::folder) {
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
@@ -139,8 +181,13 @@ std::unique_ptr<QFileDialog> IQtBoxService::makeFileDialog(const IBoxRequest& re
 
 IString IQtBoxService::fileDialog(const IBoxRequest& request) {
   std::unique_ptr<QFileDialog> dialog = makeFileDialog(request);
-  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return IString();
-  return fromQString(dialog->selectedFiles().first());
+  for (;;) {
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return IString();
+    const QString chosen = dialog->selectedFiles().first();
+    // A dialog of the desktop's own may hand back a pattern as a name: it
+    // is shown again rather than taken.
+    if (!isPattern(QFileInfo(chosen).fileName())) return fromQString(chosen);
+  }
 }
 
 void IQtBoxService::showWindow(const IBoxRequest& request) {

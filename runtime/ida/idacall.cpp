@@ -223,10 +223,12 @@ bool sentTyped(const IDAAttribute& input, const std::optional<IDABase::SQLType>&
 // sends untyped, and whose argument's type the bound type does not tell:
 // psqlODBC describes double precision as FLOAT (the generated classes
 // bind it so), and money as FLOAT too.
+// A NULL counts so whatever holds it: a generated class's unset attribute
+// binds one never set to any value, which holds no floating type.
 bool isFloatOfUnknownType(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType) {
   if ((sqlType ? *sqlType : input.sqlType()).asStorage() != IDABase::KIV_FLOAT) return false;
   const ValueClass kind = outputKind(*input.value());
-  return kind == ValueClass::twice || kind == ValueClass::single;
+  return kind == ValueClass::twice || kind == ValueClass::single || input.isNull();
 }
 
 // The type a floating value goes as where the catalog gives its argument
@@ -242,18 +244,22 @@ std::string ownFloatingType(ValueClass kind) {
 // none for certain (the routines of the name disagree, or the catalog
 // could not be read). Untyped, the server types the value from the
 // routine, and where an overload of a text argument exists (made after the
-// call was mapped) that one runs; the value's own type picks the routine a
-// program of any other language reaches. Nothing for any other input.
+// call was mapped) that one runs; the parameter's mapped type picks the
+// routine a program of any other language reaches. A NULL goes as that
+// type whatever holds it (an unset attribute holds no value of its type).
+// Nothing for any other input.
 std::optional<std::string> typeOfUntyped(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType,
                                          const std::string& floatingType) {
   const short type = (sqlType ? *sqlType : input.sqlType()).asStorage();
   const short cType = input.value()->sqlcType().asStorage();
   const ValueClass kind = outputKind(*input.value());
+  const bool null = input.isNull();
   if (isFloatOfUnknownType(input, sqlType)) return floatingType.empty() ? ownFloatingType(kind) : floatingType;
-  if (type == IDABase::KIV_DOUBLE && (kind == ValueClass::twice || kind == ValueClass::single)) return "double precision";
-  if (type == IDABase::KIV_BIT && cType != IDABase::KIV_C_CHAR) return "boolean";
+  if (type == IDABase::KIV_DOUBLE && (null || kind == ValueClass::twice || kind == ValueClass::single))
+    return "double precision";
+  if (type == IDABase::KIV_BIT && (null || cType != IDABase::KIV_C_CHAR)) return "boolean";
   if ((type == IDABase::KIV_BINARY || type == IDABase::KIV_VARBINARY || type == IDABase::KIV_LONGVARBINARY) &&
-      cType == IDABase::KIV_C_BINARY)
+      (null || cType == IDABase::KIV_C_BINARY))
     return "bytea";
   return std::nullopt;
 }
@@ -282,6 +288,21 @@ std::optional<std::string> castType(const IDAAttribute& input, const std::option
   const std::optional<std::string> type = sentType((sqlType ? *sqlType : input.sqlType()).asStorage());
   if (type && !input.isNull() && (*type == "date" || *type == "time" || *type == "timestamp")) return std::nullopt;
   return type;
+}
+
+// The SQL type a call binds an input as: its own, but for a floating value
+// bound as FLOAT whose argument the catalog gives as money, which goes as
+// NUMERIC. The driver sends a FLOAT as a double precision, typed or, where
+// it writes the values into the text (UseServerSidePrepare=0), as a
+// double precision constant, and no cast reaches money from one; money
+// takes a numeric. An argument of money's two places goes in its plain
+// digits, its places checked (the binder's asPlainMoney); one bound
+// without places as the driver writes the double.
+std::optional<IDABase::SQLType> boundSQLType(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType,
+                                             const std::string& floatingType) {
+  if (floatingType == "money" && isFloatOfUnknownType(input, sqlType) && !input.isNull())
+    return IDABase::SQLType(IDABase::KIV_NUMERIC);
+  return sqlType;
 }
 
 // The type an input's literal goes as in a procedure's block, which the
@@ -569,7 +590,11 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
                                        [number = inputs[at]](const Output& each) { return each.number == number; });
     if (argument == arguments_.end()) return false;
     const IDAAttribute input = argument->attribute.whole();
-    if (input.value()->sqlcType().asStorage() == IDABase::KIV_C_BINARY) {
+    // Bytes for an argument mapped to another type are quoted by the
+    // server as that type (below), as the call's own road sends them.
+    const short mapped = (argument->sqlType ? *argument->sqlType : input.sqlType()).asStorage();
+    if (input.value()->sqlcType().asStorage() == IDABase::KIV_C_BINARY &&
+        (mapped == IDABase::KIV_BINARY || mapped == IDABase::KIV_VARBINARY || mapped == IDABase::KIV_LONGVARBINARY)) {
       literals[at] = input.isNull() ? "NULL" : ida::proctext::bytesLiteral(input.value()->toBinary().view());
       types[at] = "bytea";
       continue;
@@ -598,8 +623,8 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
     quoted.push_back(at);
     const auto number = static_cast<unsigned int>(quoted.size());
     if (!quote) quote = std::make_unique<IDASQLStatement>(connection);
-    if (argument->sqlType)
-      input.bindParameter(quote.get(), number, IDABase::KIV_PARAM_INPUT, *argument->sqlType);
+    if (const std::optional<IDABase::SQLType> bound = boundSQLType(input, argument->sqlType, argument->floatingType))
+      input.bindParameter(quote.get(), number, IDABase::KIV_PARAM_INPUT, *bound);
     else
       input.bindParameter(quote.get(), number, IDABase::KIV_PARAM_INPUT);
   }
@@ -795,8 +820,8 @@ void IDAStatement::bindCallInputs(const std::vector<unsigned int>& inputs, IDASQ
   for (unsigned int number : inputs) {
     const Output& argument = *boundArgument(number);
     const IDAAttribute input = argument.attribute.whole();
-    if (argument.sqlType)
-      input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT, *argument.sqlType);
+    if (const std::optional<IDABase::SQLType> bound = boundSQLType(input, argument.sqlType, argument.floatingType))
+      input.bindParameter(&on, ++next, IDABase::KIV_PARAM_INPUT, *bound);
     else if (input.parameterType().asStorage() == IDABase::KIV_PARAM_INPUT)
       input.bindParameter(&on, ++next);
     else
@@ -1032,14 +1057,22 @@ bool IDAStatement::describeProcedure(CallPlan& plan) {
   // (ovn of a bigint and of a numeric, made after the call was mapped)
   // fails so; it is described again with each input typed as the driver
   // types the value it sends, which is how the call itself picks the
-  // overload, and where that fails too the call runs as before. Its
-  // columns are named by its parameters.
+  // overload. Where an input goes cast or typed, the server's refusal of
+  // both says that no procedure of the mapped types is left: the call
+  // fails with it, naming the procedure and the types, and is never
+  // handed to the driver's road, which would send the inputs untyped and
+  // reach another overload. A call of untyped inputs alone runs as
+  // before. Its columns are named by its parameters.
   const ida::calltext::CallQuery& query = plan.query;
+  const bool anyCast = std::any_of(query.arguments.begin(), query.arguments.end(), [](const auto& argument) {
+    return argument.first.rfind("CAST(? AS ", 0) == 0;
+  });
+  bool typedRefused = false;
   try {
     plan.prepared = std::make_unique<IDAQueryStatement>(datastore_, query.text.c_str());
     try {
       plan.prepared->prepare();
-    } catch (const IException&) {
+    } catch (const IDAException& refused) {
       std::string typed = "CALL " + query.name + "(";
       bool anyTyped = false;
       for (std::size_t at = 0; at < query.arguments.size(); ++at) {
@@ -1051,12 +1084,21 @@ bool IDAStatement::describeProcedure(CallPlan& plan) {
         typed += (at > 0 ? ", " : "") + (type ? "CAST(? AS " + ida::proctext::catalogType(*type) + ")" : written);
         anyTyped = anyTyped || type.has_value();
       }
-      if (!anyTyped) return false;
+      if (!anyTyped) {
+        typedRefused = anyCast;
+        throw;
+      }
       plan.prepared = std::make_unique<IDAQueryStatement>(datastore_, (typed + ")").c_str());
-      plan.prepared->prepare();
+      try {
+        plan.prepared->prepare();
+      } catch (const IException&) {
+        typedRefused = true;
+        throw refused;
+      }
     }
     if (plan.prepared->numberOfColumns() != outputs_.size()) return false;
   } catch (const IException&) {
+    if (typedRefused) throw;
     return false;
   }
   // Its own read of the catalog fails the call only where it cannot be
@@ -1481,8 +1523,11 @@ void IDAStatement::takeOutputs(const IDADataObject& row, bool fetched, const std
     try {
       // A date, time or time stamp holds a number of its own (a day's, a
       // second's), which is no value of the output's: a routine made again
-      // with such an output where the program reads a number.
-      if (isNumber(outputKind(value)) && isClock(outputKind(*column.value())))
+      // with such an output where the program reads a number. Nor is a
+      // number a date, time or time stamp: read as one, it would turn into
+      // a day or a second of its own (16 into 2000-01-01 00:00:16).
+      if ((isNumber(outputKind(value)) && isClock(outputKind(*column.value()))) ||
+          (isClock(outputKind(value)) && isNumber(outputKind(*column.value()))))
         throw IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), outputTypeName(value)),
                            IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr);
       if (identifiers[at]) {
@@ -1504,4 +1549,38 @@ void IDAStatement::takeOutputs(const IDADataObject& row, bool fetched, const std
     takes[at](value);
     if (fetched && !row.attributeAt(static_cast<unsigned long>(at + 1)).isNull()) value.setNull(false);
   }
+}
+
+std::optional<ida::callout::CastCall> ida::callout::castCallText(
+    IDatastoreBaseCLI* datastore, const std::string& text,
+    const std::function<std::optional<BoundInput>(unsigned int)>& inputOf) {
+  CastCall cast;
+  std::optional<ida::calltext::CallQuery> query = ida::calltext::callAsQuery(text, [](unsigned int) { return false; });
+  if (!query) return std::nullopt;
+  std::vector<std::optional<BoundInput>> bound;
+  bool anyFloating = false;
+  for (const auto& [written, marker] : query->arguments) {
+    bound.push_back(marker != 0 && written == "?" ? inputOf(marker) : std::nullopt);
+    if (bound.back()) anyFloating = anyFloating || isFloatOfUnknownType(bound.back()->first, bound.back()->second);
+  }
+  // A floating value bound as FLOAT takes the type the catalog gives its
+  // argument, as on the call's own road (floatingTypes).
+  const ida::callkept::FloatingTypes types = anyFloating ? floatingTypes(datastore, *query) : ida::callkept::FloatingTypes();
+  bool anyCast = false;
+  for (std::size_t at = 0; at < query->arguments.size(); ++at) {
+    if (!bound[at]) continue;
+    const std::string floating = at < types.size() ? types[at] : std::string();
+    const std::optional<std::string> type = castType(bound[at]->first, bound[at]->second, floating);
+    if (!type) continue;
+    if (boundSQLType(bound[at]->first, bound[at]->second, floating) != bound[at]->second)
+      cast.asNumeric.push_back(query->arguments[at].second);
+    query->arguments[at].first = "CAST(? AS " + ida::proctext::catalogType(*type) + ")";
+    anyCast = true;
+  }
+  if (!anyCast) return std::nullopt;
+  cast.text = (query->procedure ? "CALL " : "SELECT * FROM ") + query->name + "(";
+  for (std::size_t at = 0; at < query->arguments.size(); ++at)
+    cast.text += (at > 0 ? ", " : "") + query->arguments[at].first;
+  cast.text += ")";
+  return cast;
 }

@@ -10,9 +10,11 @@
 #include "ida/idastmt.hpp"
 #include "ida/idavalclass.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // On PostgreSQL a number, decimal, date or time-stamp output is bound as
@@ -129,5 +131,21 @@ bool isWholeNumber(ida::valueclass::ValueClass kind);
 
 // The type a value of the kind is read as, named in a refusal.
 const char* outputTypeName(const IDADataValue& value);
+
+// A call's text with each input cast to its mapped parameter type, for a
+// call without outputs, or whose rows are read as a query's, which runs on
+// the driver's road: an input the driver sends untyped (a double, a truth
+// value, bytes, a NULL) would reach an overload of another type made after
+// the call was mapped. Nothing where no input needs a cast or the text is
+// no call. `inputOf` gives the attribute and SQL type bound for a marker;
+// `asNumeric` the markers of money amounts, to be bound again as NUMERIC
+// (a FLOAT reaches no money).
+using BoundInput = std::pair<IDAAttribute, std::optional<IDABase::SQLType>>;
+struct CastCall {
+  std::string text;
+  std::vector<unsigned int> asNumeric;
+};
+std::optional<CastCall> castCallText(IDatastoreBaseCLI* datastore, const std::string& text,
+                                     const std::function<std::optional<BoundInput>(unsigned int)>& inputOf);
 
 }  // namespace ida::callout

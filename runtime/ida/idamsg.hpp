@@ -63,7 +63,11 @@ enum IDAMessageNumber : unsigned long {
   IDA_MSG_FRACTION_NOT_KEPT = 1325,       // %1 column or parameter name, %2 the value, %3 digits kept
   IDA_MSG_SCALE_NOT_KEPT = 1326,          // %1 column or parameter name, %2 the value, %3 digits kept
   IDA_MSG_DATE_TIME_NOT_READABLE = 1327,  // 1312's longer text: %1 column, %2 the value, %3 type, %4 why
-  IDA_MSG_BAD_DATA_SOURCE_NAME = 1338     // %1 the data source name, %2 the characters it may not hold
+  IDA_MSG_BAD_DATA_SOURCE_NAME = 1338,    // %1 the data source name, %2 the characters it may not hold
+  IDA_MSG_DATA_SOURCE_NAME_TOO_LONG = 1351,  // %1 the data source name, %2 the longest it may be
+  IDA_MSG_USER_NAME_TOO_LONG = 1352,         // %1 the data source name, %2 the user name's bytes, %3 the most
+  IDA_MSG_PASSWORD_TOO_LONG = 1353,          // %1 the data source name, %2 the password's bytes, %3 the most
+  IDA_MSG_ATTRIBUTES_WITH_USER = 1354        // %1 the data source name, %2 "user name" or "password"
 };
 
 class KIV_RUNTIME_API IDAMessage : public IString {

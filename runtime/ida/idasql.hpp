@@ -323,12 +323,20 @@ public:
   IDASQLConnection(const IDASQLConnection&) = delete;
   IDASQLConnection& operator=(const IDASQLConnection&) = delete;
 
+  // The one road a program's user name and password take: SQLConnect, the
+  // data source name, the user and the password each a value of its own,
+  // which no driver parses for attributes. A value the call cannot carry
+  // whole is refused naming it (IDAConnectFailed: 1338 and 1351 the data
+  // source name, 1352 the user name, 1353 the password) before the driver
+  // is called.
   void connect(const char* dataSource, const char* user, const char* password);
-  // Connects with "DSN=<name>;" plus "UID=<user>;PWD=<password>;" when a
-  // user is given, plus the further text unchanged. The user and the
-  // password go in braces where they would not be read as one value; a
-  // data source name holding a character ODBC keeps out of one is refused
-  // (IDAConnectFailed, 1338) without a call to the driver.
+  // With a user name (a password goes only with one) and no further text:
+  // connect, returning an empty text. Otherwise connects with
+  // "DSN=<name>;", the user and password (refused with 1354 where one
+  // holds ; { } = or a blank at an end), then the further text unchanged, where the
+  // text does not name its own data source or driver: the road of further
+  // attributes and of the driver's prompt. A data source name the text
+  // could not hold as one value is refused as connect refuses it.
   IString driverConnect(const char* dataSource, const char* furtherText, const char* user,
                         const char* password, IWindowHandle window,
                         IDABase::DriverPrompt prompt);

@@ -10,12 +10,15 @@
 // CLI function said it.
 #include "ida/idasql.hpp"
 
+#include "ida/idaconnstring.hpp"
+
 #include "ida/idamsg.hpp"
 
 #include "trellis/imodule.hpp"
 #include "trellis/itrace.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <source_location>
 #include <string>
@@ -176,20 +179,51 @@ bool namesDataSource(const char* connectionString) {
 // name could not be told from the rest of a connection string.
 constexpr const char* kNotInDataSourceName = "[]{}(),;?*=!@";
 
-// A value for a connection string that the driver reads as this one value
-// and nothing more: as it is when it can be, else in braces with every "}"
-// doubled, where a ";" cannot end it. Braces only where needed, since not
-// every driver takes them off a value (psqlODBC keeps them on a user name).
-std::string asOneValue(std::string_view value) {
-  if (value.find(';') == std::string_view::npos && (value.empty() || value.front() != '{'))
-    return std::string(value);
-  std::string braced = "{";
-  for (char c : value) {
-    braced += c;
-    if (c == '}')
-      braced += '}';
-  }
-  return braced + "}";
+// Longest data source name the driver manager takes (unixODBC refuses a
+// longer one with a bare "invalid string length", naming nothing).
+constexpr std::size_t kLongestDataSourceName = SQL_MAX_DSN_LENGTH;
+
+// Longest text a connect call can hand over: its lengths are SQLSMALLINT.
+constexpr std::size_t kLongestConnectValue = 32767;
+
+[[noreturn]] void refuseConnectValue(unsigned long number, const char* text1, const char* text2 = nullptr,
+                                     const char* text3 = nullptr) {
+  throwLocated(IDAConnectFailed(IDAMessage(number, text1, text2, text3), number, IException::recoverable, 0, nullptr));
+}
+
+// A data source name the driver manager would not take as it is, refused
+// naming it before anything reaches the driver: ODBC allows no name with
+// one of the characters that could not be told from the rest of a
+// connection string, nor one longer than SQL_MAX_DSN_LENGTH.
+void checkDataSourceName(const char* dataSource) {
+  const std::string_view name = dataSource ? dataSource : "";
+  if (name.find_first_of(kNotInDataSourceName) != std::string_view::npos)
+    refuseConnectValue(IDA_MSG_BAD_DATA_SOURCE_NAME, dataSource, kNotInDataSourceName);
+  if (name.size() > kLongestDataSourceName)
+    refuseConnectValue(IDA_MSG_DATA_SOURCE_NAME_TOO_LONG, dataSource,
+                       std::to_string(kLongestDataSourceName).c_str());
+}
+
+// A user name or password longer than a connect call carries would reach
+// the driver cut: refused naming which of the two it is (never its text).
+void checkConnectValue(unsigned long number, const char* dataSource, const char* value) {
+  const std::size_t length = value ? std::strlen(value) : 0;
+  if (length > kLongestConnectValue)
+    refuseConnectValue(number, dataSource ? dataSource : "", std::to_string(length).c_str(),
+                       std::to_string(kLongestConnectValue).c_str());
+}
+
+// A user name or password that goes into a connection string beside
+// further attributes must stay one value there whatever the driver: no
+// ";", brace or "=" (drivers differ in what they make of braces, and the
+// SQLite driver splits at every ";"), and no blank at either end (drivers
+// trim it). Refused naming which of the two it is, never its text.
+void checkValueBesideAttributes(const char* dataSource, const char* value, const char* which) {
+  const std::string_view text = value ? value : "";
+  const bool blankAtEnd = !text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) ||
+                                            std::isspace(static_cast<unsigned char>(text.back())));
+  if (text.find_first_of(";{}=") != std::string_view::npos || blankAtEnd)
+    refuseConnectValue(IDA_MSG_ATTRIBUTES_WITH_USER, dataSource ? dataSource : "", which);
 }
 
 // A destructor cannot raise: the failure its check would raise goes to the
@@ -486,6 +520,22 @@ IString IDASQLEnvironment::errorInfo(IDAConnectionHandle connection, IDAStatemen
 }
 
 // ---------------------------------------------------------------------------
+// What the datastores read of a connection string
+
+bool ida::connectstring::namesDataSource(const char* text) {
+  return ::namesDataSource(text);
+}
+
+IString ida::connectstring::dataSourceOf(const IString& text) {
+  const std::size_t at = text.indexOf("DSN=");
+  if (at == 0)
+    return IString();
+  const std::size_t start = at + 4;
+  const std::size_t end = text.indexOf(';', start);
+  return end == 0 ? text.subString(start) : text.subString(start, end - start);
+}
+
+// ---------------------------------------------------------------------------
 // IDASQLConnection
 
 IDASQLConnection::IDASQLConnection(IDASQLEnvironment* environment)
@@ -502,6 +552,9 @@ IDASQLConnection::~IDASQLConnection() {
 
 void IDASQLConnection::connect(const char* dataSource, const char* user, const char* password) {
   ITraceScope scope;
+  checkDataSourceName(dataSource);
+  checkConnectValue(IDA_MSG_USER_NAME_TOO_LONG, dataSource, user);
+  checkConnectValue(IDA_MSG_PASSWORD_TOO_LONG, dataSource, password);
   SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLConnect, SQLHDBC(handle_),
                                          sqlText(dataSource), textLength(dataSource),
                                          sqlText(user), textLength(user), sqlText(password),
@@ -511,29 +564,39 @@ void IDASQLConnection::connect(const char* dataSource, const char* user, const c
   postgreSQL_ = -1;
 }
 
-IString IDASQLConnection::driverConnect(const char* dataSource, const char* furtherText,
-                                        const char* user, const char* password,
-                                        IWindowHandle window, IDABase::DriverPrompt prompt) {
+IString IDASQLConnection::driverConnect(const char* dataSource, const char* furtherText, const char* user,
+                                        const char* password, IWindowHandle window, IDABase::DriverPrompt prompt) {
   ITraceScope scope;
+  // A user name and a password go to the driver as values of their own,
+  // where a ";" or a brace in them could become attributes the driver obeys
+  // (the SQLite driver reads no braces at all). Only further attributes
+  // need a connection string; there a user name or password joins them
+  // when it holds nothing a connection string reads as syntax, and is
+  // refused naming which one otherwise.
+  // A password goes only with a user name, as it always has: alone it is
+  // ignored, and the driver may prompt for both.
+  const bool hasAttributes = furtherText != nullptr && *furtherText != '\0';
+  if (user != nullptr && !hasAttributes) {
+    connect(dataSource, user, password);
+    return IString();
+  }
   // A further text that names its own data source or driver is not given a
-  // second one in front.
-  // A data source name is written as it is, and ODBC allows none that would
-  // need braces: such a name is refused before anything is sent.
+  // second one in front. The name goes into the text as it is, so one the
+  // text could not hold as one value is refused before anything is sent.
   IString connection;
   if (!namesDataSource(furtherText)) {
-    const std::string_view name = dataSource ? dataSource : "";
-    if (name.find_first_of(kNotInDataSourceName) != std::string_view::npos)
-      throwLocated(IDAConnectFailed(IDAMessage(IDA_MSG_BAD_DATA_SOURCE_NAME, dataSource, kNotInDataSourceName),
-                                    IDA_MSG_BAD_DATA_SOURCE_NAME, IException::recoverable, 0, nullptr));
+    checkDataSourceName(dataSource);
     connection = IString("DSN=") + (dataSource ? dataSource : "") + ";";
   }
-  // The user and the password are values of the caller's, each one value
-  // whatever it holds: a ";" in them starts no attribute of its own.
-  if (user) {
+  if (user != nullptr) {
+    checkConnectValue(IDA_MSG_USER_NAME_TOO_LONG, dataSource, user);
+    checkConnectValue(IDA_MSG_PASSWORD_TOO_LONG, dataSource, password);
+    checkValueBesideAttributes(dataSource, user, "user name");
+    checkValueBesideAttributes(dataSource, password, "password");
     connection += "UID=";
-    connection += asOneValue(user).c_str();
+    connection += user ? user : "";
     connection += ";PWD=";
-    connection += asOneValue(password ? password : "").c_str();
+    connection += password ? password : "";
     connection += ";";
   }
   if (furtherText)

@@ -71,6 +71,19 @@ bool isCallEscape(std::string_view text) {
   return mayBeCallEscape(text) && ida::calltext::isCallEscape(text);
 }
 
+// Whether the text may be a call, an escape or a procedure's CALL, told
+// without reading its tokens: it holds a brace, or its first word (past
+// blanks) is CALL in any case.
+bool mayBeCall(std::string_view text) {
+  if (mayBeCallEscape(text)) return true;
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || text.size() - first < 5) return false;
+  const std::string_view word = text.substr(first, 5);
+  return (word[0] == 'C' || word[0] == 'c') && (word[1] == 'A' || word[1] == 'a') &&
+         (word[2] == 'L' || word[2] == 'l') && (word[3] == 'L' || word[3] == 'l') &&
+         (word[4] == ' ' || word[4] == '\t' || word[4] == '\n' || word[4] == '\r');
+}
+
 }  // namespace
 
 void IDAStatement::prepare(const char* text) {
@@ -165,7 +178,26 @@ void IDAStatement::execute() {
     }
     describeCallUnbound();
     if (outputs_.empty()) {
-      if (direct != nullptr)
+      // A PostgreSQL call without outputs, or whose rows are read as a
+      // query's, runs with each input cast to its mapped type.
+      std::optional<ida::callout::CastCall> cast;
+      if (connection != nullptr && connection->isPostgreSQL() && datastore_ != nullptr && !arguments_.empty() &&
+          mayBeCall(text_))
+        cast = ida::callout::castCallText(datastore_, text_, [&](unsigned int number) {
+          std::optional<ida::callout::BoundInput> input;
+          for (const Output& argument : arguments_)
+            if (argument.number == number && argument.parameterType.asStorage() == IDABase::KIV_PARAM_INPUT)
+              input.emplace(argument.attribute.whole(), argument.sqlType);
+          return input;
+        });
+      if (cast) {
+        for (unsigned int number : cast->asNumeric)
+          for (const Output& argument : arguments_)
+            if (argument.number == number)
+              argument.attribute.whole().bindParameter(sql_.get(), number, IDABase::KIV_PARAM_INPUT,
+                                                       IDABase::SQLType(IDABase::KIV_NUMERIC));
+        sql_->executeDirect(cast->text.c_str());
+      } else if (direct != nullptr)
         sql_->executeDirect(direct);
       else
         sql_->execute();

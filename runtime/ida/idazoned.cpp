@@ -72,7 +72,16 @@ std::optional<std::vector<unsigned int>> zonedOf(IDASQLConnection* connection, c
 // stand alone in the places of the arguments the catalog declares zoned,
 // of the procedure the call's name stands for alone. Nothing where the
 // text is no such call; no value where the catalog could not be read.
-std::optional<std::vector<unsigned int>> zonedOfCall(IDASQLConnection* connection, const std::string& text) {
+std::optional<std::vector<unsigned int>> zonedOfCall(IDASQLConnection* connection, const std::string& written) {
+  // A call without outputs runs with its inputs cast to their mapped types
+  // (CAST(? AS type), ida::callout::castCallText): each such argument
+  // stands for its marker in its place.
+  std::string text = written;
+  for (std::size_t at = text.find("CAST(? AS "); at != std::string::npos; at = text.find("CAST(? AS ", at + 1)) {
+    const std::size_t end = text.find(')', at);
+    if (end == std::string::npos) break;
+    text.replace(at, end - at + 1, "?");
+  }
   const auto call = ida::calltext::callAsQuery(text, [](unsigned int) { return false; });
   if (!call || !call->procedure) return std::vector<unsigned int>{};
   const std::optional<std::vector<unsigned int>> places = numbersOf(

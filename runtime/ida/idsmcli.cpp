@@ -4,6 +4,7 @@
 #include "ida/idsmcli.hpp"
 
 #include "ida/call/idacallkept.hpp"
+#include "ida/idaconnstring.hpp"
 #include "ida/idadescr.hpp"
 #include "ida/idadobj.hpp"
 #include "ida/idaexcpt.hpp"
@@ -237,6 +238,8 @@ void IDatastoreBaseCLI::doConnect(const char* user, const char* authentication) 
     completeOrClose(IString());
     return;
   }
+  // A user name and password go to the driver as values of their own
+  // (IDASQLConnection::driverConnect), never inside a connection string.
   IString completed = connection_->driverConnect(
       datastoreName(), connectString_.isEmpty() ? nullptr : connectString_.c_str(),
       hasUser ? user : nullptr, hasPassword ? authentication : nullptr, ownerWindow_,
@@ -247,7 +250,7 @@ void IDatastoreBaseCLI::doConnect(const char* user, const char* authentication) 
 void IDatastoreBaseCLI::doReconnect() {
   ITraceScope scope;
   IString completed;
-  if (!connectString_.isEmpty() && connectString_.includes("DSN=")) {
+  if (!connectString_.isEmpty() && ida::connectstring::namesDataSource(connectString_.c_str())) {
     completed = connection_->driverConnectWith(connectString_, ownerWindow_, driverPrompt_);
   } else if (datastoreName().isEmpty()) {
     throwLocated(IDAConnectFailed(IDA_MSG_NO_DATA_SOURCE, IException::recoverable, 0, nullptr));
@@ -377,13 +380,8 @@ void IDatastoreBaseCLI::setConnectionString(const char* text) {
   // The data source the driver reports (one the user may have picked in
   // its dialog) becomes the datastore's name: the value of the clause,
   // not the clause, so that the next connect sends "DSN=name;".
-  if (std::size_t at = value.indexOf("DSN="); at != 0) {
-    std::size_t start = at + 4;
-    std::size_t end = value.indexOf(';', start);
-    IString name = end == 0 ? value.subString(start) : value.subString(start, end - start);
-    if (!name.isEmpty())
-      setDatastoreName(name);
-  }
+  if (IString name = ida::connectstring::dataSourceOf(value); !name.isEmpty())
+    setDatastoreName(name);
   notifyObservers(connectionStringId);
 }
 

@@ -80,7 +80,10 @@ public:
   void setDriverPrompt(IDABase::DriverPrompt prompt, IWindowHandle window = IWindowHandle());
 
   // Further text for the driver connect, or, when it holds "DSN=", the
-  // whole connection string of a reconnect.
+  // whole connection string of a reconnect. Without further text a user
+  // name and password reach the driver only as values of their own
+  // (IDASQLConnection::connect); beside further text they join it only
+  // when they hold nothing the text would read as syntax (1354).
   IString connectString() const { return connectString_; }
   void setConnectString(const char* text);
   // The connection string the driver completed (kept while saving is on).

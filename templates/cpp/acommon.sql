@@ -28,6 +28,17 @@ tableName(class) {
   quotedName(&class, class->tableName)
 }
 
+-- A column where the statement reads it (select lists, conditions): named
+-- through its table, so that a column the table no longer has fails. SQLite
+-- takes a quoted name that matches no column for a string literal, and a
+-- class made before a column was renamed would read or compare that name
+-- as a value; a qualified name is never taken so. The columns an INSERT or
+-- an UPDATE's SET writes stay bare: neither database takes a qualified one
+-- there, and both refuse a name there that matches no column.
+columnRef(class, column) {
+  tableName(&class) /*.*/ quotedName(&class, column)
+}
+
 -- CURRENT_DATE, CURRENT_TIME or CURRENT_TIMESTAMP for a column that the
 -- database sets itself.
 currentValueOf(column) {
@@ -43,19 +54,19 @@ markerOf(column, esql) {
 -- "K1 = ? AND K2 = ?" over the data identifiers.
 keyCondition(class, esql) {
   repeat (class->attr | middle {/* AND */} condition (attr->isDataId == "true")) {
-    quotedName(&class, attr->column) /* = */ markerOf(&attr, esql)
+    columnRef(&class, attr->column) /* = */ markerOf(&attr, esql)
   }
 }
 
 -- The select list that the retrieve method reads back.
 retrieveColumns(class) {
   repeat (class->attr | middle {/*, */} condition (attr->isDataId != "true" || class->allDataIds == "true")) {
-    quotedName(&class, attr->column)
+    columnRef(&class, attr->column)
   }
 }
 
 displayFixedPart(class) {
-  /*SELECT */ repeat (class->attr | middle {/*, */}) { quotedName(&class, attr->column) }
+  /*SELECT */ repeat (class->attr | middle {/*, */}) { columnRef(&class, attr->column) }
   /* FROM */ tableName(&class)
 }
 
@@ -98,7 +109,7 @@ updateStatement(class) { updateText(&class, "false") }
 -- The data identifiers of every row, read by the data-identifier manager.
 selectKeysStatement(class) {
   /*SELECT */
-  repeat (class->attr | middle {/*, */} condition (attr->isDataId == "true")) { quotedName(&class, attr->column) }
+  repeat (class->attr | middle {/*, */} condition (attr->isDataId == "true")) { columnRef(&class, attr->column) }
   /* FROM */ tableName(&class)
 }
 

@@ -42,24 +42,30 @@ bindArguments(m, onObject) {
 }
 
 -- Statements that copy the outputs of a call back into attributes and
--- output parameters, from "parameters" after the execution.
+-- output parameters, from "parameters" after the execution. Every output
+-- is read before any is set: one that cannot be read (a text holding a
+-- NUL for a char*) fails the call with the object's attributes and the
+-- caller's variables as they were.
 readOutputs(m, onObject) {
   /*  unsigned int position = 0;*/ endl
   repeat (m->arg | condition (arg->isResultCol != "true" && arg->name != "sqlSuffix")) {
     /*  ++position;*/ endl
     if (arg->isOutput == "true") {
+      /*  */ outType(&arg) /* kivOut$arg->Name$;*/ endl
       /*  {*/ endl
       /*    const IDAAttribute& value = parameters.attributeAt(position);*/ endl
-      if (arg->isAttribute == "true" && onObject == "true") {
-        /*    if (value.isNull()) set$arg->Name$Null(); else set$arg->Name$(*/ attributeValue(&arg, "value") /*);*/ endl
-      } else {
-        /*    if (value.isNull()) */ outputVariable(&arg, onObject) /*.reset(); else */ outputVariable(&arg, onObject)
-        /* = */ attributeValue(&arg, "value") /*;*/ endl
-      }
+      /*    if (!value.isNull()) kivOut$arg->Name$ = */ attributeValue(&arg, "value") /*;*/ endl
       /*  }*/ endl
     }
   }
   /*  (void)position;*/ endl
+  repeat (m->arg | condition (arg->isResultCol != "true" && arg->name != "sqlSuffix" && arg->isOutput == "true")) {
+    if (arg->isAttribute == "true" && onObject == "true") {
+      /*  if (kivOut$arg->Name$) set$arg->Name$(*kivOut$arg->Name$); else set$arg->Name$Null();*/ endl
+    } else {
+      /*  */ outputVariable(&arg, onObject) /* = kivOut$arg->Name$;*/ endl
+    }
+  }
 }
 
 -- Statement, when the value needs one: how its result column "column" is

@@ -125,23 +125,39 @@ isUnknownSqlType(sqlType) {
 }
 
 -- Binds the value of the Java expression expr as parameter idx of "st".
--- Wrapper types send their null as a typed null; streams go through the
--- class's DAIOStream in the attribute's stream kind; dates and times go
--- through the class's datastore, which knows how the database keeps them.
+-- Every value goes through the class's datastore, which holds the rules
+-- of what reaches the database: wrapper types send their null as a typed
+-- null; streams go through the class's DAIOStream in the attribute's
+-- stream kind; dates and times go through the datastore's own binders,
+-- which know how the database keeps them; any other value by the datastore's
+-- plain binder, by the setter of its Java type.
 bindValue(class, type, access, idx, expr) {
-  if (isWrapperType(type) == "true") {
-    /*if ($expr$ == null) st.setNull($idx$, Types.*/ wrapperNullType(type)
-    /*); else st.set*/ jdbcKind(type) /*($idx$, $expr$);*/
-  }
   if (type == "DAIOStream") {
     class->name /*.DAIOStream.bind(st, $idx$, $expr$, */ javaString(access) /*);*/
-  }
-  if (isDateTimeType(type) == "true") {
+  } else { if (isDateTimeType(type) == "true") {
     class->name /*Datastore.bind*/ jdbcKind(type) /*(st, $idx$, $expr$);*/
-  }
-  if (isWrapperType(type) != "true" && type != "DAIOStream" && isDateTimeType(type) != "true") {
-    /*st.set*/ jdbcKind(type) /*($idx$, $expr$);*/
-  }
+  } else {
+    class->name /*Datastore.bindPlain(st, $idx$, $expr$, Types.*/ plainNullType(wrapperOf(type)) /*);*/
+  } }
+}
+
+-- The java.sql.Types constant that a null of a Java type is sent as by
+-- the datastore's plain binder.
+plainNullType(type) {
+  if (isWrapperType(type) == "true") { wrapperNullType(type) }
+  else { if (type == "BigDecimal") {/*NUMERIC*/}
+  else { if (type == "String") {/*VARCHAR*/}
+  else { if (type == "byte[]") {/*VARBINARY*/}
+  else {/*OTHER*/} } } }
+}
+
+-- "true" where value set v, a column or a parameter, is PostgreSQL's
+-- money: a floating type with places, which is how money's columns and
+-- the parameters made from them are described, and the scale the model
+-- gives a parameter the catalog names money. No other floating type has
+-- places.
+isMoney(v) {
+  if ((v->SQLType == "FLOAT" || v->SQLType == "DOUBLE") && v->scale != "0" && v->scale != "") {/*true*/}
 }
 
 -- The datastore's binder of a value set v for a column's place, where
@@ -165,7 +181,9 @@ bindValue(class, type, access, idx, expr) {
 columnBinder(v) {
   Var type
   type = wrapperOf(v->type)
-  if (v->SQLType == "BIT" && " Byte Short Integer Long Float Double BigDecimal " contains " " + type + " ") {
+  if (isMoney(&v) == "true" && " Byte Short Integer Long Float Double BigDecimal String " contains " " + type + " ") {
+    /*bindMoney*/
+  } else { if (v->SQLType == "BIT" && " Byte Short Integer Long Float Double BigDecimal " contains " " + type + " ") {
     /*bindNumberAsBoolean*/
   } else { if (isTextSqlType(v->SQLType) == "true" && " Float Double BigDecimal " contains " " + type + " ") {
     /*bindNumberAsText*/
@@ -180,7 +198,7 @@ columnBinder(v) {
     if (" FLOAT DOUBLE REAL " contains " " + v->SQLType + " " && " Byte Short Integer Long " contains " " + type + " ") {
       /*bindNumber*/
     }
-  } } }
+  } } } }
   if (type == "Timestamp" && v->SQLType == "TIMESTAMP") {/*bindTimestamp*/}
   if (type == "Boolean" && v->SQLType != "BIT") {/*bindBooleanAsNumber*/}
   if (type == "Timestamp" && v->SQLType == "DATE") {/*bindTimestampOfDate*/}
@@ -217,34 +235,48 @@ argumentPlaces(v) {
 -- method goes through the column binder where there is one (a stream
 -- through its holder's binder for a column), and a float
 -- for a DECIMAL or NUMERIC place goes as the digits it holds anywhere. A
--- number for a column with places is also given them, to refuse a finer
--- one.
+-- value for a place with places (placesKept), a column's or a marker's of
+-- a predefined query or user method alike, is also given them, to refuse
+-- a finer one naming the column or the parameter; a value for money goes
+-- through the money binder at every place.
 bindParameter(class, v, idx, expr, columnPlace) {
   Var binder
   Var places
+  Var kind
+  Var name
   binder = ""
+  kind = "parameter"
+  name = v->name
+  if (columnPlace == "true") { kind = "column" }
+  if (columnPlace == "true") { name = v->column }
   if (v->type == "String" && (columnPlace == "true" || (isTextSqlType(v->SQLType) != "true" && isUnknownSqlType(v->SQLType) != "true"))) {
     binder = "bindUntypedText"
   }
   if (columnPlace == "true" && v->type != "String") { binder = columnBinder(&v) }
+  if (columnPlace != "true" && isMoney(&v) == "true") { binder = columnBinder(&v) }
+  if (columnPlace != "true" && placesKept(&v) != "" && " Float Double BigDecimal " contains " " + wrapperOf(v->type) + " ") {
+    binder = columnBinder(&v)
+  }
   if (binder == "" && (v->type == "Float" || v->type == "float") && (v->SQLType == "DECIMAL" || v->SQLType == "NUMERIC")) {
     binder = "bindFloatAsDecimal"
   }
   places = ""
-  if (columnPlace == "true" && " bindDouble bindFloatAsDecimal bindDecimal bindUntypedText " contains " " + binder + " ") {
+  if (" bindDouble bindFloatAsDecimal bindDecimal bindUntypedText " contains " " + binder + " ") {
     places = placesKept(&v)
   }
-  if (places != "") {
-    class->name /*Datastore.$binder$(st, $idx$, $expr$, */ javaString(v->column) /*, $places$);*/
+  if (binder == "bindMoney") {
+    class->name /*Datastore.bindMoney(st, $idx$, $expr$, "$kind$", */ javaString(name) /*);*/
+  } else { if (places != "") {
+    class->name /*Datastore.$binder$(st, $idx$, $expr$, "$kind$", */ javaString(name) /*, $places$);*/
   } else { if (" bindNumberAsBoolean bindDouble bindFloatAsDecimal bindFloatAsReal bindNumberAsText bindTimestamp " contains " " + binder + " ") {
-    class->name /*Datastore.$binder$(st, $idx$, $expr$, */ javaString(v->column) /*);*/
+    class->name /*Datastore.$binder$(st, $idx$, $expr$, */ javaString(name) /*);*/
   } else { if (binder != "") {
     class->name /*Datastore.$binder$(st, $idx$, $expr$);*/
   } else { if (columnPlace == "true" && v->type == "DAIOStream") {
     class->name /*.DAIOStream.bindColumn(st, $idx$, $expr$, */ javaString(v->JDBCAccessType) /*);*/
   } else {
     bindValue(&class, v->type, v->JDBCAccessType, idx, expr)
-  } } } }
+  } } } } }
 }
 
 -- Statement: binds the argument v of a call, expr, as parameter idx. A
@@ -265,6 +297,9 @@ bindParameter(class, v, idx, expr, columnPlace) {
 -- server would round fails naming the parameter, and so does a number or
 -- a number's text finer than a parameter with places (argumentPlaces).
 bindCallArgument(class, v, idx, expr) {
+  if (isMoney(&v) == "true" && " Byte Short Integer Long Float Double BigDecimal String " contains " " + wrapperOf(v->type) + " ") {
+    class->name /*Datastore.bindMoney(st, $idx$, $expr$, "parameter", */ javaString(v->name) /*);*/
+  } else {
   if (argumentPlaces(&v) != "" && " Float Double BigDecimal String " contains " " + wrapperOf(v->type) + " ") {
     class->name /*Datastore.requireArgumentPlaces(st, $expr$, */ javaString(v->name) /*, */ argumentPlaces(&v) /*); */
   }
@@ -281,6 +316,7 @@ bindCallArgument(class, v, idx, expr) {
   } else {
     class->name /*Datastore.bindCallText(st, $idx$, $expr$);*/
   } } } } }
+  }
 }
 
 -- The stream kind of value set v: an attribute's own, and for an argument
@@ -324,23 +360,23 @@ naturalCallType(v) {
   if (natural == "true") {/*true*/}
 }
 
--- Reads column or output parameter idx of src into the Java variable target;
--- an SQL null gives null for wrapper types. Dates and times of a result set
--- come through the class's datastore; a call's outputs come from the
--- driver, since the database that keeps them as text (SQLite) has no calls.
+-- Reads column or output parameter idx of src into the Java variable target
+-- through the class's datastore; an SQL null gives null for wrapper types.
+-- Dates and times of a result set come through the datastore's readers of
+-- them, streams through the class's DAIOStream, any other value through
+-- the datastore's plain reader, by the getter of its kind. Values of the
+-- types the column readers know are read by readColumn and readOutput.
 readValue(class, type, access, src, idx, target) {
-  if (isWrapperType(type) == "true") {
-    /*$target$ = $src$.get*/ jdbcKind(type) /*($idx$); if ($src$.wasNull()) $target$ = null;*/
-  }
   if (type == "DAIOStream") {
     /*$target$ = */ class->name /*.DAIOStream.read($src$, $idx$, */ javaString(access) /*);*/
-  }
-  if (src == "rs" && isDateTimeType(type) == "true") {
+  } else { if (src == "rs" && isDateTimeType(type) == "true") {
     /*$target$ = */ class->name /*Datastore.read*/ jdbcKind(type) /*($src$, $idx$);*/
-  }
-  if (isWrapperType(type) != "true" && type != "DAIOStream" && (src != "rs" || isDateTimeType(type) != "true")) {
-    /*$target$ = $src$.get*/ jdbcKind(type) /*($idx$);*/
-  }
+  } else { if (javaType(&class, type) == "Object") {
+    /*$target$ = */ class->name /*Datastore.readPlain($src$, $idx$, "Object");*/
+  } else {
+    /*$target$ = (*/ javaType(&class, wrapperOf(type)) /*) */
+    class->name /*Datastore.readPlain($src$, $idx$, "*/ jdbcKind(type) /*");*/
+  } } }
 }
 
 -- Reads output parameter arg of the call "st" into target as a value of

@@ -27,6 +27,17 @@ tableRef(class) {
   quoted(&class, class->tableName)
 }
 
+-- A column where the statement reads it (select lists, conditions): named
+-- through its table, so that a column the table no longer has fails. SQLite
+-- takes a quoted name that matches no column for a string literal, and a
+-- class made before a column was renamed would read or compare that name
+-- as a value; a qualified name is never taken so. The columns an INSERT or
+-- an UPDATE's SET writes stay bare: neither database takes a qualified one
+-- there, and both refuse a name there that matches no column.
+columnRef(class, name) {
+  tableRef(&class) /*.*/ quoted(&class, name)
+}
+
 -- The current value for a date, time or time-stamp column.
 currentValue(a) {
   if (a->SQLType == "DATE") {/*CURRENT_DATE*/}
@@ -36,12 +47,12 @@ currentValue(a) {
 -- "K1 = ? AND K2 = ?" over the data identifiers.
 keyCondition(class) {
   repeat (class->attr | middle {/* AND */} condition (attr->isDataId == "true")) {
-    quoted(&class, attr->column) /* = ?*/
+    columnRef(&class, attr->column) /* = ?*/
   }
 }
 
 displayFixedPart(class) {
-  /*SELECT */ repeat (class->attr | middle {/*, */}) { quoted(&class, attr->column) }
+  /*SELECT */ repeat (class->attr | middle {/*, */}) { columnRef(&class, attr->column) }
   /* FROM */ tableRef(&class)
 }
 
@@ -60,7 +71,7 @@ deleteStatement(class) { /*DELETE FROM */ tableRef(&class) /* WHERE */ keyCondit
 retrieveStatement(class) {
   /*SELECT */
   repeat (class->attr | middle {/*, */} condition (attr->isDataId != "true" || class->allDataIds == "true")) {
-    quoted(&class, attr->column)
+    columnRef(&class, attr->column)
   }
   /* FROM */ tableRef(&class) /* WHERE */ keyCondition(&class)
 }
@@ -68,7 +79,7 @@ retrieveStatement(class) {
 esqlRetrieveStatement(class) {
   /*SELECT */
   repeat (class->attr | middle {/*, */} condition (attr->isDataId != "true" || class->allDataIds == "true")) {
-    quoted(&class, attr->column)
+    columnRef(&class, attr->column)
   }
   /* INTO */
   repeat (class->attr | middle {/*, */} condition (attr->isDataId != "true" || class->allDataIds == "true")) {
@@ -89,6 +100,6 @@ updateStatement(class) {
 -- The data identifiers of every row, for the data-identifier manager.
 selectIdsStatement(class) {
   /*SELECT */
-  repeat (class->attr | middle {/*, */} condition (attr->isDataId == "true")) { quoted(&class, attr->column) }
+  repeat (class->attr | middle {/*, */} condition (attr->isDataId == "true")) { columnRef(&class, attr->column) }
   /* FROM */ tableRef(&class)
 }

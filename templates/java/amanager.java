@@ -135,21 +135,29 @@ public class $class->name$Manager {
 */
     if (readsRows(&mSpcMethod) == "true") {
       -- The rows come before the outputs, as JDBC hands them over.
+      -- Each result column is found by its name, and read as an output is
+      -- (readQueryOutput), checked against the type the server reports.
 /*      if (hasRows) {
         try (ResultSet rs = st.getResultSet()) {
-          while (rs.next()) {
-            $class->name$ row = new $class->name$(datastore);
-            int c = 0;
+          int[] columns = */ class->name /*Datastore.resultColumns(rs, */ javaString(mSpcMethod->callName)
+      repeat (mSpcMethod->arg | condition (arg->isResultCol == "true")) { /*, */ javaString(arg->resultName) }
+/*);
+          int c = 0;
 */
       repeat (mSpcMethod->arg | condition (arg->isResultCol == "true")) {
-        if (arg->isAttribute == "true") {
+/*          final int col$arg->Name$ = columns[c++];
+*/
+      }
+/*          while (rs.next()) {
+            $class->name$ row = new $class->name$(datastore);
+*/
+      repeat (mSpcMethod->arg | condition (arg->isResultCol == "true" && arg->isAttribute == "true")) {
 /*            {
               */ javaType(&class, arg->type) /* value;
-              */ readValue(&class, arg->type, arg->JDBCAccessType, "rs", "++c", "value") /*
+              */ readQueryOutput(&class, &arg, arg->type, "value") /*
               row.set$arg->Name$(value);
             }
-*/      } else {/*            ++c;
-*/      }
+*/
       }
 /*            result.rows.add(row);
           }

@@ -240,6 +240,19 @@ returnsOutput(m) {
   repeat (m->arg | condition (arg->isReturnVal == "true" && arg->isOutput == "true") stop (arg->isReturnVal == "true" && arg->isOutput == "true")) {/*true*/}
 }
 
+-- Statements: keeps the outputs of call m, read into output<Name>, in the
+-- attributes and the caller's arrays they go to, once all were read.
+keepOutputs(m, indent) {
+  repeat (m->arg | condition (arg->isOutput == "true" && arg->isAttribute == "true")) {
+    indent /*this.$arg->name$ = output$arg->Name$;
+*/
+  }
+  repeat (m->arg | condition (arg->isOutput == "true" && arg->isParameter == "true")) {
+    indent /*$arg->name$[0] = output$arg->Name$;
+*/
+  }
+}
+
 -- One user-defined method or stored-procedure call of the object. Its
 -- arguments that map attributes are read from and written to this object;
 -- the other inputs are parameters of the Java method. A query fills the
@@ -280,7 +293,7 @@ userMethodCode(class, m) {
       /*      final int at$arg->Name$ = ++p;
 */
       if (arg->isParameter == "true" && arg->isOutput == "true") {
-        /*      if ($arg->name$[0] == null) st.setNull(at$arg->Name$, Types.*/ callTypeCode(&arg, "true") /*); else */
+        /*      if ($arg->name$[0] == null) */ class->name /*Datastore.bindPlain(st, at$arg->Name$, null, Types.*/ callTypeCode(&arg, "true") /*); else */
         bindCallArgument(&class, &arg, "at" + arg->Name, arg->name + "[0]") endl
       } else {
         /*      */ bindCallArgument(&class, &arg, "at" + arg->Name, argValue(&arg)) endl
@@ -289,19 +302,25 @@ userMethodCode(class, m) {
 /*      try (ResultSet rs = */ runCall(&class, &m, "executeCall") /*) {
 */
     outputColumns(&class, "        ", &m)
+    -- Every output is read before any is kept: one that fails to read
+    -- leaves the object and the caller's arrays as they were.
     repeat (m->arg | condition (arg->isOutput == "true" && arg->isAttribute == "true")) {
-      /*        */ readQueryOutput(&class, &arg, arg->type, "this." + arg->name) endl
+      /*        */ javaType(&class, arg->type) /* output$arg->Name$;
+        */ readQueryOutput(&class, &arg, arg->type, "output" + arg->Name) endl
     }
     repeat (m->arg | condition (arg->isOutput == "true" && arg->isParameter == "true")) {
-      /*        */ readQueryOutput(&class, &arg, wrapperOf(arg->type), arg->name + "[0]") endl
+      /*        */ javaType(&class, wrapperOf(arg->type)) /* output$arg->Name$;
+        */ readQueryOutput(&class, &arg, wrapperOf(arg->type), "output" + arg->Name) endl
     }
     if (returnsOutput(&m) == "true") {
       repeat (m->arg | condition (arg->isReturnVal == "true" && arg->isOutput == "true") stop (arg->isReturnVal == "true" && arg->isOutput == "true")) {
         /*        */ javaType(&class, wrapperOf(arg->type)) /* returned;
-        */ readQueryOutput(&class, &arg, wrapperOf(arg->type), "returned") /*
-        return returned;
-*/    }
-    } else {/*        return true;
+        */ readQueryOutput(&class, &arg, wrapperOf(arg->type), "returned") endl
+      }
+    }
+    keepOutputs(&m, "        ")
+    if (returnsOutput(&m) == "true") {/*        return returned;
+*/  } else {/*        return true;
 */  }
 /*      }
     }
@@ -319,7 +338,7 @@ userMethodCode(class, m) {
 */    }
       if (arg->isInput == "true") {
         if (arg->isParameter == "true" && arg->isOutput == "true") {
-          /*      if ($arg->name$[0] == null) st.setNull(at$arg->Name$, Types.*/ callTypeCode(&arg, "true") /*); else */
+          /*      if ($arg->name$[0] == null) */ class->name /*Datastore.bindPlain(st, at$arg->Name$, null, Types.*/ callTypeCode(&arg, "true") /*); else */
           bindCallArgument(&class, &arg, "at" + arg->Name, arg->name + "[0]") endl
         } else {
           /*      */ bindCallArgument(&class, &arg, "at" + arg->Name, argValue(&arg)) endl
@@ -329,18 +348,22 @@ userMethodCode(class, m) {
 /*      */ runCall(&class, &m, "executeEscape") /*;
 */
     repeat (m->arg | condition (arg->isOutput == "true" && arg->isAttribute == "true")) {
-      /*      */ readOutput(&class, &arg, arg->type, "this." + arg->name) endl
+      /*      */ javaType(&class, arg->type) /* output$arg->Name$;
+      */ readOutput(&class, &arg, arg->type, "output" + arg->Name) endl
     }
     repeat (m->arg | condition (arg->isOutput == "true" && arg->isParameter == "true")) {
-      /*      */ readOutput(&class, &arg, wrapperOf(arg->type), arg->name + "[0]") endl
+      /*      */ javaType(&class, wrapperOf(arg->type)) /* output$arg->Name$;
+      */ readOutput(&class, &arg, wrapperOf(arg->type), "output" + arg->Name) endl
     }
     if (returnsOutput(&m) == "true") {
       repeat (m->arg | condition (arg->isReturnVal == "true" && arg->isOutput == "true") stop (arg->isReturnVal == "true" && arg->isOutput == "true")) {
         /*      */ javaType(&class, wrapperOf(arg->type)) /* returned;
-      */ readOutput(&class, &arg, wrapperOf(arg->type), "returned") /*
-      return returned;
-*/    }
-    } else {/*      return true;
+      */ readOutput(&class, &arg, wrapperOf(arg->type), "returned") endl
+      }
+    }
+    keepOutputs(&m, "      ")
+    if (returnsOutput(&m) == "true") {/*      return returned;
+*/  } else {/*      return true;
 */  }
 /*    }
   }
@@ -361,7 +384,7 @@ userMethodCode(class, m) {
 */
       repeat (m->arg | condition (arg->isResultCol == "true")) {
         if (arg->isAttribute == "true") {
-          /*        */ readValue(&class, arg->type, arg->JDBCAccessType, "rs", "++c", "this." + arg->name) endl
+          /*        */ readColumn(&class, &arg, "rs", "++c", "this." + arg->name) endl
         } else {/*        ++c;
 */      }
       }
@@ -415,18 +438,11 @@ daioStream(class) {
       return new String(data, java.nio.charset.StandardCharsets.UTF_8);
     }
 
-    // Sends the value, or an SQL null, as parameter index of the statement.
-    // A text stream (ASCII or Unicode) goes as the text its UTF-8 bytes
-    // spell: sent as an ASCII stream, every other character would turn
-    // into a replacement character.
+    // Sends the value, or an SQL null, as parameter index of the statement,
+    // through the datastore's stream binder: a text stream (ASCII or
+    // Unicode) as the text its UTF-8 bytes spell.
     static void bind(PreparedStatement st, int index, DAIOStream value, String kind) throws SQLException {
-      if (value == null) {
-        st.setNull(index, Types.OTHER);
-      } else if (kind.equals("BinaryStream")) {
-        st.setBinaryStream(index, value.asInputStream(), value.length());
-      } else {
-        st.setString(index, value.toString());
-      }
+      */ class->name /*Datastore.bindStream(st, index, value == null ? null : value.data, kind.equals("BinaryStream"));
     }
 
     // Sends the value for a column of a default method, or for a call's
@@ -443,40 +459,21 @@ daioStream(class) {
       }
     }
 
-    // Reads column or output parameter index of a result set or call. A
-    // text stream of a column is its text in UTF-8, as bind writes it: read
-    // as an ASCII stream, every other character would read as "?". The
-    // datastore reads that text as it reads a String, failing naming the
-    // column on a value that would not be written back as it is. A binary
-    // stream of a column that SQLite keeps as anything but a blob (text,
-    // a number) fails naming the column: bind would write it back as a blob.
+    // Reads column or output parameter index of a result set or call
+    // through the datastore's readers. A text stream of a column is its
+    // text in UTF-8, as bind writes it: read as an ASCII stream, every other
+    // character would read as "?". The datastore reads that text as it
+    // reads a String, failing naming the column on a value that would not
+    // be written back as it is; a binary stream of a column that SQLite
+    // keeps as anything but a blob fails naming the column too.
     static DAIOStream read(Object source, int index, String kind) throws SQLException {
-      try {
-        java.io.InputStream in;
-        if (source instanceof ResultSet) {
-          ResultSet rs = (ResultSet) source;
-          if (kind.equals("BinaryStream") && rs.getStatement() != null
-              && rs.getStatement().getConnection().getMetaData().getURL().startsWith("jdbc:sqlite:")) {
-            Object value = rs.getObject(index);
-            if (value != null && !(value instanceof byte[])) {
-              throw new SQLException("The value of column " + rs.getMetaData().getColumnName(index)
-                  + " cannot be read as DAIOStream.", "22018");
-            }
-          }
-          if (kind.equals("BinaryStream")) {
-            in = rs.getBinaryStream(index);
-          } else {
-            String text = */ class->name /*Datastore.readText(rs, index, "DAIOStream");
-            return text == null ? null : of(text);
-          }
-        } else {
-          byte[] bytes = ((CallableStatement) source).getBytes(index);
-          in = bytes == null ? null : new java.io.ByteArrayInputStream(bytes);
-        }
-        return in == null ? null : new DAIOStream(in.readAllBytes());
-      } catch (java.io.IOException e) {
-        throw new SQLException("Reading stream column " + index + " failed", "HY000", e);
+      if (source instanceof ResultSet && !kind.equals("BinaryStream")) {
+        String text = */ class->name /*Datastore.readText((ResultSet) source, index, "DAIOStream");
+        return text == null ? null : of(text);
       }
+      byte[] bytes = (byte[]) */ class->name /*Datastore.readPlain(source, index,
+          source instanceof ResultSet ? "BinaryStream" : "Bytes");
+      return bytes == null ? null : new DAIOStream(bytes);
     }
   }
 */

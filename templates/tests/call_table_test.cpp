@@ -44,6 +44,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -935,6 +936,259 @@ TEST_F(CallPlaces, InputsFinerThanTheirParameterAreRefusedInCpp) {
 TEST_F(CallPlaces, InputsFinerThanTheirParameterAreRefusedInJava) {
   const StagedTemplates templates(StagedTemplates::Java);
   run(true);
+}
+
+// ------------------------------------------- Java calls name their routine
+//
+// A Java call reaches the routine of the parameter types its mapping holds
+// whatever the Java type of its argument: each routine below takes a
+// numeric (or money) and notes its run, and after the classes were
+// generated each gets an overload of text, which an argument sent as
+// untyped text would reach. Every argument type (BigDecimal, Double,
+// Integer, Long, String, null) goes on each road: a function's return
+// value, a procedure without outputs, a function's input-output argument,
+// a money parameter, a call returning rows, and a call on an object. Each
+// call runs its numeric routine once and the text one never; once the
+// numeric routine is dropped the call is refused naming it and runs none.
+//
+// A call that returns rows reads its columns by their names: routines
+// re-made after generation with their columns swapped read right; one
+// giving a column more, one lacking a column, and one whose column holds
+// a number its attribute cannot are refused naming the routine and the
+// column. An object call whose second output fails to read leaves the
+// object as it was.
+struct CastRoad {
+  const char* routine;  // the routine's name
+  const char* param;    // its argument's type
+  const char* made;     // the routine before generation, its body's head
+};
+
+class CallCasts : public CallTable {
+protected:
+  // The call of a routine of the catalog with each parameter mapped as the
+  // pair gives it: an attribute of that name where the type is "@", else
+  // an argument of the type given (or its default type).
+  static void addMapped(ClassInfo* cls, const std::string& routine, const std::string& method, bool object,
+                        const std::vector<std::pair<std::string, std::string>>& params) {
+    DbInfo* db = cls->getDbInfo();
+    if (db->getSP(routine.c_str()) == nullptr) codaModel::instance()->addSpFromDb(routine.c_str(), db);
+    StoredProcedureInfo* sp = db->getSP(routine.c_str());
+    ASSERT_NE(sp, nullptr) << routine;
+    ASSERT_EQ(sp->getParameterList().size(), params.size()) << routine;
+    auto* call = new StoredProcedureCall(method.c_str(), cls, sp, object);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      SqlParamInfo* param = sp->getParameterList()[i];
+      const bool attribute = params[i].second == "@";
+      auto* mapped = new OOParamInfo(params[i].first.c_str(), param, call, IString(), param->getDirection(),
+                                     attribute ? styleAttribute : styleArgument);
+      if (!attribute && !params[i].second.empty()) mapped->setType(params[i].second.c_str());
+      call->addParameter(mapped);
+    }
+    ASSERT_TRUE(call->isValid()) << routine << " " << method;
+    if (object) cls->addSPCPO(call); else cls->addSPCManager(call);
+  }
+};
+
+TEST_F(CallCasts, JavaCallsReachTheRoutineOfTheirMappingAndReadRowsByName) {
+  const StagedTemplates templates(StagedTemplates::Java);
+  const std::string note = "INSERT INTO kcruns VALUES (k, '";
+  shell("DROP TABLE IF EXISTS kcast, kcruns;\nCREATE TABLE kcast (id INTEGER PRIMARY KEY, note text);\n"
+        "CREATE TABLE kcruns (k integer, via text);\n"
+        "DO $$ DECLARE r regprocedure; BEGIN FOR r IN SELECT oid::regprocedure FROM pg_proc"
+        " WHERE proname ~ '^kc(f|m|p|io|r[0-9]?|obj)$' LOOP EXECUTE 'DROP ROUTINE ' || r; END LOOP; END $$;\n");
+  // Each routine answers with what it saw and which of its overloads ran.
+  auto routines = [&](const std::string& type) {
+    const std::string seen = "'" + type + ":' || coalesce(CAST(x AS numeric)::text, 'NULL')";
+    return "CREATE OR REPLACE FUNCTION kcf(k integer, x " + type + ") RETURNS text LANGUAGE plpgsql AS $$ BEGIN " +
+           note + type + "'); RETURN " + seen + "; END $$;\n" +
+           "CREATE OR REPLACE FUNCTION kcm(k integer, x " + (type == "numeric" ? "money" : type) +
+           ") RETURNS text LANGUAGE plpgsql AS $$ BEGIN " + note + type + "'); RETURN " + seen + "; END $$;\n" +
+           "CREATE OR REPLACE PROCEDURE kcp(k integer, x " + type + ") LANGUAGE plpgsql AS $$ BEGIN " + note +
+           type + "'); END $$;\n" +
+           "CREATE OR REPLACE FUNCTION kcio(k integer, INOUT x " + type + ", OUT seen text) LANGUAGE plpgsql AS $$ BEGIN " +
+           note + type + "'); seen := " + seen + "; END $$;\n" +
+           "CREATE OR REPLACE FUNCTION kcr(k integer, x " + type + ") RETURNS TABLE(id integer, note text) "
+           "LANGUAGE plpgsql AS $$ BEGIN " + note + type + "'); RETURN QUERY SELECT k, " + seen + "; END $$;\n";
+  };
+  shell(routines("numeric") +
+        "CREATE FUNCTION kcr1() RETURNS TABLE(id integer, note text) LANGUAGE sql AS $$ SELECT 1, 'one' $$;\n"
+        "CREATE FUNCTION kcr2() RETURNS TABLE(id integer, note text) LANGUAGE sql AS $$ SELECT 2, 'two' $$;\n"
+        "CREATE FUNCTION kcr3() RETURNS TABLE(id integer, note text) LANGUAGE sql AS $$ SELECT 3, 'three' $$;\n"
+        "CREATE FUNCTION kcr4() RETURNS TABLE(id integer, note text) LANGUAGE sql AS $$ SELECT 4, 'four' $$;\n"
+        "CREATE FUNCTION kcobj(OUT note text, OUT id integer) LANGUAGE sql AS $$ SELECT 'changed', 5 $$;\n");
+
+  clearModel();
+  KivCreateClass creator;
+  QualNameSeq all = odbcTables(creator, kDsn), tables;
+  for (std::size_t k = 1; k <= all.numberOfElements(); ++k)
+    if (all.elementAtPosition(k).getName() == "kcast") tables.addAsLast(all.elementAtPosition(k));
+  ASSERT_EQ(tables.numberOfElements(), 1u);
+  creator.createPO(tables);
+  ClassInfo* cls = GlobClass::instance()->findClass("Kcast", false);
+  ASSERT_NE(cls, nullptr);
+  cls->setPackageName("calls");
+  cls->setFilename("kcast");
+
+  // The argument types, each with its value as a Java expression and the
+  // text the numeric routine sees of it (money's two places).
+  struct Form {
+    const char* tag;
+    const char* type;
+    const char* value;
+    const char* seen;
+    const char* money;
+  };
+  const Form forms[] = {{"B", "BigDecimal", "new java.math.BigDecimal(\"1.25\")", "1.25", "1.25"},
+                        {"D", "Double", "Double.valueOf(2.5)", "2.5", "2.50"},
+                        {"I", "Integer", "Integer.valueOf(3)", "3", "3.00"},
+                        {"L", "Long", "Long.valueOf(4)", "4", "4.00"},
+                        {"S", "String", "\"1e16\"", "10000000000000000", "10000000000000000.00"},
+                        {"N", "Double", "(Double) null", "NULL", "NULL"}};
+  const char* const roads[] = {"kcf", "kcm", "kcp", "kcio", "kcr"};
+  for (const Form& f : forms)
+    for (const std::string road : roads) {
+      const std::string m = std::string(road == "kcf" ? "F" : road == "kcm" ? "M" : road == "kcp" ? "P" : road == "kcio" ? "Io" : "R") + f.tag;
+      if (road == "kcf" || road == "kcm") addMapped(cls, road, m, false, {{"pret", ""}, {"k", ""}, {"x", f.type}});
+      if (road == "kcp") addMapped(cls, road, m, false, {{"k", ""}, {"x", f.type}});
+      if (road == "kcio") addMapped(cls, road, m, false, {{"k", ""}, {"x", f.type}, {"seen", ""}});
+      if (road == "kcr") addMapped(cls, road, m, false, {{"k", ""}, {"x", f.type}, {"id", "@"}, {"note", "@"}});
+    }
+  addMapped(cls, "kcf", "ObjD", true, {{"note", "@"}, {"k", ""}, {"x", "Double"}});
+  for (const char* r : {"kcr1", "kcr2", "kcr3", "kcr4"}) addMapped(cls, r, std::string("Rows") + (r + 3), false, {{"id", "@"}, {"note", "@"}});
+  addMapped(cls, "kcobj", "Half", true, {{"note", "@"}, {"id", "@"}});
+  if (HasFailure()) return;
+
+  // Every case, numbered: its name, what it prints, and the overload that
+  // must have run ("" for none).
+  struct Expect {
+    std::string name, said, via;
+  };
+  std::vector<Expect> expects;
+  std::ostringstream calls;
+  auto call = [&](const std::string& name, const std::string& expression, const std::string& said, const std::string& via) {
+    const std::string k = std::to_string(expects.size() + 1);
+    expects.push_back({name, said, via});
+    calls << "    try {\n      System.out.println(\"" << k << " \" + " << expression << ");\n    } catch (Exception e) {\n"
+          << "      System.out.println(\"" << k << " error \" + oneLine(e));\n    }\n";
+  };
+  for (const Form& f : forms)
+    for (const std::string road : roads) {
+      const std::string k = std::to_string(expects.size() + 1), tag = f.tag;
+      const std::string seen = std::string(road == "kcm" ? f.money : f.seen);
+      if (road == "kcf") call("function " + tag, "manager.fF" + tag + "(" + k + ", " + f.value + ").getPret()", "numeric:" + seen, "numeric");
+      if (road == "kcm") call("money " + tag, "manager.fM" + tag + "(" + k + ", " + f.value + ").getPret()", "numeric:" + seen, "numeric");
+      if (road == "kcp") call("procedure " + tag, "(manager.pP" + tag + "(" + k + ", " + f.value + ") != null ? \"ran\" : \"\")", "ran", "numeric");
+      if (road == "kcio") call("inout " + tag, "manager.fIo" + tag + "(" + k + ", " + f.value + ").getSeen()", "numeric:" + std::string(f.seen), "numeric");
+      if (road == "kcr") call("rows " + tag, "rowText(manager.fR" + tag + "(" + k + ", " + f.value + ").getRows())", k + " numeric:" + std::string(f.seen), "numeric");
+    }
+  {
+    const std::string k = std::to_string(expects.size() + 1);
+    call("object call", "objectCall(ds, " + k + ")", "numeric:2.5", "numeric");
+  }
+  call("rows swapped", "rowText(manager.rows1().getRows())", "1 one", "");
+  call("rows with a column more", "rowText(manager.rows2().getRows())", "error kcr2 extra", "");
+  call("rows lacking a column", "rowText(manager.rows3().getRows())", "error kcr3 note", "");
+  call("rows beyond the attribute", "rowText(manager.rows4().getRows())", "error id", "");
+  call("object call failing halfway", "halfCall(ds)", "kept", "");
+  const std::size_t dropped = expects.size() + 1;
+  call("numeric routine dropped", "manager.fFD(" + std::to_string(dropped) + ", Double.valueOf(2.5)).getPret()", "error kcf", "");
+
+  // The Java method names: a method's first letter is lower-cased.
+  std::string program = calls.str();
+  auto lower = [&](const std::string& from, const std::string& to) {
+    for (std::size_t at = program.find(from); at != std::string::npos; at = program.find(from, at + to.size()))
+      program.replace(at, from.size(), to);
+  };
+  lower("manager.fF", "manager.f");
+  lower("manager.fM", "manager.m");
+  lower("manager.pP", "manager.p");
+  lower("manager.fIo", "manager.io");
+  lower("manager.fR", "manager.r");
+
+  auto server = *kiv::testing::pgServer();
+  cls->setDriverName("org.postgresql.Driver");
+  cls->setUrl(("jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" + source_->pg().name()).c_str());
+  std::filesystem::create_directories(dir_ / "java/calls");
+  CommandResult generated = saveAndGenerate(dir_ / "casts.kiv", dir_ / "java");
+  ASSERT_EQ(generated.status, 0) << generated.output;
+  std::ofstream(dir_ / "java/calls/CastsCheck.java")
+      << "package calls;\n\npublic class CastsCheck {\n"
+      << "  static String oneLine(Exception e) { return String.valueOf(e.getMessage()).replace('\\n', ' '); }\n"
+      << "  static String rowText(java.util.List<Kcast> rows) {\n    StringBuilder text = new StringBuilder();\n"
+      << "    for (Kcast row : rows) text.append(text.length() == 0 ? \"\" : \";\").append(row.getId()).append(' ')"
+         ".append(row.getNote());\n    return text.toString();\n  }\n"
+      << "  static String objectCall(KcastDatastore ds, int k) throws Exception {\n"
+      << "    Kcast o = new Kcast(ds);\n    o.ObjD(k, 2.5);\n    return o.getNote();\n  }\n"
+      << "  static String halfCall(KcastDatastore ds) {\n    Kcast o = new Kcast(ds);\n    o.setId(7);\n"
+      << "    o.setNote(\"kept\");\n    try {\n      o.Half();\n      return \"ran: \" + o.getNote();\n"
+      << "    } catch (java.sql.SQLException e) {\n      return o.getNote() + (o.getId() == 7 ? \"\" : \" id changed\");\n"
+      << "    }\n  }\n"
+      << "  public static void main(String[] args) throws Exception {\n"
+      << "    try (KcastDatastore ds = new KcastDatastore()) {\n    ds.connect(args[0], args[1]);\n"
+      << "    KcastManager manager = new KcastManager(ds);\n"
+      << program << "    }\n  }\n}\n";
+  CommandResult compiled = compileJava(dir_ / "java");
+  ASSERT_EQ(compiled.status, 0) << compiled.output.substr(0, 20000);
+
+  // After generation: an overload of text beside every routine, the rows'
+  // routines made anew, the object call's second output beyond an int.
+  shell(routines("text") +
+        "DROP FUNCTION kcr1, kcr2, kcr3, kcr4, kcobj;\n"
+        "CREATE FUNCTION kcr1() RETURNS TABLE(note text, id integer) LANGUAGE sql AS $$ SELECT 'one', 1 $$;\n"
+        "CREATE FUNCTION kcr2() RETURNS TABLE(id integer, note text, extra text) LANGUAGE sql AS $$ SELECT 2, 'two', 'x' $$;\n"
+        "CREATE FUNCTION kcr3() RETURNS TABLE(id integer) LANGUAGE sql AS $$ SELECT 3 $$;\n"
+        "CREATE FUNCTION kcr4() RETURNS TABLE(id bigint, note text) LANGUAGE sql AS $$ SELECT 1099511627776, 'four' $$;\n"
+        "CREATE FUNCTION kcobj(OUT note text, OUT id bigint) LANGUAGE sql AS $$ SELECT 'changed', 1099511627776 $$;\n");
+  // The last call runs once the numeric function is gone: the program
+  // drops it when it reaches the call (a statement of its own).
+  const std::string dropAt = std::to_string(dropped);
+  std::string source;
+  {
+    std::ifstream in(dir_ / "java/calls/CastsCheck.java");
+    source.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string before = "      System.out.println(\"" + dropAt + " \"";
+  const std::size_t at = source.find(before);
+  ASSERT_NE(at, std::string::npos);
+  source.insert(source.rfind("    try {", at),
+                "    try (java.sql.Statement drop = ds.getConnection().createStatement()) {\n"
+                "      drop.execute(\"DROP FUNCTION kcf(integer, numeric)\");\n    }\n");
+  std::ofstream(dir_ / "java/calls/CastsCheck.java") << source;
+  compiled = compileJava(dir_ / "java");
+  ASSERT_EQ(compiled.status, 0) << compiled.output.substr(0, 20000);
+  CommandResult ran = runCommand("cd '" + (dir_ / "java").string() + "' && '" + env("KIV_JAVA") + "' " + kQuickJvm +
+                                 " -cp 'classes:" + env("KIV_PG_JDBC_JAR") + "' calls.CastsCheck '" + server.user +
+                                 "' '" + server.password + "'");
+  EXPECT_EQ(ran.status, 0) << ran.output.substr(0, 5000);
+
+  std::map<std::size_t, std::string> said;
+  for (const std::string& line : lines(ran.output)) {
+    const std::size_t space = line.find(' ');
+    if (space != std::string::npos && space > 0 && line.find_first_not_of("0123456789") == space)
+      said[std::stoul(line.substr(0, space))] = line.substr(space + 1);
+  }
+  std::map<std::size_t, std::vector<std::string>> runs;
+  for (const std::string& line : lines(shell("SELECT k || '|' || via FROM kcruns ORDER BY k;\n"))) {
+    const std::size_t bar = line.find('|');
+    if (bar != std::string::npos && bar > 0 && line.find_first_not_of("0123456789") == bar)
+      runs[std::stoul(line.substr(0, bar))].push_back(line.substr(bar + 1));
+  }
+  for (std::size_t k = 1; k <= expects.size(); ++k) {
+    const Expect& e = expects[k - 1];
+    const std::string& got = said[k];
+    if (e.said.rfind("error", 0) == 0) {
+      // Refused, naming each word the expectation lists after "error".
+      EXPECT_EQ(got.rfind("error ", 0), 0u) << e.name << ": " << got;
+      std::istringstream words(e.said.substr(5));
+      for (std::string word; words >> word;) EXPECT_TRUE(namesParameter(got, word)) << e.name << " names " << word << ": " << got;
+    } else {
+      EXPECT_EQ(got, e.said) << e.name;
+    }
+    const std::vector<std::string> expected = e.via.empty() ? std::vector<std::string>{} : std::vector<std::string>{e.via};
+    EXPECT_EQ(runs[k], expected) << e.name << ": the overloads that ran";
+  }
+  std::cout << "Java: " << expects.size() << " calls\n";
+  shell("DROP TABLE IF EXISTS kcast, kcruns;\n");
 }
 
 }  // namespace

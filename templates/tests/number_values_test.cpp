@@ -19,7 +19,13 @@
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/globclass.hpp"
+#include "core/model/dbinfo.hpp"
 #include "core/model/modelsession.hpp"
+#include "core/model/ooparaminfo.hpp"
+#include "core/model/predefinedquery.hpp"
+#include "core/model/sqlparaminfo.hpp"
+#include "core/model/sqlstatementinfo.hpp"
+#include "core/model/userdefinedmethod.hpp"
 #include "core/services/codamodel.hpp"
 #include "core/services/kivcreateclass.hpp"
 #include "kiv/testing/command.h"
@@ -29,12 +35,14 @@
 #include "kiv/testing/scoped_env.h"
 
 #include <gtest/gtest.h>
+#include <sql.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1743,6 +1751,169 @@ TEST_F(NumberValues, JavaTextReachesColumnsOfOtherTypes) {
   EXPECT_EQ(query("SELECT ip, code, note, doc, amount, day, seen FROM hosts ORDER BY code"),
             "10.0.0.1|1|x|{\"k\": [1, 2]}|1200.50|2024-02-29|2024-01-05 09:30:00\n"
             "192.168.0.0/24|3|new|{\"a\": 1}|-0.50|2000-01-01|\n");
+}
+
+// The markers of a user method and a predefined query hold the rules of the
+// columns they stand for: a NUMERIC(5,2) marker refuses a number finer than
+// its two places, and a money marker (made from a money column, as the
+// method notebook makes it) money's two places, naming the parameter; a
+// value at scale is written as given, a money text in plain digits or in
+// money's own form. A money marker takes a double in a comparison too.
+// Each row of the table is one call of a user method on its own row; the
+// query then finds a row by its money. Both languages run the same table,
+// but for the rows C++ has no road for (a money text with an exponent).
+TEST_F(NumberValues, UserMethodsAndQueriesHoldTheirMarkersPlacesInBothLanguages) {
+  struct Case {
+    char target;  // 'v' NUMERIC(5,2), 'm' money
+    char form;    // 'b' decimal, 'd' double, 's' text
+    const char* value;
+    const char* stored;  // nullptr where refused
+    bool cpp;
+  };
+  const std::vector<Case> cases = {
+      {'v', 'b', "0.999", nullptr, true},          {'v', 'b', "1.25", "1.25", true},
+      {'v', 'd', "0.999", nullptr, true},          {'v', 'd', "2.5", "2.50", true},
+      {'v', 's', "0.999", nullptr, true},          {'v', 's', "3.5", "3.50", true},
+      {'m', 'b', "0.005", nullptr, true},          {'m', 'b', "12.34", "12.34", true},
+      {'m', 'd', "0.005", nullptr, true},          {'m', 'd', "1e16", "10000000000000000.00", true},
+      {'m', 's', "$1,234.567", nullptr, true},     {'m', 's', "1e16", "10000000000000000.00", false},
+      {'m', 's', "$1,234.50", "1234.50", true}};
+  for (const bool java : {false, true}) {
+    SCOPED_TRACE(java ? "Java" : "C++");
+    const StagedTemplates templates(java ? StagedTemplates::Java : StagedTemplates::Cpp);
+    std::vector<std::string> rows;
+    for (std::size_t k = 1; k <= cases.size(); ++k) rows.push_back(std::to_string(k) + ", 'n', NULL, NULL");
+    makeTable("usersql", "id INTEGER PRIMARY KEY, note VARCHAR(10), v NUMERIC(5,2), m MONEY", rows);
+    const Mapped mapped = mapTable();
+    ClassInfo* cls = GlobClass::instance()->getClsDict().begin()->second;
+    const colInfo* money = attributeOf(mapped, "m")->getColumn();
+    auto marker = [&](char target) {
+      if (target == 'v') return new SqlParamInfo("v", columnType(SQL_NUMERIC, cls->getDbInfo()->getDbType(), false), 5, 2, "Y");
+      return new SqlParamInfo("m", money->getColumnType(), money->getLengthOrPrecision(), money->getScale(), "Y");
+    };
+    const char* types[] = {java ? "BigDecimal" : "IBinaryCodedDecimal", java ? "Double" : "double",
+                           java ? "String" : "IString"};
+    for (const char target : {'v', 'm'})
+      for (int f = 0; f < 3; ++f) {
+        const std::string name = std::string("put") + static_cast<char>(target - 'a' + 'A') + "bds"[f];
+        auto* update = new SqlStatementInfo(name.c_str(), (std::string("UPDATE usersql SET ") + target + " = ?").c_str(),
+                                            "WHERE id = ?");
+        auto* method = new UserDefinedMethod(name.c_str(), update, cls);
+        SqlParamInfo* value = marker(target);
+        auto* key = new SqlParamInfo("id", columnType(SQL_INTEGER, cls->getDbInfo()->getDbType(), false), 10, 0, "N");
+        update->addParameter(value);
+        update->addParameter(key);
+        method->addParameter(new OOParamInfo(std::string(1, target).c_str(), value, method, types[f], dirInput, styleArgument));
+        method->addParameter(new OOParamInfo("id", key, method, "", dirInput, styleAttribute));
+        ASSERT_TRUE(method->isValid()) << name;
+        cls->addUDM(method);
+      }
+    auto* select = new SqlStatementInfo("byM", "SELECT id, note, v, m FROM usersql", "WHERE m = ?");
+    SqlParamInfo* amount = marker('m');
+    select->addParameter(amount);
+    auto* byM = new PreDefinedQuery("byM", select, cls);
+    byM->addParameter(new OOParamInfo("m", amount, byM, types[1], dirInput, styleArgument));
+    ASSERT_TRUE(byM->isValid());
+    cls->addPDQ(byM);
+
+    // The value of a case as an expression of the language.
+    auto literal = [&](const Case& c) {
+      const std::string v = c.value;
+      if (c.form == 'b') return (java ? "new java.math.BigDecimal(\"" : "IBinaryCodedDecimal(\"") + v + "\")";
+      if (c.form == 'd') return v;
+      return (java ? "\"" : "IString(\"") + v + (java ? "\"" : "\")");
+    };
+    std::string calls;
+    std::size_t count = 0;
+    for (std::size_t k = 1; k <= cases.size(); ++k) {
+      const Case& c = cases[k - 1];
+      if (!java && !c.cpp) continue;
+      ++count;
+      const std::string method = std::string("put") + static_cast<char>(c.target - 'a' + 'A') + c.form;
+      calls += java ? "      try {\n        X o = new X(ds);\n        o.setId(" + std::to_string(k) + ");\n"
+                      "        System.out.println(\"" + std::to_string(k) + " \" + o." + method + "(" + literal(c) + "));\n"
+                      "      } catch (java.sql.SQLException e) {\n"
+                      "        System.out.println(\"" + std::to_string(k) + " \" + e.getMessage().split(\"\\n\")[0]);\n      }\n"
+                    : "    try {\n      Item o;\n      o.setId(" + std::to_string(k) + ");\n"
+                      "      std::cout << \"" + std::to_string(k) + " \" << o." + method + "(ds, " + literal(c) + ") << \"\\n\";\n"
+                      "      ds.commit();\n    } catch (const IException& e) {\n      ds.rollback();\n"
+                      "      std::cout << \"" + std::to_string(k) + " \" << std::string(e.text()).substr(0, std::string(e.text()).find('\\n')) << \"\\n\";\n    }\n";
+    }
+    // The query finds row 8 by its money, and refuses a finer amount.
+    for (const char* amountValue : {"12.34", "0.005"})
+      calls += java ? std::string("      try {\n        System.out.println(\"q \" + new XManager(ds).byM(") + amountValue +
+                          ").size());\n      } catch (java.sql.SQLException e) {\n"
+                          "        System.out.println(\"q \" + e.getMessage().split(\"\\n\")[0]);\n      }\n"
+                    : std::string("    try {\n      Items items;\n      std::cout << \"q \" << items.ByM(ds, ") + amountValue +
+                          ") << \"\\n\";\n    } catch (const IException& e) {\n"
+                          "      std::cout << \"q \" << std::string(e.text()).substr(0, std::string(e.text()).find('\\n')) << \"\\n\";\n    }\n";
+    CommandResult ran;
+    if (java) {
+      ran = runCommand(buildJava(mapped, calls));
+    } else {
+      buildCpp(mapped, calls);
+      ran = runCpp("user");
+    }
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    std::map<std::string, std::string> said;
+    for (const std::string& line : lines(ran.output)) {
+      const std::size_t space = line.find(' ');
+      if (space != std::string::npos) said[line.substr(0, space)] = line.substr(space + 1);
+    }
+    std::string expected;
+    for (std::size_t k = 1; k <= cases.size(); ++k) {
+      const Case& c = cases[k - 1];
+      const std::string key = std::to_string(k), target(1, c.target);
+      SCOPED_TRACE(target + " " + c.form + " " + c.value);
+      if (!java && !c.cpp) {
+        expected += key + "||\n";
+        continue;
+      }
+      if (c.stored == nullptr) {
+        EXPECT_NE(said[key].find("cannot be written"), std::string::npos) << said[key];
+        EXPECT_NE(said[key].find(java ? "of parameter " + target + " " : " " + target + " "), std::string::npos) << said[key];
+        expected += key + "||\n";
+      } else {
+        EXPECT_EQ(said[key], "1");
+        expected += key + (c.target == 'v' ? "|" + std::string(c.stored) + "|" : "||" + std::string(c.stored)) + "\n";
+      }
+    }
+    EXPECT_EQ(query("SELECT id, v, m::numeric FROM usersql ORDER BY id"), expected);
+    const std::vector<std::string> queried = linesAfter(ran.output, "q ");
+    ASSERT_EQ(queried.size(), 2u) << ran.output;
+    EXPECT_EQ(queried[0], "1");
+    EXPECT_NE(queried[1].find("cannot be written"), std::string::npos) << queried[1];
+  }
+}
+
+// A money key held as a double reaches its own row: retrieve, updateAll
+// and delete compare it with the column as money (the server has no
+// operator for money and a decimal number), and a key finer than money's
+// two places is refused naming its column.
+TEST_F(NumberValues, JavaMoneyKeysReachTheirRows) {
+  const StagedTemplates templates(StagedTemplates::Java);
+  makeTable("cashkeys", "m MONEY PRIMARY KEY, note VARCHAR(10)", {"1.5, 'a'", "12.34, 'b'", "7, 'c'"});
+  const Mapped mapped = mapTable();
+  ASSERT_NE(attributeOf(mapped, "m"), nullptr);
+  if (attributeOf(mapped, "m")->getType() != "Double") { ASSERT_TRUE(attributeOf(mapped, "m")->setType("Double")); }
+  CommandResult ran = runCommand(buildJava(
+      mapped, "      for (double key : new double[] {12.34, 0.005, 99}) {\n        X o = new X(ds);\n        o.setM(key);\n"
+              "        try {\n          System.out.println(o.retrieve() ? o.getNote() : \"no row\");\n"
+              "        } catch (java.sql.SQLException e) {\n          System.out.println(e.getMessage());\n        }\n      }\n"
+              "      X o = new X(ds);\n      o.setM(12.34);\n      o.setNote(\"x\");\n"
+              "      System.out.println(\"updated: \" + o.updateAll());\n"
+              "      X gone = new X(ds);\n      gone.setM(1.5);\n      System.out.println(\"deleted: \" + gone.delete());\n"));
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  const std::vector<std::string> said = lines(ran.output);
+  ASSERT_EQ(said.size(), 5u) << ran.output;
+  EXPECT_EQ(said[0], "b");
+  EXPECT_NE(said[1].find("of column m cannot be written"), std::string::npos) << said[1];
+  EXPECT_EQ(said[2], "no row");
+  EXPECT_EQ(said[3], "updated: 1");
+  EXPECT_EQ(said[4], "deleted: 1");
+  EXPECT_EQ(query("SELECT m::numeric, note FROM cashkeys ORDER BY m"), "7.00|c\n12.34|x\n");
 }
 #endif
 

@@ -708,6 +708,10 @@ TEST_F(StoredCalls, CppCallsOfAnOlderMappingSendTypedNamesAsTyped) {
     std::ifstream in(file, std::ios::binary);
     return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   };
+  // After a change to what the system writes, KIV_UPDATE_SAMPLES=1 writes
+  // the fixture again from what was saved.
+  if (std::getenv("KIV_UPDATE_SAMPLES") != nullptr)
+    std::filesystem::copy_file(mapping, fixture, std::filesystem::copy_options::overwrite_existing);
   EXPECT_EQ(text(mapping), text(fixture));
 
   expectCppCheckPasses("typed_check.cpp");

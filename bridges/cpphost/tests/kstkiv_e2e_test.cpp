@@ -70,6 +70,36 @@ protected:
     if (!std::getenv("KIV_KEEP")) fs::remove_all(scratch);
   }
 
+  // The shell command that runs the fake IDE in folder with the script
+  // file "script<tag>" against the launcher on mapping; the record, the
+  // launcher's trace and its boxes go to "record<tag>", "trace<tag>" and
+  // "boxes<tag>" of the scratch folder.
+  std::string sessionCommand(const fs::path& folder, const std::string& tag, const std::string& mapping,
+                             const std::string& launcher = "kstkiv", const std::string& environment = "",
+                             const std::string& ideOptions = "") {
+    // The launcher's boxes are logged and answered by the preloaded box
+    // service, so none waits for a person. The fake IDE's output goes to a
+    // file: a launcher that outlives it must not hold the test's pipe.
+    return "cd '" + folder.string() + "' && QT_QPA_PLATFORM=offscreen KIVLANG=CPP KIVSNIP='" + source +
+           "/templates/cpp' XDG_CONFIG_HOME='" + scratch.string() + "' KIV_TRACE='" +
+           (scratch / ("trace" + tag)).string() + "' KIV_BOX_LOG='" + (scratch / ("boxes" + tag)).string() +
+           "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" " + environment + " '" +
+           (testsDir() / "fakecppide").string() + "' " + ideOptions + " '" + (scratch / ("record" + tag)).string() +
+           "' '" + (scratch / ("script" + tag)).string() + "' /usr/bin/env LD_PRELOAD='" + KIV_BOXLOG + "' '" + stage +
+           "/bin/" + launcher + "' '{port}' '" + mapping + "' Executable > '" +
+           (scratch / ("ide-output" + tag)).string() + "' 2>&1";
+  }
+  void writeScript(const std::string& tag, const std::vector<std::string>& script) {
+    std::ofstream out(scratch / ("script" + tag));
+    for (const std::string& s : script) out << s << '\n';
+  }
+  std::vector<Line> record(const std::string& tag = "") {
+    std::vector<Line> lines;
+    std::ifstream in(scratch / ("record" + tag));
+    for (std::string line; std::getline(in, line);) lines.push_back(split(line));
+    return lines;
+  }
+
   // Runs the script against the launcher; returns the record's lines.
   // When the script kills the fake IDE, the launcher, left on its own,
   // is waited for here (the test process adopts orphans) and its end is
@@ -78,30 +108,16 @@ protected:
   std::vector<Line> run(const std::vector<std::string>& script, const std::string& mapping = "orders.kiv",
                         const std::string& launcher = "kstkiv", const std::string& environment = "",
                         const std::string& ideOptions = "") {
-    {
-      std::ofstream out(scratch / "script");
-      for (const std::string& s : script) out << s << '\n';
-    }
+    writeScript("", script);
     fs::remove(scratch / "record");
     fs::remove(scratch / "boxes");
-    // The launcher's boxes are logged and answered by the preloaded box
-    // service, so none waits for a person. The fake IDE's output goes to a
-    // file: a launcher that outlives it must not hold the test's pipe.
-    std::string command = "cd '" + scratch.string() + "' && QT_QPA_PLATFORM=offscreen KIVLANG=CPP KIVSNIP='" + source +
-                          "/templates/cpp' XDG_CONFIG_HOME='" + scratch.string() + "' KIV_TRACE='" +
-                          (scratch / "trace").string() + "' KIV_BOX_LOG='" + (scratch / "boxes").string() +
-                          "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" " + environment +
-                          " '" + (testsDir() / "fakecppide").string() + "' " + ideOptions +
-                          " record script /usr/bin/env LD_PRELOAD='" + KIV_BOXLOG + "' '" + stage + "/bin/" + launcher +
-                          "' '{port}' '" + mapping + "' Executable > ide-output 2>&1";
+    std::string command = sessionCommand(scratch, "", mapping, launcher, environment, ideOptions);
     kiv::testing::CommandResult result = kiv::testing::runCommand(command);
     bool ideDied = std::find(script.begin(), script.end(), "die") != script.end();
     if (!ideDied) {
       EXPECT_EQ(result.status, 0) << read(scratch / "ide-output");
     }
-    std::vector<Line> lines;
-    std::ifstream in(scratch / "record");
-    for (std::string line; std::getline(in, line);) lines.push_back(split(line));
+    std::vector<Line> lines = record();
     if (ideDied) lines.push_back({"#alone", waitForOrphan(lines)});
     return lines;
   }
@@ -278,6 +294,48 @@ TEST_F(Kstkiv, SavesOfAnEmptyOrUnwritableSessionAreAnswered) {
   record = run({"request\tsave", "await\tsaveDone", "stop"}, "/no/such/dir/x.kiv");
   EXPECT_EQ(answer(record, "save"), "0");
   EXPECT_EQ(named(record, "saveDone"), (std::vector<Line>{{"saveDone", "0", "0", "0", "0"}})) << dump(record);
+}
+
+// Two IDE sessions on one mapping file, the second through a link from a
+// folder of its own; each changes a class's library name, the first
+// saves, then the second. The second save is answered as failed, its box
+// names the file, and the file keeps the first session's change. The
+// scripts mark each step in a file the other waits for.
+TEST_F(Kstkiv, TheLaterOfTwoSessionsSavesNothingOverTheFirstOnesSave) {
+  fs::create_directory(scratch / "second");
+  fs::create_symlink("../orders.kiv", scratch / "second" / "link.kiv");
+  const std::string step = (scratch / "step-").string();
+  writeScript("-first", {"await\topenProjectDone", "mark\t" + step + "first-open", "awaitfile\t" + step + "second-open",
+                         "request\tgenerate\tOrders.vbf\tfirstlib\tExecutable\t0", "await\tgenerateDone",
+                         "request\tsave", "await\tsaveDone", "mark\t" + step + "first-saved", "request\tshutdown\t1"});
+  writeScript("-second", {"await\topenProjectDone", "mark\t" + step + "second-open", "awaitfile\t" + step + "first-open",
+                          "request\tgenerate\tOrders.vbf\tsecondlib\tExecutable\t0", "await\tgenerateDone",
+                          "awaitfile\t" + step + "first-saved", "request\tsave", "await\tsaveDone",
+                          "request\tshutdown\t1"});
+  kiv::testing::CommandResult result = kiv::testing::runCommand(
+      "(" + sessionCommand(scratch, "-first", "orders.kiv") + ") & first=$!; (" +
+      sessionCommand(scratch / "second", "-second", "link.kiv") + "); second=$?; wait $first; exit $(($? | second))");
+  EXPECT_EQ(result.status, 0) << read(scratch / "ide-output-first") << read(scratch / "ide-output-second");
+  const std::vector<Line> first = record("-first"), second = record("-second");
+  ASSERT_EQ(named(first, "saveDone").size(), 1u) << dump(first);
+  EXPECT_EQ(named(first, "saveDone")[0][1], "1") << dump(first);
+  ASSERT_EQ(named(second, "saveDone").size(), 1u) << dump(second);
+  EXPECT_EQ(named(second, "saveDone")[0], (Line{"saveDone", "0", "0", "0", "0"})) << dump(second);
+  const std::string boxes = read(scratch / "boxes-second");
+  EXPECT_TRUE(boxes.starts_with("744\t")) << boxes;
+  EXPECT_NE(boxes.find("link.kiv"), std::string::npos) << boxes;
+  EXPECT_EQ(read(scratch / "boxes-first"), "");
+  EXPECT_TRUE(fs::is_symlink(scratch / "second" / "link.kiv"));
+  const std::string mapping = read(scratch / "orders.kiv");
+  EXPECT_NE(mapping.find("firstlib"), std::string::npos);
+  EXPECT_EQ(mapping.find("secondlib"), std::string::npos);
+  // Refused before anything was written: the part files that the first
+  // session's save wrote beside its mapping, the second one's did not.
+  EXPECT_TRUE(fs::exists(scratch / "Orders.vbf"));
+  for (const auto& entry : fs::directory_iterator(scratch / "second"))
+    EXPECT_NE(entry.path().extension().string(), ".vbf") << entry.path();
+  EXPECT_EQ(ending(first), "#exit 8") << dump(first);
+  EXPECT_EQ(ending(second), "#exit 8") << dump(second);
 }
 
 // A folder in the mapping file's place is refused by the reader, whose

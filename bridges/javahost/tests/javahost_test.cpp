@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,18 +71,18 @@ protected:
   }
 
   // The bridge's session root, made from the launcher's command line.
-  NOXcodaModel* startSession(const std::string& port, const std::string& directory = "") {
+  NOXcodaModel* startSession(const std::string& port, const std::string& directory = "",
+                             const std::string& mapping = "orders.kiv") {
     ::setenv("KIV_IDE_TOKEN", ide.token().c_str(), 1);
-    args_ = {"noxkiv", port, "7", directory.empty() ? dir_.string() + "/" : directory, "orders.kiv", "com.acme",
-             "Orders"};
+    args_ = {"noxkiv", port, "7", directory.empty() ? dir_.string() + "/" : directory, mapping, "com.acme", "Orders"};
     argv_.clear();
     for (std::string& a : args_) argv_.push_back(a.data());
     IApplication::setCommandLine(static_cast<int>(argv_.size()), argv_.data());
     return dynamic_cast<NOXcodaModel*>(NOXcodaModelInstance());
   }
   // The session window as the launcher opens it, with the mapping loaded.
-  SessionView* openSession() {
-    startSession(ide.port());
+  SessionView* openSession(const std::string& mapping = "orders.kiv") {
+    startSession(ide.port(), "", mapping);
     TablewrightInstance()->openSchemaViewNOX(nullptr);
     waitForBackground();
     return SessionView::getView();
@@ -270,6 +271,48 @@ TEST_F(JavaHostTest, AChangedSessionWithCleanClassesReportsOnlyTheMappingFile) {
   ASSERT_TRUE(ide.waitFor([](const std::string& l) { return l.rfind("saveFile", 0) == 0; }));
   EXPECT_EQ(ide.messages("saveFile"), std::vector<std::string>{line({"saveFile", "orders.kiv"})});
   EXPECT_TRUE(ide.messages("deleteFile").empty());
+}
+
+// This session opened the mapping through a link; another session saved
+// the file since (a plain front over the file's own name, whose save
+// replaces the file as every session's save does). This session's save
+// is refused naming the file before anything is written: the IDE hears
+// of no file, no class file is made, the mapping keeps the other
+// session's change and this session stays changed.
+TEST_F(JavaHostTest, ASaveOverAMappingAnotherSessionSavedIsRefusedNamingIt) {
+  fs::create_symlink("orders.kiv", dir_ / "link.kiv");
+  SessionView* view = openSession("link.kiv");
+  ASSERT_NE(view, nullptr);
+  ClassInfo* orders = GlobClass::instance()->findClass("Orders", false);
+  ASSERT_NE(orders, nullptr);
+  orders->setDllName("firstlib");
+  FileKivIO other{IString()};
+  other.kivSave(IString((dir_ / "orders.kiv").string()));
+
+  auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = files();
+  orders->setDllName("secondlib");
+  ide.command(line({"files", "Orders"}));
+  action(view, kCmdSaveToProject)->performAction();
+  waitForBackground();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().number, 744u);
+  EXPECT_NE(boxes.last().text.str().find((dir_ / "link.kiv").string()), std::string::npos) << boxes.last().text.str();
+  EXPECT_TRUE(allEnabled());
+  EXPECT_TRUE(codaModel::instance()->isDirty());
+  EXPECT_TRUE(ide.messages("saveFile").empty());
+  EXPECT_TRUE(ide.messages("deleteFile").empty());
+  EXPECT_EQ(files(), before);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.kiv"));
+  std::ifstream in(dir_ / "orders.kiv");
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(text.find("firstlib"), std::string::npos);
+  EXPECT_EQ(text.find("secondlib"), std::string::npos);
 }
 
 TEST_F(JavaHostTest, GenerateAllSavesEveryClassAndShowsAFailureWithTheWindowsEnabled) {

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include <sys/resource.h>
@@ -161,6 +162,88 @@ TEST_F(MappingFileFront, ASaveTheFileCannotTakeLeavesThePreviousFileIntact) {
   EXPECT_TRUE(model->isDirty());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2)
       << "a temporary file was left behind";
+}
+
+// Two sessions on one mapping, the second through a link: once the first
+// saved, the second's save (by the link or by the file's own name) is
+// refused naming the file, which keeps the first one's text. A session
+// that read the file again, or saved it last, saves; so does one whose
+// file another program rewrote in place only after it read it anew.
+TEST_F(MappingFileFront, ASaveOverAFileChangedOnTheDiskIsRefusedNamingIt) {
+  namespace fs = std::filesystem;
+  write("s.kiv", "KIV103\nDB A\n");
+  fs::create_symlink("s.kiv", path("link.kiv"));
+  KivIO* first = model->getKivIO();
+  FileKivIO second{IString()};
+  first->kivLoad(IString(path("s.kiv")));
+  clearDictionaries();
+  second.kivLoad(IString(path("link.kiv")));
+  clearDictionaries();
+
+  GlobDb::instance()->createDb(new DbInfo("FIRST", dbSkarn));
+  first->kivSave(IString(path("s.kiv")));
+  first->kivSave(IString(path("s.kiv")));
+  clearDictionaries();
+  GlobDb::instance()->createDb(new DbInfo("SECOND", dbSkarn));
+  for (const char* name : {"link.kiv", "s.kiv"}) {
+    SCOPED_TRACE(name);
+    try {
+      second.kivSave(IString(path(name)));
+      ADD_FAILURE() << "saved over the other session's file";
+    } catch (const IException& e) {
+      EXPECT_EQ(e.errorId(), 744u);
+      EXPECT_EQ(std::string(e.text()), KivMessages::instance()->loadString(744, IString(path(name))).str());
+    }
+    EXPECT_EQ(read("s.kiv"), "KIV103\nDB FIRST\n");
+  }
+  EXPECT_TRUE(fs::is_symlink(path("link.kiv")));
+
+  // Read again, the file is the second session's to save.
+  clearDictionaries();
+  second.kivLoad(IString(path("link.kiv")));
+  second.kivSave(IString(path("link.kiv")));
+  EXPECT_EQ(read("s.kiv"), "KIV103\nDB FIRST\n");
+
+  // Rewritten in place (the same file, another size) behind the first one.
+  std::ofstream(path("s.kiv"), std::ios::binary | std::ios::trunc) << "KIV103\nDB EDITED\n";
+  EXPECT_THROW(first->kivSave(IString(path("s.kiv"))), IException);
+  EXPECT_EQ(read("s.kiv"), "KIV103\nDB EDITED\n");
+  clearDictionaries();
+}
+
+// A session emptied for a new mapping (File > New) holds no file any
+// more: once another session changed the old one, a save onto it (after
+// the Save As question) is no save over a file this session read. A
+// failed import, which puts the same session back, keeps the check.
+TEST_F(MappingFileFront, ANewSessionForgetsTheFileTheOldOneRead) {
+  write("a.kiv", "KIV103\nDB A\n");
+  const IString file(path("a.kiv"));
+  for (bool fresh : {false, true}) {
+    SCOPED_TRACE(fresh ? "new session" : "failed import");
+    model->reset();
+    model->kivLoad(file, false);
+    write("a.kiv", "KIV103\nDB OTHER SESSION\n");
+    if (fresh) {
+      model->startNewSession();
+      EXPECT_EQ(model->getSessionName(), IString());
+      GlobDb::instance()->createDb(new DbInfo("NEW", dbSkarn));
+      model->getKivIO()->kivSave(file);
+      EXPECT_EQ(read("a.kiv"), "KIV103\nDB NEW\n");
+    } else {
+      // Breaking off halfway, the import empties the session and reads
+      // back the copy it took.
+      write("bad.kiv", "KIV103\nDB B\nFAIL\n");
+      EXPECT_THROW(model->kivImport(IString(path("bad.kiv")), false), IException);
+      try {
+        model->getKivIO()->kivSave(file);
+        ADD_FAILURE() << "saved over the other session's file";
+      } catch (const IException& e) {
+        EXPECT_EQ(e.errorId(), 744u);
+      }
+      EXPECT_EQ(read("a.kiv"), "KIV103\nDB OTHER SESSION\n");
+    }
+  }
+  clearDictionaries();
 }
 
 TEST_F(MappingFileFront, ExportKeepsTheSessionsNameAndDirtyState) {

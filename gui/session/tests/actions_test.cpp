@@ -475,6 +475,30 @@ TEST_F(Actions, NewOpenAndExitAskBeforeDroppingChanges) {
   }
 }
 
+// After New the session holds no file: a Save As onto the file the old
+// session saved, which another session changed since, replaces it once
+// the dialog has asked, as any file; only a session that read or saved
+// the file refuses to save over another's change of it.
+TEST_F(Actions, AfterNewASaveAsOntoTheOldSessionsChangedFileIsNoSaveOverIt) {
+  SessionView* view = openSession();
+  codaModel* model = codaModel::instance();
+  model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  const fs::path file = dir_ / "old.kiv";
+  model->kivSave(IString(file.string()), false);
+  std::ofstream(file, std::ios::app) << "\n";  // another session's change
+  ASSERT_FALSE(model->isDirty());
+  view->actions()->findAction(kCmdNew)->performAction();
+  EXPECT_EQ(model->getSessionName(), IString());
+  boxes.clear();
+  model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  // Save of the unnamed session: the Save As dialog, answered with the file.
+  boxes.answerFile(IString(file.string()));
+  EXPECT_TRUE(view->actions()->findAction(kCmdSave)->performAction());
+  for (const auto& shown : boxes.shown()) EXPECT_EQ(shown.kind, IBoxRequest::saveFile) << shown.text.str();
+  EXPECT_EQ(model->getSessionName(), IString(file.string()));
+  EXPECT_FALSE(model->isDirty());
+}
+
 TEST_F(Actions, AFailedSaveStopsNewOpenAndExitAndKeepsTheSession) {
   for (unsigned long commandId : {11396UL, 11395UL, 11394UL}) {
     SCOPED_TRACE(commandId);

@@ -14,6 +14,10 @@
 //                            request follows at once)
 //   await NAME               waits for the next reply of that name
 //   pause MILLISECONDS
+//   mark PATH                makes the empty file PATH, for another IDE's
+//                            script to wait for
+//   awaitfile PATH           waits until the file PATH is there (another
+//                            IDE's mark): two sessions' steps in an order
 //   close                    ends the connection
 //   stop                     kills the tool
 //   die                      kills this IDE, leaving the tool on its own
@@ -21,9 +25,9 @@
 // Everything the tool sends after its first line is appended to RECORD as
 // it arrives, one line as it came; the IDE's own notes begin with '#':
 // "#pid<TAB>PID" of the tool, "#connected", "#refused" (a first line
-// without the token), "#noconnection", "#timeout<TAB>NAME", and at the end
-// "#exit<TAB>CODE" or "#signal<TAB>NUMBER" once the tool has ended (it is
-// killed after 60 s).
+// without the token), "#noconnection", "#timeout<TAB>NAME" (a reply's
+// name, or awaitfile's PATH), and at the end "#exit<TAB>CODE" or
+// "#signal<TAB>NUMBER" once the tool has ended (it is killed after 60 s).
 #include "kesuip40/ipcwire.hpp"
 
 #include <arpa/inet.h>
@@ -242,6 +246,13 @@ int main(int argc, char** argv) {
       if (waitForMessage(f[1], awaited[f[1]]++) < 0) note("#timeout\t" + f[1]);
     } else if (command == "pause" && f.size() > 1) {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::stol(f[1])));
+    } else if (command == "mark" && f.size() > 1) {
+      std::ofstream(f[1]).close();
+    } else if (command == "awaitfile" && f.size() > 1) {
+      auto end = std::chrono::steady_clock::now() + waitLimit;
+      while (::access(f[1].c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(50ms);
+      if (::access(f[1].c_str(), F_OK) != 0) note("#timeout\t" + f[1]);
     } else if (command == "close") {
       socket->shutdown();
     } else if (command == "stop") {

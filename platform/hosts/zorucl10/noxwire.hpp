@@ -51,21 +51,30 @@ public:
       pending_.erase(0, start_);
       start_ = 0;
       scanned_ = pending_.size();
-      overlong_ = pending_.size() > maxLineLength;
+      // A carriage return at the end may be the first half of "\r\n".
+      overlong_ = lineLength(pending_.size()) > maxLineLength;
       return false;
     }
-    if (end - start_ > maxLineLength) {
+    const std::size_t length = lineLength(end);
+    if (length > maxLineLength) {
       overlong_ = true;
       return false;
     }
-    line.assign(pending_, start_, end - start_);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line.assign(pending_, start_, length);
     start_ = scanned_ = end + 1;
     return true;
   }
   bool overlong() const { return overlong_; }
 
 private:
+  // The length of the line begun at start_ that ends before `end`: a
+  // carriage return just before it is the line end's, never the line's.
+  std::size_t lineLength(std::size_t end) const {
+    std::size_t length = end - start_;
+    if (length > 0 && pending_[end - 1] == '\r') --length;
+    return length;
+  }
+
   std::string pending_;
   std::size_t start_ = 0;    // where the next line begins
   std::size_t scanned_ = 0;  // no line end before this

@@ -43,8 +43,12 @@ TEST_F(Keyboard, MnemonicsTakeTheFirstFreeLetterPreferringWordStarts) {
       {"< Back", "", "< &Back", "b", "< Back"},
       {"Tables & views", "t", "Tables && &views", "tv", "Tables & views"},  // a literal "&" stays one
       {"&Open", "", "&Open", "o", "Open"},            // a given mark is kept
-      {"OK", "ok", "OK", "ok", "OK"},                 // no letter left: no mark
-      {"...", "", "...", "", "..."},
+      // An underline under a letter's tail, or just before it, reads
+      // poorly: "e" before "g" and the "g" are passed over, and a letter
+      // that also stands clear is marked there.
+      {"Register", "r", "Reg&ister", "ri", "Register"},
+      {"Register", "rist", "Regist&er", "riste", "Register"},
+      {"Copy", "c", "C&opy", "co", "Copy"},  // no clear place: the first free letter
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -878,6 +878,213 @@ TEST_F(CallRoad, AClockOutputNeverReadsAsANumber) {
   }
 }
 
+// The other way round: a number given back where the class reads a date, a
+// time or a time stamp (a function's result, a procedure's OUT read
+// directly and in the block a date output sends it to) is no such value,
+// and read as one it would be made up (16 as 2000-01-01 00:00:16, 90000 as
+// 01:00:00). The call fails naming the output (1315), on either setting of
+// the driver, and the outputs keep what they held.
+TEST_F(CallRoad, ANumberNeverReadsAsAClockOutput) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  admin_->executeSQL(in("CREATE FUNCTION S.n_f(k INTEGER) RETURNS INTEGER LANGUAGE sql AS $$ SELECT k $$;"
+                        " CREATE PROCEDURE S.n_p(k INTEGER, OUT n INTEGER) LANGUAGE sql AS $$ SELECT k $$;"
+                        " CREATE PROCEDURE S.n_b(k INTEGER, OUT n INTEGER, OUT d DATE) LANGUAGE sql AS"
+                        " $$ SELECT k, DATE '2001-01-01' $$")
+                         .c_str());
+  struct Output {
+    const char* kind;
+    IDABase::SQLTypeValues type;
+    std::function<void(IDAAttribute&)> hold;  // what it holds before the call
+    std::string held;
+  };
+  const Output outputs[] = {
+      {"ITimeStamp", IDABase::KIV_TIMESTAMP,
+       [](IDAAttribute& a) { a.setAsTimeStamp(ITimeStamp(IDate(1, 2, 2003), ITime(4, 5, 6))); }, ""},
+      {"ITime", IDABase::KIV_TIME, [](IDAAttribute& a) { a.setAsTime(ITime(4, 5, 6)); }, ""},
+      {"IDate", IDABase::KIV_DATE, [](IDAAttribute& a) { a.setAsDate(IDate(1, 2, 2003)); }, ""},
+  };
+  const char* calls[] = {"{ ? = call S.n_f(?) }", "CALL S.n_p(?, ?)", "CALL S.n_b(?, ?, ?)"};
+  for (const char* source : {"", "_inlined"}) {
+    auto store = connected(std::string(kDsn) + source, true);
+    for (const Output& output : outputs) {
+      for (const char* text : calls) {
+        for (const long k : {16L, 90000L}) {
+          const std::string where =
+              std::string(output.kind) + " of " + std::to_string(k) + " by " + text + " on " + kDsn + source;
+          IDAAttribute x("k", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+          x.setAsLong(k);
+          IDAAttribute n("n", output.type, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+          output.hold(n);
+          const std::string before = n.asString().str();
+          IDAAttribute d("d", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+          d.setAsString(IString(std::string(40, ' ').c_str()));
+          std::string said = "read";
+          unsigned long failed = 0;
+          try {
+            IDAStatement statement(store.get(), in(text).c_str());
+            statement.prepare();
+            const bool returns = text[0] == '{';
+            statement.bindParameter(returns ? n : x, 1, returns ? IDABase::KIV_PARAM_OUTPUT : IDABase::KIV_PARAM_INPUT);
+            statement.bindParameter(returns ? x : n, 2, returns ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+            if (std::string(text).find("n_b") != std::string::npos)
+              statement.bindParameter(d, 3, IDABase::KIV_PARAM_OUTPUT);
+            statement.execute();
+            said = "read " + n.asString().str();
+          } catch (const IException& e) {
+            failed = e.errorId();
+            said = e.text();
+          }
+          EXPECT_EQ(failed, static_cast<unsigned long>(IDA_MSG_OUTPUT_NOT_READABLE)) << where << ": " << said;
+          EXPECT_NE(said.find("parameter n "), std::string::npos) << where << ": " << said;
+          EXPECT_EQ(n.asString().str(), before) << where;
+        }
+      }
+    }
+  }
+}
+
+// An in-out date, time or time stamp of a procedure that a program
+// connecting later finds joined by overloads of a text and of a time stamp
+// with a zone, after the mapping: the call runs in the block (its output is
+// one the driver would change), whose variable takes the input's own type,
+// so that the procedure of that type runs, once, and gives its value back;
+// with a value and NULL, on either setting of the driver, with and without
+// auto-commit.
+TEST_F(CallRoad, AnInOutClockReachesItsOwnTypeInTheBlock) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  struct Input {
+    const char* type;
+    IDABase::SQLTypeValues sqlType;
+    std::function<void(IDAAttribute&)> set;
+    const char* others;  // the overloads' types
+  };
+  const Input inputs[] = {
+      {"date", IDABase::KIV_DATE, [](IDAAttribute& a) { a.setAsDate(IDate(3, 15, 2020)); }, "text, timestamptz"},
+      {"time", IDABase::KIV_TIME, [](IDAAttribute& a) { a.setAsTime(ITime(10, 30, 0)); }, "text, interval"},
+      {"timestamp", IDABase::KIV_TIMESTAMP,
+       [](IDAAttribute& a) { a.setAsTimeStamp(ITimeStamp(IDate(3, 15, 2020), ITime(10, 30, 0))); },
+       "text, timestamptz"},
+  };
+  admin_->executeSQL(in("CREATE TABLE S.ran(t text)").c_str());
+  auto make = [&](std::size_t n, const std::string& type) {
+    admin_->executeSQL(in("CREATE PROCEDURE S.io_c" + std::to_string(n) + "(INOUT x " + type +
+                          ", OUT r text) LANGUAGE sql AS $$ INSERT INTO S.ran VALUES ('" + type + "'); SELECT x, '" +
+                          type + "' $$")
+                           .c_str());
+  };
+  for (std::size_t n = 0; n < std::size(inputs); ++n) make(n, inputs[n].type);
+  bool overloaded = false;
+  for (const char* source : {"", "_inlined"}) {
+    for (const bool autoCommit : {true, false}) {
+      auto store = connected(std::string(kDsn) + source, autoCommit);
+      for (std::size_t n = 0; n < std::size(inputs); ++n) {
+        for (const bool null : {false, true}) {
+          const Input& input = inputs[n];
+          IDAAttribute x("x", input.sqlType, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT_OUTPUT);
+          input.set(x);
+          const std::string sent = x.asString().str();
+          if (null) x.setNull(true);
+          IDAAttribute r("r", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+          r.setAsString(IString(std::string(40, ' ').c_str()));
+          admin_->executeSQL(in("DELETE FROM S.ran").c_str());
+          std::string said;
+          try {
+            IDAStatement statement(store.get(), in("CALL S.io_c" + std::to_string(n) + "(?, ?)").c_str());
+            statement.prepare();
+            statement.bindParameter(x, 1, IDABase::KIV_PARAM_INPUT_OUTPUT);
+            statement.bindParameter(r, 2, IDABase::KIV_PARAM_OUTPUT);
+            statement.execute();
+            said = r.asString().str() + " " + (x.isNull() ? std::string("NULL") : x.asString().str());
+          } catch (const IException& e) {
+            said = std::string("error ") + e.text();
+          }
+          if (!autoCommit) store->commit();
+          const std::string where = std::string(input.type) + (null ? " NULL" : "") + " on " + kDsn + source +
+                                    (autoCommit ? "" : " in a transaction") + (overloaded ? " with overloads" : "");
+          EXPECT_EQ(said, std::string(input.type) + " " + (null ? "NULL" : sent)) << where;
+          EXPECT_EQ(count("SELECT count(*) FROM S.ran"), 1) << where;
+          EXPECT_EQ(count(std::string("SELECT count(*) FROM S.ran WHERE t = '") + input.type + "'"), 1) << where;
+        }
+      }
+      if (!overloaded) {
+        // Made after the first calls, as after the mapping.
+        for (std::size_t n = 0; n < std::size(inputs); ++n)
+          for (std::string others = inputs[n].others; !others.empty();) {
+            const std::size_t comma = others.find(", ");
+            make(n, others.substr(0, comma));
+            others = comma == std::string::npos ? "" : others.substr(comma + 2);
+          }
+        overloaded = true;
+      }
+    }
+  }
+}
+
+// A double for a money input, bound as FLOAT with money's two places as the
+// generated classes bind it, on each road (a function's query, a
+// procedure's call, the block of one with a date output, and one with no
+// output), with the driver preparing on the server and writing the values
+// into the text: it reaches the routine as the amount it is, in plain
+// digits, and one with more places than money keeps is refused naming the
+// input before anything runs.
+TEST_F(CallRoad, AMoneyInputGoesInPlainDigitsOnEverySetting) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  admin_->executeSQL(
+      in("CREATE TABLE S.seen(m text);"
+         " CREATE FUNCTION S.mf(m money) RETURNS text LANGUAGE sql AS"
+         " $$ INSERT INTO S.seen VALUES (m::numeric::text) RETURNING m::numeric::text $$;"
+         " CREATE PROCEDURE S.mp(m money, OUT r text) LANGUAGE sql AS"
+         " $$ INSERT INTO S.seen VALUES (m::numeric::text) RETURNING m::numeric::text $$;"
+         " CREATE PROCEDURE S.mb(m money, OUT r text, OUT d date) LANGUAGE sql AS"
+         " $$ INSERT INTO S.seen VALUES (m::numeric::text) RETURNING m::numeric::text, DATE '2000-01-01' $$;"
+         " CREATE PROCEDURE S.mn(m money) LANGUAGE sql AS $$ INSERT INTO S.seen VALUES (m::numeric::text) $$")
+          .c_str());
+  const char* calls[] = {"{ ? = call S.mf(?) }", "CALL S.mp(?, ?)", "CALL S.mb(?, ?, ?)", "CALL S.mn(?)"};
+  struct Amount {
+    double value;
+    const char* kept;  // none: refused naming the input
+  };
+  const Amount amounts[] = {{1.5, "1.50"}, {1e16, "10000000000000000.00"}, {-0.01, "-0.01"}, {0.005, nullptr}};
+  for (const char* source : {"", "_inlined"}) {
+    auto store = connected(std::string(kDsn) + source, true);
+    for (const char* text : calls) {
+      for (const Amount& amount : amounts) {
+        const std::string where = std::string(text) + " of " + std::to_string(amount.value) + " on " + kDsn + source;
+        admin_->executeSQL(in("DELETE FROM S.seen").c_str());
+        IDAAttribute m("m", IDABase::KIV_FLOAT, 17, 2, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+        m.setAsDouble(amount.value);
+        IDAAttribute r("r", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+        r.setAsString(IString(std::string(40, ' ').c_str()));
+        IDAAttribute d("d", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+        d.setAsString(IString(std::string(40, ' ').c_str()));
+        std::string said = "ran";
+        unsigned long failed = 0;
+        try {
+          IDAStatement statement(store.get(), in(text).c_str());
+          statement.prepare();
+          const bool returns = text[0] == '{';
+          statement.bindParameter(returns ? r : m, 1, returns ? IDABase::KIV_PARAM_OUTPUT : IDABase::KIV_PARAM_INPUT);
+          if (returns || std::string(text).find("mn") == std::string::npos)
+            statement.bindParameter(returns ? m : r, 2, returns ? IDABase::KIV_PARAM_INPUT : IDABase::KIV_PARAM_OUTPUT);
+          if (std::string(text).find("mb") != std::string::npos) statement.bindParameter(d, 3, IDABase::KIV_PARAM_OUTPUT);
+          statement.execute();
+        } catch (const IException& e) {
+          failed = e.errorId();
+          said = e.text();
+        }
+        if (!amount.kept) {
+          EXPECT_EQ(failed, static_cast<unsigned long>(IDA_MSG_SCALE_NOT_KEPT)) << where << ": " << said;
+          EXPECT_EQ(count("SELECT count(*) FROM S.seen"), 0) << where;
+          continue;
+        }
+        EXPECT_EQ(said, "ran") << where;
+        EXPECT_EQ(count(in("SELECT count(*) FROM S.seen WHERE m = '") + amount.kept + "'"), 1) << where << ": " << said;
+        EXPECT_EQ(count("SELECT count(*) FROM S.seen"), 1) << where;
+      }
+    }
+  }
+}
+
 // A data source where the driver writes the inputs into the statement's
 // text rather than prepare it on the server (UseServerSidePrepare=0): a
 // small whole number and a NULL (one carrying the check of a kept
@@ -1330,7 +1537,9 @@ TEST_F(CallRoad, EachRoadTakesItsRoundTripsFirstAndLater) {
          " CREATE PROCEDURE S.t_pdec(x NUMERIC, OUT d DATE, OUT t TEXT) LANGUAGE sql AS"
          " $$ SELECT DATE '2000-01-01' + CAST(x * 2 AS INTEGER), CAST(x AS TEXT) $$;"
          " CREATE PROCEDURE S.t_pdouble(f DOUBLE PRECISION, OUT d DATE, OUT t TEXT) LANGUAGE sql AS"
-         " $$ SELECT DATE '2000-01-01' + CAST(f * 4 AS INTEGER), CAST(f AS TEXT) $$")
+         " $$ SELECT DATE '2000-01-01' + CAST(f * 4 AS INTEGER), CAST(f AS TEXT) $$;"
+         " CREATE PROCEDURE S.t_pnoout(k INTEGER) LANGUAGE sql AS $$ SELECT k $$;"
+         " CREATE PROCEDURE S.t_pnofloat(f DOUBLE PRECISION) LANGUAGE sql AS $$ SELECT f $$")
           .c_str());
   bench::WireCounter wire(kiv::testing::pgServer()->host, kiv::testing::pgServer()->port);
   const std::string dsn = std::string(kDsn) + "_wire";
@@ -1389,6 +1598,11 @@ TEST_F(CallRoad, EachRoadTakesItsRoundTripsFirstAndLater) {
       {"CALL S.t_pdouble(?, ?, ?)",
        {{IDABase::KIV_DOUBLE, [](IDAAttribute& a) { a.setAsDouble(0.1 + 0.2); }}, day, output},
        {"2000-01-02", "0.30000000000000004"}, 3, 2},
+      // A procedure of no output runs as the driver runs it, its inputs
+      // cast in the text; a floating one bound as FLOAT reads its
+      // argument's type from the catalog on the first call.
+      {"CALL S.t_pnoout(?)", {integer}, {}, 1, 1},
+      {"CALL S.t_pnofloat(?)", {{IDABase::KIV_FLOAT, [](IDAAttribute& a) { a.setAsDouble(0.5); }}}, {}, 2, 1},
   };
   for (const Case& c : cases) {
     for (int calls = 1; calls <= 3; ++calls) {
@@ -1502,6 +1716,174 @@ TEST_F(CallRoad, ASkippedLocalTimeForAZonedInputFailsTheCall) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM S.runs WHERE k IN (7, 8)"), 1);
   store.reset();
   ::tzset();
+}
+
+// Routines of the argument types a call was mapped with, joined after its
+// first call by overloads of a text and of a number: every input goes as
+// its parameter's mapped type, whatever C++ type holds it (a truth value,
+// a double, a float, bytes or a time for an integer; a NULL, one never set
+// as a generated class's unset attribute gives it, too), on each road (a
+// function's query, a function's rows read as a query's, a procedure's
+// call with the input in, with it in-out, and the block of one with a
+// date output, and one with no output at all), with and without
+// auto-commit, the driver preparing on the server and writing the values
+// into the text. Where no routine of the mapped type exists any more the
+// call fails naming the routine, and none of the others runs.
+TEST_F(CallRoad, EachInputGoesAsItsMappedTypeWhateverHoldsIt) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  struct Input {
+    const char* kind;  // the C++ value that holds it and its mapped type
+    IDABase::SQLTypeValues sqlType;
+    std::function<void(IDAAttribute&)> set;  // none: never set, NULL
+    const char* type;                        // the mapped type, and the routine it reaches; none: refused
+    bool null;                               // set, then NULL
+  };
+  const auto none = std::function<void(IDAAttribute&)>();
+  const Input inputs[] = {
+      {"bool for integer", IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsUChar(1); }, "integer", false},
+      {"double for integer", IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsDouble(1); }, "integer", false},
+      {"float for integer", IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsFloat(1); }, "integer", false},
+      {"bytes for integer", IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsBinary(IString("1")); }, "integer",
+       false},
+      {"NULL time for integer", IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsTime(ITime(1, 0, 0)); }, "integer",
+       true},
+      {"NULL bytes for integer", IDABase::KIV_INTEGER, [](IDAAttribute& a) { a.setAsBinary(IString("1")); },
+       "integer", true},
+      {"unset integer", IDABase::KIV_INTEGER, none, "integer", false},
+      {"unset double as FLOAT", IDABase::KIV_FLOAT, none, "double precision", false},
+      {"unset double as DOUBLE", IDABase::KIV_DOUBLE, none, "double precision", false},
+      {"unset float as REAL", IDABase::KIV_REAL, none, "real", false},
+      {"unset bool as BIT", IDABase::KIV_BIT, none, "boolean", false},
+      {"NULL double as FLOAT", IDABase::KIV_FLOAT, [](IDAAttribute& a) { a.setAsDouble(1); }, "double precision",
+       true},
+      {"NULL bool as BIT", IDABase::KIV_BIT, [](IDAAttribute& a) { a.setAsUChar(1); }, "boolean", true},
+      // Mapped to a routine of a truth value that is gone.
+      {"bool for a gone boolean", IDABase::KIV_BIT, [](IDAAttribute& a) { a.setAsUChar(1); }, nullptr, false},
+      {"unset bool for a gone boolean", IDABase::KIV_BIT, none, nullptr, false},
+  };
+  struct Routine {
+    const char* make;  // <N> its number, <T> the argument's type
+    const char* call;
+    enum { returns, rows, in, inOut, block, noOutput } shape;
+  };
+  const Routine routines[] = {
+      {"CREATE FUNCTION S.g_f<N>(x <T>) RETURNS text LANGUAGE sql AS"
+       " $$ INSERT INTO S.ran VALUES ('<T>'); SELECT '<T>' $$",
+       "{ ? = call S.g_f<N>(?) }", Routine::returns},
+      {"CREATE FUNCTION S.g_t<N>(x <T>) RETURNS TABLE(r text) LANGUAGE sql AS"
+       " $$ INSERT INTO S.ran VALUES ('<T>'); SELECT '<T>' $$",
+       "{ call S.g_t<N>(?) }", Routine::rows},
+      {"CREATE PROCEDURE S.g_p<N>(x <T>, OUT r text) LANGUAGE sql AS"
+       " $$ INSERT INTO S.ran VALUES ('<T>'); SELECT '<T>' $$",
+       "CALL S.g_p<N>(?, ?)", Routine::in},
+      {"CREATE PROCEDURE S.g_io<N>(INOUT x <T>, OUT r text) LANGUAGE sql AS"
+       " $$ INSERT INTO S.ran VALUES ('<T>'); SELECT x, '<T>' $$",
+       "CALL S.g_io<N>(?, ?)", Routine::inOut},
+      {"CREATE PROCEDURE S.g_b<N>(x <T>, OUT r text, OUT d date) LANGUAGE sql AS"
+       " $$ INSERT INTO S.ran VALUES ('<T>'); SELECT '<T>', DATE '0044-03-15 BC' $$",
+       "CALL S.g_b<N>(?, ?, ?)", Routine::block},
+      {"CREATE PROCEDURE S.g_n<N>(x <T>) LANGUAGE sql AS $$ INSERT INTO S.ran VALUES ('<T>') $$", "CALL S.g_n<N>(?)",
+       Routine::noOutput},
+  };
+  auto holdsBytes = [](const Input& input) { return std::string(input.kind) == "bytes for integer"; };
+  admin_->executeSQL(in("CREATE TABLE S.ran(t text)").c_str());
+  auto makeAll = [&](bool overloads) {
+    std::string made;
+    for (std::size_t n = 0; n < std::size(inputs); ++n) {
+      std::vector<std::string> types;
+      if (!overloads) types.push_back(inputs[n].type ? inputs[n].type : "boolean");
+      else types = {"text", inputs[n].type && std::string(inputs[n].type) == "integer" ? "numeric" : "integer"};
+      for (const Routine& routine : routines) {
+        // The routine of a truth value the gone ones were mapped to.
+        const std::string make = replaced(routine.make, "<N>", std::to_string(n));
+        if (overloads && !inputs[n].type)
+          made += "DROP ROUTINE " + make.substr(make.find("S."), make.find('(') - make.find("S.")) + ";\n";
+        for (const std::string& type : types)
+          made += replaced(make, "<T>", type) + ";\n";
+      }
+    }
+    admin_->executeSQL(in(made).c_str());
+  };
+  // The call of one input by one routine: what it answered (the routine's
+  // type), or "refused <number>" naming the routine, or its error.
+  auto call = [&](IDatastoreODBC& store, std::size_t n, const Routine& routine) -> std::string {
+    const Input& input = inputs[n];
+    IDAAttribute x("x", input.sqlType, 40, 0, IDABase::KIV_NULLABLE, 0,
+                   routine.shape == Routine::inOut ? IDABase::KIV_PARAM_INPUT_OUTPUT : IDABase::KIV_PARAM_INPUT);
+    if (input.set) input.set(x);
+    if (!input.set || input.null) x.setNull(true);
+    IDAAttribute r("r", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+    r.setAsString(IString(std::string(40, ' ').c_str()));
+    IDAAttribute d("d", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+    d.setAsString(IString(std::string(40, ' ').c_str()));
+    const std::string text = in(replaced(routine.call, "<N>", std::to_string(n)));
+    const std::string name = text.substr(text.find(schema_), text.find('(') - text.find(schema_));
+    try {
+      if (routine.shape == Routine::rows) {
+        IDAQueryStatement statement(&store, text.c_str());
+        statement.prepare();
+        statement.bindParameter(x, 1);
+        statement.execute();
+        std::unique_ptr<IDADataObject> row(statement.newResultObject());
+        return statement.fetchInto(row.get()) ? row->attributeAt(1).asString().str() : std::string("no row");
+      }
+      IDAStatement statement(&store, text.c_str());
+      statement.prepare();
+      if (routine.shape == Routine::returns) {
+        statement.bindParameter(r, 1, IDABase::KIV_PARAM_OUTPUT);
+        statement.bindParameter(x, 2);
+      } else {
+        statement.bindParameter(x, 1, x.parameterType());
+        if (routine.shape != Routine::noOutput) statement.bindParameter(r, 2, IDABase::KIV_PARAM_OUTPUT);
+        if (routine.shape == Routine::block) statement.bindParameter(d, 3, IDABase::KIV_PARAM_OUTPUT);
+      }
+      statement.execute();
+      return routine.shape == Routine::noOutput ? std::string("ran") : r.asString().str();
+    } catch (const IException& e) {
+      const std::string said = e.text();
+      if (said.find(name) != std::string::npos) return "refused naming it";
+      return "error " + std::to_string(e.errorId()) + ": " + said;
+    }
+  };
+  makeAll(false);
+  for (const char* source : {"", "_inlined"}) {
+    for (const bool autoCommit : {true, false}) {
+      // Mapped and called once before the overloads came.
+      auto store = connected(std::string(kDsn) + source, autoCommit);
+      if (source == std::string() && autoCommit) {
+        for (std::size_t n = 0; n < std::size(inputs); ++n)
+          for (const Routine& routine : routines)
+            if (inputs[n].type && routine.shape != Routine::rows) call(*store, n, routine);
+        makeAll(true);
+      }
+      for (std::size_t n = 0; n < std::size(inputs); ++n) {
+        for (const Routine& routine : routines) {
+          admin_->executeSQL(in("DELETE FROM S.ran").c_str());
+          const std::string said = call(*store, n, routine);
+          if (!autoCommit) store->commit();
+          const long ran = count("SELECT count(*) FROM S.ran");
+          const long ranOwn = count(std::string("SELECT count(*) FROM S.ran WHERE t = '") +
+                                    (inputs[n].type ? inputs[n].type : "boolean") + "'");
+          const std::string where = std::string(inputs[n].kind) + " by " + routine.call + " on " + kDsn + source +
+                                    (autoCommit ? "" : " in a transaction");
+          if (!inputs[n].type) {
+            EXPECT_EQ(said, "refused naming it") << where << " => " << said << " (ran " << ran << ")";
+            EXPECT_EQ(ran, 0) << where << " => " << said << " (ran " << ran << ")";
+            continue;
+          }
+          std::string want = routine.shape == Routine::noOutput ? "ran" : inputs[n].type;
+          // Bytes given in-out to an integer cannot hold the integer that
+          // comes back: the routine ran, and the output is refused.
+          if (routine.shape == Routine::inOut && holdsBytes(inputs[n]))
+            want = "error " + std::to_string(IDA_MSG_OUTPUT_NOT_READABLE) +
+                   ": The value of output parameter x cannot be read as IString.";
+          EXPECT_EQ(said, want) << where << " => " << said << " (ran " << ran << ")";
+          EXPECT_EQ(ran, 1) << where << " => " << said << " (ran " << ran << ")";
+          EXPECT_EQ(ranOwn, 1) << where << " => " << said << " (ran " << ran << ")";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

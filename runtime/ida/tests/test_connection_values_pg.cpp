@@ -1,9 +1,11 @@
 // User names, passwords and data source names that hold the characters of
-// a connection string's own syntax, on the private PostgreSQL server: each
-// reaches the server as the one value it is, or is refused before any
-// connect when ODBC allows no such value.
+// a connection string's own syntax (; { } = and a driver's keys), on an
+// SQLite file and on the private PostgreSQL server, through the datastore
+// that generated C++ datastores are: each reaches its own database as the
+// one value it is, or is refused naming it before any connect.
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
+#include "ida/idasql.hpp"
 #include "ida/idsmcli.hpp"
 
 #include "kiv/testing/command.h"
@@ -13,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -46,19 +50,28 @@ CommandResult asSuperuser(const std::string& sql) {
                                   " -U postgres -d postgres -c " + shellWord(sql) + " 2>&1");
 }
 
-// What a connect as user with password raised, empty when it connected.
+// What a connect as user with password raised, empty when it connected;
+// once connected, whether `probe` ran there (a statement that only the
+// database meant can run).
 struct Outcome {
   bool connected = false;
+  bool probed = false;
   unsigned long id = 0;
   std::string text;
 };
 
-Outcome connectAs(const char* dataSource, const std::string& user, const std::string& password) {
+Outcome connectAs(const char* dataSource, const std::string& user, const std::string& password,
+                  const char* probe = nullptr) {
   Outcome outcome;
   IDatastoreODBC store(dataSource, nullptr);
   try {
     store.connect(user.c_str(), password.c_str());
     outcome.connected = store.isConnected();
+    if (probe) {
+      IDASQLStatement(store.sqlConnection()).executeDirect(probe);
+      outcome.probed = true;
+    }
+    store.rollback();
     store.disconnect();
   } catch (const IException& e) {
     outcome.id = e.errorId();
@@ -67,13 +80,94 @@ Outcome connectAs(const char* dataSource, const std::string& user, const std::st
   return outcome;
 }
 
+// Removes the world after the last test.
+class WorldEnd : public ::testing::Environment {
+public:
+  explicit WorldEnd(OdbcWorld* world) : world_(world) {}
+  void TearDown() override { delete world_; }
+
+private:
+  OdbcWorld* world_;
+};
+
+// A role name or password that holds the syntax of a connection string: a
+// separator, braces, a key with its value.
+const std::vector<std::string>& syntaxValues(const std::string& otherFile) {
+  static const std::vector<std::string> values = {
+      "x;Database=" + otherFile + ";", "x;Database=" + otherFile, "{x}", "}}", "{brace", "a;b", "k=v", "x;UID=kiv;PWD=kiv"};
+  return values;
+}
+
+// The SQLite driver reads no braces: a user name or password spliced into
+// its connection string, even braced, would name another database file
+// (and without the closing ";" make a stray file named with a "}"). As
+// values of their own they name nothing; the driver ignores both.
+// The program's one world (the ODBC installer library keeps the first
+// configuration it reads): the sample's data sources and the SQLite pair.
+OdbcWorld* world() {
+  static OdbcWorld* made = nullptr;
+  if (made == nullptr) {
+    made = new OdbcWorld;
+    ::testing::AddGlobalTestEnvironment(new WorldEnd(made));
+  }
+  return made;
+}
+
+class SqliteConnectionValues : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    world_ = world();
+    own_ = world_->dir() / "own.sqlite";
+    other_ = world_->dir() / "other.sqlite";
+    for (const auto& [file, table] : {std::pair{own_, "kiv_own"}, std::pair{other_, "kiv_other"}}) {
+      CommandResult made = kiv::testing::runCommand("sqlite3 " + shellWord(file.string()) + " " +
+                                                    shellWord(std::string("CREATE TABLE ") + table + "(x)") + " 2>&1");
+      ASSERT_EQ(made.status, 0) << made.output;
+    }
+    world_->addDataSource("kiv_own", OdbcWorld::kSqliteDriver, {{"Database", own_.string()}});
+  }
+
+  static inline OdbcWorld* world_ = nullptr;
+  static inline std::filesystem::path own_;
+  static inline std::filesystem::path other_;
+};
+
+TEST_F(SqliteConnectionValues, UserAndPasswordNameNoOtherDatabase) {
+  for (const std::string& value : syntaxValues(other_.string())) {
+    for (bool asUser : {true, false}) {
+      SCOPED_TRACE((asUser ? "user " : "password ") + value);
+      Outcome outcome = asUser ? connectAs("kiv_own", value, "", "SELECT x FROM kiv_own")
+                               : connectAs("kiv_own", "kiv", value, "SELECT x FROM kiv_own");
+      EXPECT_TRUE(outcome.connected) << outcome.text;
+      EXPECT_TRUE(outcome.probed) << outcome.text;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(other_.string() + "}"));
+}
+
+// Values a connect call cannot carry whole are refused naming them, the
+// password by what it is and never by its text.
+TEST_F(SqliteConnectionValues, ValuesTooLongForTheCallAreRefusedNamingThem) {
+  const std::string longName = "kiv_own_" + std::string(30, 'n');
+  Outcome name = connectAs(longName.c_str(), "kiv", "kiv");
+  EXPECT_EQ(name.id, IDA_MSG_DATA_SOURCE_NAME_TOO_LONG) << name.text;
+  EXPECT_NE(name.text.find("\"" + longName + "\""), std::string::npos) << name.text;
+
+  Outcome user = connectAs("kiv_own", std::string(32768, 'u'), "kiv");
+  EXPECT_EQ(user.id, IDA_MSG_USER_NAME_TOO_LONG) << user.text;
+  EXPECT_NE(user.text.find("32768"), std::string::npos) << user.text;
+
+  Outcome password = connectAs("kiv_own", "kiv", std::string(40000, 'p'));
+  EXPECT_EQ(password.id, IDA_MSG_PASSWORD_TOO_LONG) << password.text;
+  EXPECT_EQ(password.text.find("ppp"), std::string::npos) << password.text;
+
+  // The longest values go through.
+  EXPECT_TRUE(connectAs("kiv_own", std::string(32767, 'u'), std::string(32767, 'p')).connected);
+}
+
 class ConnectionValues : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { world_ = new OdbcWorld; }
-  static void TearDownTestSuite() {
-    delete world_;
-    world_ = nullptr;
-  }
+  static void SetUpTestSuite() { world_ = world(); }
 
   void SetUp() override {
     KIV_REQUIRE_PG();
@@ -113,6 +207,25 @@ TEST_F(ConnectionValues, PasswordsWithTheSyntaxCharactersConnect) {
     Outcome wrong = connectAs(OdbcWorld::kPgDsn, role, password + "x");
     EXPECT_FALSE(wrong.connected);
     EXPECT_NE(wrong.text.find("password authentication failed"), std::string::npos) << wrong.text;
+  }
+}
+
+// Roles whose names hold the syntax log in as themselves, each with a
+// password that holds it too: psqlODBC would keep the braces of a braced
+// name, and a name or password spliced as it stands would carry keys.
+TEST_F(ConnectionValues, RolesNamedWithTheSyntaxCharactersLogInAsThemselves) {
+  const std::vector<std::pair<std::string, std::string>> roles = {
+      {"kiv;Port=1;", "x;Port=1;"}, {"{kiv}", "{x}"}, {"kiv}", "}}"}, {"k=v", "k=v;PWD=kiv"},
+      {"x;Database=postgres;", "x;Database=postgres"}};
+  for (const auto& [stem, password] : roles) {
+    SCOPED_TRACE(stem + " / " + password);
+    const std::string role = makeRole(stem, password);
+    Outcome right = connectAs(OdbcWorld::kPgDsn, role, password,
+                              ("DO $$BEGIN IF current_user <> " + sqlText(role) +
+                               " THEN RAISE EXCEPTION 'logged in as another'; END IF; END$$")
+                                  .c_str());
+    EXPECT_TRUE(right.connected) << right.text;
+    EXPECT_TRUE(right.probed) << right.text;
   }
 }
 

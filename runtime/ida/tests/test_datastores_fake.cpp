@@ -85,14 +85,51 @@ TEST_F(FakeDatastore, ConnectCallsFollowNameUserAndPrompt) {
     EXPECT_EQ(fake.calls("SQLDriverConnect"), 0);
   }
   {
-    // A user without a password still gets its empty password clause.
-    IDatastoreSkarn store("db", "X=1;");
+    // A user name and password go as values of their own, whatever the
+    // prompt: the fake notes their lengths (user as the option, password as
+    // the number), never a connection string.
+    IDatastoreSkarn store("db", nullptr);
     store.connect("db", "ann", "");
-    EXPECT_EQ(fake.lastText("SQLDriverConnect"), "DSN=db;UID=ann;PWD=;X=1;");
+    EXPECT_EQ(fake.lastText("SQLConnect"), "db");
+    EXPECT_EQ(fake.lastOption("SQLConnect"), 3);
     store.setDriverPrompt(IDABase::KIV_DRIVER_COMPLETE_REQUIRED);
     store.connect("db", "ann", "pw");
+    EXPECT_EQ(fake.lastNumber("SQLConnect"), 2);
+    EXPECT_EQ(fake.calls("SQLDriverConnect"), 0);
+  }
+  {
+    // Further attributes go only in a connection string: a user name and
+    // password join them there only as plain values; one the string would
+    // read as more than itself is refused naming which, nothing sent.
+    IDatastoreSkarn store("db", "X=1;");
+    store.connect("db", "ann", "pw");
     EXPECT_EQ(fake.lastText("SQLDriverConnect"), "DSN=db;UID=ann;PWD=pw;X=1;");
-    EXPECT_EQ(fake.lastOption("SQLDriverConnect"), SQL_DRIVER_COMPLETE_REQUIRED);
+    store.disconnect();
+    const int sent = fake.calls("SQLDriverConnect");
+    const struct {
+      const char* user;
+      const char* password;
+      const char* which;
+    } refused[] = {{"ann;Database=/x.db", "pw", "user name"}, {"ann", "p;w", "password"},
+                   {"{ann}", "pw", "user name"},            {"ann", "p=w", "password"},
+                   {"ann ", "pw", "user name"},             {"ann", " pw", "password"}};
+    for (const auto& c : refused) {
+      try {
+        store.connect("db", c.user, c.password);
+        ADD_FAILURE() << "connected as " << c.user;
+      } catch (const IDAConnectFailed& e) {
+        EXPECT_EQ(e.errorId(), IDA_MSG_ATTRIBUTES_WITH_USER);
+        const std::string text = e.text();
+        EXPECT_NE(text.find("\"db\""), std::string::npos) << text;
+        EXPECT_NE(text.find(c.which), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.password), std::string::npos) << text;
+      }
+      EXPECT_FALSE(store.isConnected());
+    }
+    EXPECT_EQ(fake.calls("SQLDriverConnect"), sent);
+    // Without them the attributes go as before.
+    store.connect(nullptr);
+    EXPECT_EQ(fake.lastText("SQLDriverConnect"), "DSN=db;X=1;");
   }
 }
 
@@ -177,7 +214,7 @@ TEST_F(FakeDatastore, ReadOnlyDatastoreDisconnectsWithoutCommitOnDestruction) {
     IDatastore store("db", "ann", "pw");
     EXPECT_EQ(store.accessMode(), IDABase::KIV_MODE_READ_ONLY);
     store.connect(nullptr);
-    EXPECT_EQ(fake.lastText("SQLDriverConnect"), "DSN=db;UID=ann;PWD=pw;");
+    EXPECT_EQ(fake.lastText("SQLConnect"), "db");
     store.setActionOnDestruct(IDatastoreBase::commitOnDestruct);
   }
   EXPECT_EQ(fake.calls("SQLTransact"), 0);

@@ -286,10 +286,12 @@ TEST_F(CppTemplatesTest, EmbeddedSqlSourceMatchesTheMapping) {
     const std::string host = "_HV_BUFFER" + std::to_string(++n);
     columns.push_back(column);
     hosts.push_back(":" + host + " :" + host + "_IND");
-    if (a->isDataId()) keyConditions.push_back(column + " = :" + host + " :" + host + "_IND");
+    // Columns read or compared are named through their table; those SET
+    // writes stay bare.
+    if (a->isDataId()) keyConditions.push_back("products." + column + " = :" + host + " :" + host + "_IND");
     else {
       updates.push_back(column + " = :" + host + " :" + host + "_IND");
-      selected.push_back(column);
+      selected.push_back("products." + column);
     }
     // Each attribute's host variable is declared with its host type.
     std::string type = a->getHostBufferType().str();
@@ -310,7 +312,7 @@ TEST_F(CppTemplatesTest, EmbeddedSqlSourceMatchesTheMapping) {
             std::string::npos) << sqx;
   std::vector<std::string> into;
   for (int i = 2; i <= n; ++i) into.push_back(":_HV_BUFFER" + std::to_string(i) + " :_HV_BUFFER" + std::to_string(i) + "_IND");
-  EXPECT_NE(sqx.find("EXEC SQL SELECT " + join(selected) + " INTO " + join(into) + " FROM products WHERE product_id = :_HV_BUFFER1"),
+  EXPECT_NE(sqx.find("EXEC SQL SELECT " + join(selected) + " INTO " + join(into) + " FROM products WHERE products.product_id = :_HV_BUFFER1"),
             std::string::npos) << sqx;
   // The predefined query's argument has a host variable of its own.
   EXPECT_NE(sqx.find("_HV_PDQ1_PARM1"), std::string::npos) << sqx;

@@ -107,9 +107,9 @@ protected:
 
 TEST_F(HostileMapping, QuotesInsideNamesAreDoubledInEveryStatement) {
   ClassInfo* cls = classOver("k\" IS NOT NULL OR \"k", "v\"; DROP TABLE t; --");
-  EXPECT_EQ(statementOf(cls, "del"), "DELETE FROM \"t\"\"x\" WHERE \"k\"\" IS NOT NULL OR \"\"k\" = ?");
-  EXPECT_EQ(statementOf(cls, "updateAll"),
-            "UPDATE \"t\"\"x\" SET \"v\"\"; DROP TABLE t; --\" = ? WHERE \"k\"\" IS NOT NULL OR \"\"k\" = ?");
+  EXPECT_EQ(statementOf(cls, "del"), "DELETE FROM \"t\"\"x\" WHERE \"t\"\"x\".\"k\"\" IS NOT NULL OR \"\"k\" = ?");
+  EXPECT_EQ(statementOf(cls, "updateAll"), "UPDATE \"t\"\"x\" SET \"v\"\"; DROP TABLE t; --\" = ? WHERE "
+                                           "\"t\"\"x\".\"k\"\" IS NOT NULL OR \"\"k\" = ?");
 }
 
 TEST_F(HostileMapping, AnOldFileWithUndoubledStatementsIsReadWithSafeOnes) {

@@ -125,7 +125,10 @@ protected:
                    const std::string& genDirectory = ".", const std::function<void(ClassInfo*)>& edit = {},
                    genLanguage language = langCpp) {
     codaModel* model = codaModel::instance();
-    model->reset();
+    // A new mapping each time, as File > New makes one: a test edits the
+    // file between two saves, which the same session would refuse to save
+    // over.
+    model->startNewSession();
     for (const std::string& name : classes) {
       IString tableName = IString(name).upperCase();
       auto* table = new tableInfo(QualName(tableName, "OWNER", "STORES", dbSkarn, "", "", "", false), "", false);

@@ -4,19 +4,31 @@
 // reach Qt's shortcut map as a user's do, and the button that the letter
 // belongs to must be the one, alone, that gets it.
 #include "core/model/classinfo.hpp"
+#include "core/model/kivmessages.hpp"
+#include "framework/kivmsgbox.hpp"
 #include "methods/methodsummary.hpp"
+#include "methods/pdqnotebook.hpp"
+#include "methods/spdialogs.hpp"
 #include "methods/spsummary.hpp"
+#include "methods/statementview.hpp"
+#include "resources/guiids.hpp"
 #include "notebook_fixture.hpp"
 #include "trellis-gui/ikeyboard.hpp"
 #include "xvfb_server.hpp"
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcutEvent>
 #include <QTest>
 
+// X11 last: its macros (None, Bool) clash with Qt's names.
+#include "xkeys.hpp"
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -155,4 +167,101 @@ TEST_F(KeysOnX, EachButtonOfTheManagerMethodsAnswersItsOwnLetter) {
   expectEachButtonAnswersItsOwnLetter(display_, frame, 12);
   frame->close();
   kivtest::processEvents();
+}
+
+// New stored procedure opens with the keyboard in the Name field, and the
+// Name label's letter leads back to it from anywhere in the window.
+TEST_F(KeysOnX, NewStoredProcedureOpensInItsNameWhichItsLabelsLetterReaches) {
+  ClassInfo* orders = cls("Orders");
+  ASSERT_NE(orders, nullptr);
+  StoredProcedureAddDlg* frame = StoredProcedureAddDlg::open(desktop(), orders->getDbInfo());
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QLabel* label = nullptr;
+  for (QLabel* each : frame->findChildren<QLabel*>())
+    if (IKeyboard::withoutMnemonic(each->text()).startsWith("Name") && qobject_cast<QLineEdit*>(each->buddy()))
+      label = each;
+  ASSERT_NE(label, nullptr) << "the Name label names no field";
+  auto* name = qobject_cast<QLineEdit*>(label->buddy());
+  kivtest::saveShot(frame, "new-stored-procedure-keys");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == name; }, 5000))
+      << "focus on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+  xkeys::type(display_, "ab");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return name->text() == "ab"; }, 5000)) << name->text().toStdString();
+
+  const QChar letter = IKeyboard::mnemonicOf(label->text());
+  ASSERT_FALSE(letter.isNull()) << label->text().toStdString();
+  for (QPushButton* button : frame->findChildren<QPushButton*>())
+    EXPECT_NE(IKeyboard::mnemonicOf(button->text()), letter) << button->text().toStdString();
+  xkeys::press(display_, XK_Tab);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != name; }, 5000));
+  xkeys::pressAlt(display_, letter);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == name; }, 5000)) << "Alt+" << letter.toLatin1();
+  frame->close();
+  kivtest::processEvents();
+}
+
+// Escape in a new predefined query's notebook: with nothing typed it
+// closes; with a name and a statement typed (not yet validated, so that OK
+// cannot take them) it asks first, as the other notebooks ask about their
+// changes. No closes, Cancel stays, Yes stays and says what OK waits for.
+TEST_F(KeysOnX, EscapeInANewQueryAsksBeforeTypingIsLost) {
+  ClassInfo* orders = cls("Orders");
+  ASSERT_NE(orders, nullptr);
+  const struct {
+    const char* name;
+    bool typed;
+    IMessageBox::Response answer;  // unknown: no question
+    bool closes;
+  } cases[] = {{"nothing typed", false, IMessageBox::unknown, true},
+               {"typed, Cancel", true, IMessageBox::cancel, false},
+               {"typed, Yes", true, IMessageBox::yes, false},
+               {"typed, No", true, IMessageBox::no, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    PdqNotebook* frame = PdqNotebook::open(desktop(), orders, nullptr);
+    ASSERT_NE(frame, nullptr);
+    QPointer<PdqNotebook> open(frame);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    PdqStatementPage* page = static_cast<PdqNotebookControl*>(frame->notebook())->statementPage();
+    QWidget* name = page->nameField()->entryField();
+    QWidget* statement = page->statementView()->editControl();
+    if (c.typed) {
+      name->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == name; }, 5000));
+      xkeys::type(display_, "cheap");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return page->nameField()->controlValue() == "cheap"; }, 5000));
+      statement->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == statement; }, 5000));
+      xkeys::type(display_, "WHERE id = 3");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return page->statementView()->controlValue() == "WHERE id = 3"; }, 5000))
+          << page->statementView()->controlValue();
+      boxes.answer(c.answer);
+    }
+    xkeys::press(display_, XK_Escape);
+    if (c.closes)
+      EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, 5000));
+    else
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.shown().empty(); }, 5000));
+    kivtest::processEvents();
+    if (c.answer == IMessageBox::unknown) {
+      EXPECT_TRUE(boxes.shown().empty());
+    } else {
+      ASSERT_FALSE(boxes.shown().empty()) << "Escape asked nothing";
+      EXPECT_EQ(boxes.shown().front().number, kMsgApplyChanges);
+    }
+    if (c.answer == IMessageBox::yes) {
+      ASSERT_EQ(boxes.shown().size(), 2u);
+      EXPECT_EQ(boxes.last().text, KivMessages::instance()->loadString(kMsgValidateClause));
+      EXPECT_EQ(QApplication::focusWidget(), statement);
+    }
+    EXPECT_EQ(open.isNull() || !open->isVisible(), c.closes);
+    if (!open.isNull()) delete open.data();
+    kivtest::processEvents();
+  }
 }

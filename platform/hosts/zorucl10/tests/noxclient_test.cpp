@@ -180,6 +180,44 @@ TEST(NoxClient, GivesUpOnAnIdeThatNeverAnswersTheHello) {
   EXPECT_EQ(callbacks.ended, 0);
 }
 
+// The limit counts the line, not its end: an answer of exactly
+// maxLineLength bytes is taken whether "\n" or "\r\n" ends it, one byte
+// more ends the connection. The IDE here writes its bytes itself, so the
+// client's reader is measured against a reading of the wire of its own.
+TEST(NoxClient, TakesALineOfTheLimitWithEitherLineEndAndNoByteMore) {
+  const struct {
+    const char* name;
+    std::size_t length;  // of the line, its end not counted
+    const char* end;
+    bool taken;
+  } cases[] = {{"at the limit", noxwire::maxLineLength, "\n", true},
+               {"at the limit, carriage return", noxwire::maxLineLength, "\r\n", true},
+               {"one past", noxwire::maxLineLength + 1, "\n", false},
+               {"one past, carriage return", noxwire::maxLineLength + 1, "\r\n", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ide ide;
+    Callbacks callbacks;
+    std::unique_ptr<noxClient> client = welcomed(ide, callbacks);
+    client->setAnswerTimeout(std::chrono::seconds(60));
+    auto answer = std::async(std::launch::async, [&] { return names(client->queryFiles()); });
+    std::vector<std::string> request = ide.read();
+    ASSERT_EQ(request.size(), 2u);
+    const std::string head = "files\t" + request[1] + "\t";
+    const std::string name(c.length - head.size(), 'n');
+    ide.sendBytes(head + name + c.end);
+    if (c.taken) {
+      EXPECT_EQ(answer.get(), std::vector<std::string>{name});
+      EXPECT_EQ(callbacks.ended, 0);
+    } else {
+      EXPECT_THROW(answer.get(), IAccessError);
+      // The end is reported after the waiting request has been let go.
+      for (int i = 0; i < 1000 && callbacks.ended == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_EQ(callbacks.ended, 1);
+    }
+  }
+}
+
 TEST(NoxClient, AnOverlongLineOrTheIdesGoingEndsTheConnectionAndIsReported) {
   for (bool overlong : {true, false}) {
     SCOPED_TRACE(overlong ? "overlong line" : "closed");

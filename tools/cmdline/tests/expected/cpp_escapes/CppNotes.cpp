@@ -116,7 +116,7 @@ IString CppNotesDataId::asString() const {
 IBoolean CppNotes::retrieve(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeId(IDABase::KIV_PARAM_INPUT));
-  IDAQueryStatement statement(&datastore, "SELECT \"prÃ©nom\", \"café\", \"re\u2066mark\u2069\" FROM \"notes\" WHERE \"id\" = ? ");
+  IDAQueryStatement statement(&datastore, "SELECT \"notes\".\"prÃ©nom\", \"notes\".\"café\", \"notes\".\"re\u2066mark\u2069\" FROM \"notes\" WHERE \"notes\".\"id\" = ? ");
   statement.prepare();
   statement.fetchAsText(1);
   statement.fetchAsText(2);
@@ -167,7 +167,7 @@ long CppNotes::add(IDatastoreBaseCLI& datastore) {
 long CppNotes::del(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeId(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "DELETE FROM \"notes\" WHERE \"id\" = ? ");
+  IDAStatement statement(&datastore, "DELETE FROM \"notes\" WHERE \"notes\".\"id\" = ? ");
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -183,7 +183,7 @@ long CppNotes::updateAll(IDatastoreBaseCLI& datastore) {
   parameters.addAttribute(attributeCafe(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeRemark(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeId(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "UPDATE \"notes\" SET \"prÃ©nom\" = ?, \"café\" = ?, \"re\u2066mark\u2069\" = ? WHERE \"id\" = ? ");
+  IDAStatement statement(&datastore, "UPDATE \"notes\" SET \"prÃ©nom\" = ?, \"café\" = ?, \"re\u2066mark\u2069\" = ? WHERE \"notes\".\"id\" = ? ");
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -219,7 +219,7 @@ unsigned long CppNotesManagerBase::select(IDatastoreBaseCLI& datastore, const IS
 
 unsigned long CppNotesManager::selectAll(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
-  return select(datastore, "SELECT \"id\", \"prÃ©nom\", \"café\", \"re\u2066mark\u2069\" FROM \"notes\"", parameters);
+  return select(datastore, "SELECT \"notes\".\"id\", \"notes\".\"prÃ©nom\", \"notes\".\"café\", \"notes\".\"re\u2066mark\u2069\" FROM \"notes\"", parameters);
 }
 
 unsigned long CppNotesManager::ByName(IDatastoreBaseCLI& datastore, const IString& name, const char* sqlSuffix) {
@@ -229,7 +229,7 @@ unsigned long CppNotesManager::ByName(IDatastoreBaseCLI& datastore, const IStrin
     value.setAsString(name);
     parameters.addAttribute(value);
   }
-  IString text("SELECT \"id\", \"prÃ©nom\", \"café\", \"re\u2066mark\u2069\" FROM \"notes\" WHERE \"prÃ©nom\" = ? AND \"café\" <> '\u001Bx\u202Ey'");
+  IString text("SELECT \"notes\".\"id\", \"notes\".\"prÃ©nom\", \"notes\".\"café\", \"notes\".\"re\u2066mark\u2069\" FROM \"notes\" WHERE \"prÃ©nom\" = ? AND \"café\" <> '\u001Bx\u202Ey'");
   if (sqlSuffix) text += IString(" ") + sqlSuffix;
   return select(datastore, text, parameters);
 }
@@ -253,5 +253,5 @@ unsigned long CppNotesDataIdManagerBase::select(IDatastoreBaseCLI& datastore, co
 }
 
 unsigned long CppNotesDataIdManager::selectAll(IDatastoreBaseCLI& datastore) {
-  return select(datastore, "SELECT \"id\" FROM \"notes\"", IDADataObject());
+  return select(datastore, "SELECT \"notes\".\"id\" FROM \"notes\"", IDADataObject());
 }

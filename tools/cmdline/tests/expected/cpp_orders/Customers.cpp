@@ -201,7 +201,7 @@ IString CustomersDataId::asString() const {
 IBoolean Customers::retrieve(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeCustomer_id(IDABase::KIV_PARAM_INPUT));
-  IDAQueryStatement statement(&datastore, "SELECT \"name\", \"email\", \"country\", \"phone\", \"credit_limit\", \"birth_date\", \"created_at\", \"notes\" FROM \"customers\" WHERE \"customer_id\" = ? ");
+  IDAQueryStatement statement(&datastore, "SELECT \"customers\".\"name\", \"customers\".\"email\", \"customers\".\"country\", \"customers\".\"phone\", \"customers\".\"credit_limit\", \"customers\".\"birth_date\", \"customers\".\"created_at\", \"customers\".\"notes\" FROM \"customers\" WHERE \"customers\".\"customer_id\" = ? ");
   statement.prepare();
   statement.fetchAsText(1);
   statement.fetchAsText(2);
@@ -287,7 +287,7 @@ long Customers::add(IDatastoreBaseCLI& datastore) {
 long Customers::del(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeCustomer_id(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "DELETE FROM \"customers\" WHERE \"customer_id\" = ? ");
+  IDAStatement statement(&datastore, "DELETE FROM \"customers\" WHERE \"customers\".\"customer_id\" = ? ");
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -308,7 +308,7 @@ long Customers::updateAll(IDatastoreBaseCLI& datastore) {
   parameters.addAttribute(attributeCreated_at(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeNotes(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeCustomer_id(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "UPDATE \"customers\" SET \"name\" = ?, \"email\" = ?, \"country\" = ?, \"phone\" = ?, \"credit_limit\" = ?, \"birth_date\" = ?, \"created_at\" = ?, \"notes\" = ? WHERE \"customer_id\" = ? ");
+  IDAStatement statement(&datastore, "UPDATE \"customers\" SET \"name\" = ?, \"email\" = ?, \"country\" = ?, \"phone\" = ?, \"credit_limit\" = ?, \"birth_date\" = ?, \"created_at\" = ?, \"notes\" = ? WHERE \"customers\".\"customer_id\" = ? ");
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -354,7 +354,7 @@ unsigned long CustomersManagerBase::select(IDatastoreBaseCLI& datastore, const I
 
 unsigned long CustomersManager::selectAll(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
-  return select(datastore, "SELECT \"customer_id\", \"name\", \"email\", \"country\", \"phone\", \"credit_limit\", \"birth_date\", \"created_at\", \"notes\" FROM \"customers\"", parameters);
+  return select(datastore, "SELECT \"customers\".\"customer_id\", \"customers\".\"name\", \"customers\".\"email\", \"customers\".\"country\", \"customers\".\"phone\", \"customers\".\"credit_limit\", \"customers\".\"birth_date\", \"customers\".\"created_at\", \"customers\".\"notes\" FROM \"customers\"", parameters);
 }
 
 unsigned long CustomersDataIdManagerBase::select(IDatastoreBaseCLI& datastore, const IString& text,
@@ -376,5 +376,5 @@ unsigned long CustomersDataIdManagerBase::select(IDatastoreBaseCLI& datastore, c
 }
 
 unsigned long CustomersDataIdManager::selectAll(IDatastoreBaseCLI& datastore) {
-  return select(datastore, "SELECT \"customer_id\" FROM \"customers\"", IDADataObject());
+  return select(datastore, "SELECT \"customers\".\"customer_id\" FROM \"customers\"", IDADataObject());
 }

@@ -147,7 +147,7 @@ IBoolean Order_lines::retrieve(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeOrder_id(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeLine_no(IDABase::KIV_PARAM_INPUT));
-  IDAQueryStatement statement(&datastore, "SELECT \"product_id\", \"quantity\", \"unit_price\" FROM \"order_lines\" WHERE \"order_id\" = ? AND \"line_no\" = ? ");
+  IDAQueryStatement statement(&datastore, "SELECT \"order_lines\".\"product_id\", \"order_lines\".\"quantity\", \"order_lines\".\"unit_price\" FROM \"order_lines\" WHERE \"order_lines\".\"order_id\" = ? AND \"order_lines\".\"line_no\" = ? ");
   statement.prepare();
   statement.fetchAsWholeNumber(1);
   statement.fetchAsWholeNumber(2);
@@ -202,7 +202,7 @@ long Order_lines::del(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeOrder_id(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeLine_no(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "DELETE FROM \"order_lines\" WHERE \"order_id\" = ? AND \"line_no\" = ? ");
+  IDAStatement statement(&datastore, "DELETE FROM \"order_lines\" WHERE \"order_lines\".\"order_id\" = ? AND \"order_lines\".\"line_no\" = ? ");
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -220,7 +220,7 @@ long Order_lines::updateAll(IDatastoreBaseCLI& datastore) {
   parameters.addAttribute(attributeUnit_price(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeOrder_id(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeLine_no(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "UPDATE \"order_lines\" SET \"product_id\" = ?, \"quantity\" = ?, \"unit_price\" = ? WHERE \"order_id\" = ? AND \"line_no\" = ? ");
+  IDAStatement statement(&datastore, "UPDATE \"order_lines\" SET \"product_id\" = ?, \"quantity\" = ?, \"unit_price\" = ? WHERE \"order_lines\".\"order_id\" = ? AND \"order_lines\".\"line_no\" = ? ");
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -258,7 +258,7 @@ unsigned long Order_linesManagerBase::select(IDatastoreBaseCLI& datastore, const
 
 unsigned long Order_linesManager::selectAll(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
-  return select(datastore, "SELECT \"order_id\", \"line_no\", \"product_id\", \"quantity\", \"unit_price\" FROM \"order_lines\"", parameters);
+  return select(datastore, "SELECT \"order_lines\".\"order_id\", \"order_lines\".\"line_no\", \"order_lines\".\"product_id\", \"order_lines\".\"quantity\", \"order_lines\".\"unit_price\" FROM \"order_lines\"", parameters);
 }
 
 unsigned long Order_linesDataIdManagerBase::select(IDatastoreBaseCLI& datastore, const IString& text,
@@ -281,5 +281,5 @@ unsigned long Order_linesDataIdManagerBase::select(IDatastoreBaseCLI& datastore,
 }
 
 unsigned long Order_linesDataIdManager::selectAll(IDatastoreBaseCLI& datastore) {
-  return select(datastore, "SELECT \"order_id\", \"line_no\" FROM \"order_lines\"", IDADataObject());
+  return select(datastore, "SELECT \"order_lines\".\"order_id\", \"order_lines\".\"line_no\" FROM \"order_lines\"", IDADataObject());
 }

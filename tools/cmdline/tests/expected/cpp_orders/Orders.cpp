@@ -184,7 +184,7 @@ IString OrdersDataId::asString() const {
 IBoolean Orders::retrieve(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeOrder_id(IDABase::KIV_PARAM_INPUT));
-  IDAQueryStatement statement(&datastore, "SELECT \"customer_id\", \"order_date\", \"delivery_time\", \"shipped_at\", \"status\", \"discount\", \"remark\" FROM \"orders\" WHERE \"order_id\" = ? ");
+  IDAQueryStatement statement(&datastore, "SELECT \"orders\".\"customer_id\", \"orders\".\"order_date\", \"orders\".\"delivery_time\", \"orders\".\"shipped_at\", \"orders\".\"status\", \"orders\".\"discount\", \"orders\".\"remark\" FROM \"orders\" WHERE \"orders\".\"order_id\" = ? ");
   statement.prepare();
   statement.fetchAsWholeNumber(1);
   statement.fetchAsStoredText(2);
@@ -263,7 +263,7 @@ long Orders::add(IDatastoreBaseCLI& datastore) {
 long Orders::del(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeOrder_id(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "DELETE FROM \"orders\" WHERE \"order_id\" = ? ");
+  IDAStatement statement(&datastore, "DELETE FROM \"orders\" WHERE \"orders\".\"order_id\" = ? ");
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -283,7 +283,7 @@ long Orders::updateAll(IDatastoreBaseCLI& datastore) {
   parameters.addAttribute(attributeDiscount(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeRemark(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeOrder_id(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "UPDATE \"orders\" SET \"customer_id\" = ?, \"order_date\" = ?, \"delivery_time\" = ?, \"shipped_at\" = ?, \"status\" = ?, \"discount\" = ?, \"remark\" = ? WHERE \"order_id\" = ? ");
+  IDAStatement statement(&datastore, "UPDATE \"orders\" SET \"customer_id\" = ?, \"order_date\" = ?, \"delivery_time\" = ?, \"shipped_at\" = ?, \"status\" = ?, \"discount\" = ?, \"remark\" = ? WHERE \"orders\".\"order_id\" = ? ");
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -327,7 +327,7 @@ unsigned long OrdersManagerBase::select(IDatastoreBaseCLI& datastore, const IStr
 
 unsigned long OrdersManager::selectAll(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
-  return select(datastore, "SELECT \"order_id\", \"customer_id\", \"order_date\", \"delivery_time\", \"shipped_at\", \"status\", \"discount\", \"remark\" FROM \"orders\"", parameters);
+  return select(datastore, "SELECT \"orders\".\"order_id\", \"orders\".\"customer_id\", \"orders\".\"order_date\", \"orders\".\"delivery_time\", \"orders\".\"shipped_at\", \"orders\".\"status\", \"orders\".\"discount\", \"orders\".\"remark\" FROM \"orders\"", parameters);
 }
 
 unsigned long OrdersDataIdManagerBase::select(IDatastoreBaseCLI& datastore, const IString& text,
@@ -349,5 +349,5 @@ unsigned long OrdersDataIdManagerBase::select(IDatastoreBaseCLI& datastore, cons
 }
 
 unsigned long OrdersDataIdManager::selectAll(IDatastoreBaseCLI& datastore) {
-  return select(datastore, "SELECT \"order_id\" FROM \"orders\"", IDADataObject());
+  return select(datastore, "SELECT \"orders\".\"order_id\" FROM \"orders\"", IDADataObject());
 }

@@ -201,7 +201,7 @@ IString ProductsDataId::asString() const {
 IBoolean Products::retrieve(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeProduct_id(IDABase::KIV_PARAM_INPUT));
-  IDAQueryStatement statement(&datastore, "SELECT \"sku\", \"name\", \"unit_price\", \"weight_kg\", \"rating\", \"stock\", \"picture\", \"description\" FROM \"products\" WHERE \"product_id\" = ? ");
+  IDAQueryStatement statement(&datastore, "SELECT \"products\".\"sku\", \"products\".\"name\", \"products\".\"unit_price\", \"products\".\"weight_kg\", \"products\".\"rating\", \"products\".\"stock\", \"products\".\"picture\", \"products\".\"description\" FROM \"products\" WHERE \"products\".\"product_id\" = ? ");
   statement.prepare();
   statement.fetchAsText(1);
   statement.fetchAsText(2);
@@ -286,7 +286,7 @@ long Products::add(IDatastoreBaseCLI& datastore) {
 long Products::del(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeProduct_id(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "DELETE FROM \"products\" WHERE \"product_id\" = ? ");
+  IDAStatement statement(&datastore, "DELETE FROM \"products\" WHERE \"products\".\"product_id\" = ? ");
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -307,7 +307,7 @@ long Products::updateAll(IDatastoreBaseCLI& datastore) {
   parameters.addAttribute(attributePicture(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeDescription(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeProduct_id(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "UPDATE \"products\" SET \"sku\" = ?, \"name\" = ?, \"unit_price\" = ?, \"weight_kg\" = ?, \"rating\" = ?, \"stock\" = ?, \"picture\" = ?, \"description\" = ? WHERE \"product_id\" = ? ");
+  IDAStatement statement(&datastore, "UPDATE \"products\" SET \"sku\" = ?, \"name\" = ?, \"unit_price\" = ?, \"weight_kg\" = ?, \"rating\" = ?, \"stock\" = ?, \"picture\" = ?, \"description\" = ? WHERE \"products\".\"product_id\" = ? ");
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -352,7 +352,7 @@ unsigned long ProductsManagerBase::select(IDatastoreBaseCLI& datastore, const IS
 
 unsigned long ProductsManager::selectAll(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
-  return select(datastore, "SELECT \"product_id\", \"sku\", \"name\", \"unit_price\", \"weight_kg\", \"rating\", \"stock\", \"picture\", \"description\" FROM \"products\"", parameters);
+  return select(datastore, "SELECT \"products\".\"product_id\", \"products\".\"sku\", \"products\".\"name\", \"products\".\"unit_price\", \"products\".\"weight_kg\", \"products\".\"rating\", \"products\".\"stock\", \"products\".\"picture\", \"products\".\"description\" FROM \"products\"", parameters);
 }
 
 unsigned long ProductsManager::CheaperThan(IDatastoreBaseCLI& datastore, const IBinaryCodedDecimal& maxPrice, const char* sqlSuffix) {
@@ -362,7 +362,7 @@ unsigned long ProductsManager::CheaperThan(IDatastoreBaseCLI& datastore, const I
     value.setAsDecimal(maxPrice);
     parameters.addAttribute(value);
   }
-  IString text("SELECT \"product_id\", \"sku\", \"name\", \"unit_price\", \"weight_kg\", \"rating\", \"stock\", \"picture\", \"description\" FROM \"products\" WHERE unit_price < ? ORDER BY unit_price");
+  IString text("SELECT \"products\".\"product_id\", \"products\".\"sku\", \"products\".\"name\", \"products\".\"unit_price\", \"products\".\"weight_kg\", \"products\".\"rating\", \"products\".\"stock\", \"products\".\"picture\", \"products\".\"description\" FROM \"products\" WHERE unit_price < ? ORDER BY unit_price");
   if (sqlSuffix) text += IString(" ") + sqlSuffix;
   return select(datastore, text, parameters);
 }
@@ -386,5 +386,5 @@ unsigned long ProductsDataIdManagerBase::select(IDatastoreBaseCLI& datastore, co
 }
 
 unsigned long ProductsDataIdManager::selectAll(IDatastoreBaseCLI& datastore) {
-  return select(datastore, "SELECT \"product_id\" FROM \"products\"", IDADataObject());
+  return select(datastore, "SELECT \"products\".\"product_id\" FROM \"products\"", IDADataObject());
 }

@@ -102,7 +102,7 @@ public class Notes implements java.io.Serializable {
   public int add() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(ADD_SQL)) {
       int p = 0;
-      st.setInt(++p, this.id);
+      NotesDatastore.bindPlain(st, ++p, this.id, Types.INTEGER);
       NotesDatastore.bindUntypedText(st, ++p, this.prenom);
       NotesDatastore.bindUntypedText(st, ++p, this.cafe);
       NotesDatastore.bindUntypedText(st, ++p, this.remark);
@@ -110,13 +110,13 @@ public class Notes implements java.io.Serializable {
     }
   }
 
-  private static final String RETRIEVE_SQL = "SELECT \"prénom\", \"caf\u00e9\", \"re\u2066mark\u2069\" FROM \"notes\" WHERE \"id\" = ?";
+  private static final String RETRIEVE_SQL = "SELECT \"notes\".\"prénom\", \"notes\".\"caf\u00e9\", \"notes\".\"re\u2066mark\u2069\" FROM \"notes\" WHERE \"notes\".\"id\" = ?";
 
   // Reads the row of this object's data identifier; false when there is none.
   public boolean retrieve() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(RETRIEVE_SQL)) {
       int p = 0;
-      st.setInt(++p, this.id);
+      NotesDatastore.bindPlain(st, ++p, this.id, Types.INTEGER);
       try (ResultSet rs = st.executeQuery()) {
         if (!rs.next()) {
           return false;
@@ -130,7 +130,7 @@ public class Notes implements java.io.Serializable {
     }
   }
 
-  private static final String UPDATE_SQL = "UPDATE \"notes\" SET \"prénom\" = ?, \"caf\u00e9\" = ?, \"re\u2066mark\u2069\" = ? WHERE \"id\" = ?";
+  private static final String UPDATE_SQL = "UPDATE \"notes\" SET \"prénom\" = ?, \"caf\u00e9\" = ?, \"re\u2066mark\u2069\" = ? WHERE \"notes\".\"id\" = ?";
   private static final String[][] UPDATE_COLUMNS = {{"prénom", "VARCHAR", "40", "10"}, {"caf\u00e9", "VARCHAR", "40", "10"}, {"re\u2066mark\u2069", "VARCHAR", "80", "10"}, {"id", "INTEGER", "9", "10"}};
 
   // Writes this object's attributes to the row of its data identifier;
@@ -141,19 +141,19 @@ public class Notes implements java.io.Serializable {
       NotesDatastore.bindUntypedText(st, ++p, this.prenom);
       NotesDatastore.bindUntypedText(st, ++p, this.cafe);
       NotesDatastore.bindUntypedText(st, ++p, this.remark);
-      st.setInt(++p, this.id);
+      NotesDatastore.bindPlain(st, ++p, this.id, Types.INTEGER);
       return NotesDatastore.executeUpdate(st, UPDATE_COLUMNS, this.prenom, this.cafe, this.remark, this.id);
     }
   }
 
-  private static final String DELETE_SQL = "DELETE FROM \"notes\" WHERE \"id\" = ?";
+  private static final String DELETE_SQL = "DELETE FROM \"notes\" WHERE \"notes\".\"id\" = ?";
 
   // Deletes the row of this object's data identifier; returns the number
   // of rows deleted.
   public int delete() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(DELETE_SQL)) {
       int p = 0;
-      st.setInt(++p, this.id);
+      NotesDatastore.bindPlain(st, ++p, this.id, Types.INTEGER);
       return st.executeUpdate();
     }
   }

@@ -15,7 +15,7 @@ import java.util.List;
 
 // Finds, reads and deletes Notes objects by their data identifiers.
 public class NotesDataIdManager {
-  private static final String SELECT_IDS_SQL = "SELECT \"id\" FROM \"notes\"";
+  private static final String SELECT_IDS_SQL = "SELECT \"notes\".\"id\" FROM \"notes\"";
 
   private final NotesDatastore datastore;
 

@@ -15,7 +15,7 @@ import java.util.List;
 
 // Runs the queries and calls of Notes on a datastore.
 public class NotesManager {
-  private static final String SELECT_SQL = "SELECT \"id\", \"prénom\", \"caf\u00e9\", \"re\u2066mark\u2069\" FROM \"notes\"";
+  private static final String SELECT_SQL = "SELECT \"notes\".\"id\", \"notes\".\"prénom\", \"notes\".\"caf\u00e9\", \"notes\".\"re\u2066mark\u2069\" FROM \"notes\"";
 
   private final NotesDatastore datastore;
 
@@ -37,9 +37,9 @@ public class NotesManager {
 
   // Finds notes by prénom \u001B[31m – red
   public List<Notes> byName(String name) throws SQLException {
-    try (PreparedStatement st = datastore.getConnection().prepareStatement("SELECT \"id\", \"prénom\", \"caf\u00e9\", \"re\u2066mark\u2069\" FROM \"notes\" WHERE \"prénom\" = ? AND \"caf\u00e9\" <> '\u001Bx\u202Ey'")) {
+    try (PreparedStatement st = datastore.getConnection().prepareStatement("SELECT \"notes\".\"id\", \"notes\".\"prénom\", \"notes\".\"caf\u00e9\", \"notes\".\"re\u2066mark\u2069\" FROM \"notes\" WHERE \"prénom\" = ? AND \"caf\u00e9\" <> '\u001Bx\u202Ey'")) {
       int p = 0;
-      st.setString(++p, name);
+      NotesDatastore.bindPlain(st, ++p, name, Types.VARCHAR);
       return rows(st);
     }
   }

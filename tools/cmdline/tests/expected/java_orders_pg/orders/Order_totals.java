@@ -103,11 +103,11 @@ public class Order_totals implements java.io.Serializable {
   public int add() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(ADD_SQL)) {
       int p = 0;
-      if (this.order_id == null) st.setNull(++p, Types.BIGINT); else st.setLong(++p, this.order_id);
+      Order_totalsDatastore.bindPlain(st, ++p, this.order_id, Types.BIGINT);
       Order_totalsDatastore.bindUntypedText(st, ++p, this.customer_name);
       Order_totalsDatastore.bindDate(st, ++p, this.order_date);
-      if (this.line_count == null) st.setNull(++p, Types.BIGINT); else st.setLong(++p, this.line_count);
-      st.setBigDecimal(++p, this.total);
+      Order_totalsDatastore.bindPlain(st, ++p, this.line_count, Types.BIGINT);
+      Order_totalsDatastore.bindPlain(st, ++p, this.total, Types.NUMERIC);
       return Order_totalsDatastore.executeUpdate(st, ADD_COLUMNS, this.order_id, this.customer_name, this.order_date, this.line_count, this.total);
     }
   }

@@ -15,7 +15,7 @@ import java.util.List;
 
 // Runs the queries and calls of Order_totals on a datastore.
 public class Order_totalsManager {
-  private static final String SELECT_SQL = "SELECT \"order_id\", \"customer_name\", \"order_date\", \"line_count\", \"total\" FROM \"public\".\"order_totals\"";
+  private static final String SELECT_SQL = "SELECT \"public\".\"order_totals\".\"order_id\", \"public\".\"order_totals\".\"customer_name\", \"public\".\"order_totals\".\"order_date\", \"public\".\"order_totals\".\"line_count\", \"public\".\"order_totals\".\"total\" FROM \"public\".\"order_totals\"";
 
   private final Order_totalsDatastore datastore;
 

@@ -31,7 +31,7 @@ public class OrderbystatusManager {
   public List<Orderbystatus> select(String param1) throws SQLException {
     try (PreparedStatement st = datastore.getConnection().prepareStatement(SELECT_SQL)) {
       int p = 0;
-      st.setString(++p, param1);
+      OrderbystatusDatastore.bindPlain(st, ++p, param1, Types.VARCHAR);
       return rows(st);
     }
   }

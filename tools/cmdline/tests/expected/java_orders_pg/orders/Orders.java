@@ -142,25 +142,25 @@ public class Orders implements java.io.Serializable {
   public int add() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(ADD_SQL)) {
       int p = 0;
-      st.setLong(++p, this.order_id);
-      st.setInt(++p, this.customer_id);
+      OrdersDatastore.bindPlain(st, ++p, this.order_id, Types.BIGINT);
+      OrdersDatastore.bindPlain(st, ++p, this.customer_id, Types.INTEGER);
       OrdersDatastore.bindDate(st, ++p, this.order_date);
       OrdersDatastore.bindTime(st, ++p, this.delivery_time);
       OrdersDatastore.bindTimestamp(st, ++p, this.shipped_at, "shipped_at");
       OrdersDatastore.bindUntypedText(st, ++p, this.status);
-      OrdersDatastore.bindDecimal(st, ++p, this.discount, "discount", 2);
+      OrdersDatastore.bindDecimal(st, ++p, this.discount, "column", "discount", 2);
       OrdersDatastore.bindUntypedText(st, ++p, this.remark);
       return OrdersDatastore.executeUpdate(st, ADD_COLUMNS, this.order_id, this.customer_id, this.order_date, this.delivery_time, this.shipped_at, this.status, this.discount, this.remark);
     }
   }
 
-  private static final String RETRIEVE_SQL = "SELECT \"customer_id\", \"order_date\", \"delivery_time\", \"shipped_at\", \"status\", \"discount\", \"remark\" FROM \"public\".\"orders\" WHERE \"order_id\" = ?";
+  private static final String RETRIEVE_SQL = "SELECT \"public\".\"orders\".\"customer_id\", \"public\".\"orders\".\"order_date\", \"public\".\"orders\".\"delivery_time\", \"public\".\"orders\".\"shipped_at\", \"public\".\"orders\".\"status\", \"public\".\"orders\".\"discount\", \"public\".\"orders\".\"remark\" FROM \"public\".\"orders\" WHERE \"public\".\"orders\".\"order_id\" = ?";
 
   // Reads the row of this object's data identifier; false when there is none.
   public boolean retrieve() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(RETRIEVE_SQL)) {
       int p = 0;
-      st.setLong(++p, this.order_id);
+      OrdersDatastore.bindPlain(st, ++p, this.order_id, Types.BIGINT);
       try (ResultSet rs = st.executeQuery()) {
         if (!rs.next()) {
           return false;
@@ -178,7 +178,7 @@ public class Orders implements java.io.Serializable {
     }
   }
 
-  private static final String UPDATE_SQL = "UPDATE \"public\".\"orders\" SET \"customer_id\" = ?, \"order_date\" = ?, \"delivery_time\" = ?, \"shipped_at\" = ?, \"status\" = ?, \"discount\" = ?, \"remark\" = ? WHERE \"order_id\" = ?";
+  private static final String UPDATE_SQL = "UPDATE \"public\".\"orders\" SET \"customer_id\" = ?, \"order_date\" = ?, \"delivery_time\" = ?, \"shipped_at\" = ?, \"status\" = ?, \"discount\" = ?, \"remark\" = ? WHERE \"public\".\"orders\".\"order_id\" = ?";
   private static final String[][] UPDATE_COLUMNS = {{"customer_id", "INTEGER", "10", "0"}, {"order_date", "DATE", "10", "0"}, {"delivery_time", "TIME", "8", "6"}, {"shipped_at", "TIMESTAMP", "26", "6"}, {"status", "CHAR", "1", "0"}, {"discount", "NUMERIC", "5", "2"}, {"remark", "VARCHAR", "200", "0"}, {"order_id", "BIGINT", "19", "0"}};
 
   // Writes this object's attributes to the row of its data identifier;
@@ -186,26 +186,26 @@ public class Orders implements java.io.Serializable {
   public int updateAll() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(UPDATE_SQL)) {
       int p = 0;
-      st.setInt(++p, this.customer_id);
+      OrdersDatastore.bindPlain(st, ++p, this.customer_id, Types.INTEGER);
       OrdersDatastore.bindDate(st, ++p, this.order_date);
       OrdersDatastore.bindTime(st, ++p, this.delivery_time);
       OrdersDatastore.bindTimestamp(st, ++p, this.shipped_at, "shipped_at");
       OrdersDatastore.bindUntypedText(st, ++p, this.status);
-      OrdersDatastore.bindDecimal(st, ++p, this.discount, "discount", 2);
+      OrdersDatastore.bindDecimal(st, ++p, this.discount, "column", "discount", 2);
       OrdersDatastore.bindUntypedText(st, ++p, this.remark);
-      st.setLong(++p, this.order_id);
+      OrdersDatastore.bindPlain(st, ++p, this.order_id, Types.BIGINT);
       return OrdersDatastore.executeUpdate(st, UPDATE_COLUMNS, this.customer_id, this.order_date, this.delivery_time, this.shipped_at, this.status, this.discount, this.remark, this.order_id);
     }
   }
 
-  private static final String DELETE_SQL = "DELETE FROM \"public\".\"orders\" WHERE \"order_id\" = ?";
+  private static final String DELETE_SQL = "DELETE FROM \"public\".\"orders\" WHERE \"public\".\"orders\".\"order_id\" = ?";
 
   // Deletes the row of this object's data identifier; returns the number
   // of rows deleted.
   public int delete() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(DELETE_SQL)) {
       int p = 0;
-      st.setLong(++p, this.order_id);
+      OrdersDatastore.bindPlain(st, ++p, this.order_id, Types.BIGINT);
       return st.executeUpdate();
     }
   }

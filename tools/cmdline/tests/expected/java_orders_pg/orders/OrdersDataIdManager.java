@@ -15,7 +15,7 @@ import java.util.List;
 
 // Finds, reads and deletes Orders objects by their data identifiers.
 public class OrdersDataIdManager {
-  private static final String SELECT_IDS_SQL = "SELECT \"order_id\" FROM \"public\".\"orders\"";
+  private static final String SELECT_IDS_SQL = "SELECT \"public\".\"orders\".\"order_id\" FROM \"public\".\"orders\"";
 
   private final OrdersDatastore datastore;
 

@@ -2,6 +2,7 @@
 // the class rather than edit this file.
 package orders;
 
+import java.sql.CallableStatement;
 import java.sql.Connection;
 import java.sql.DriverManager;
 import java.sql.PreparedStatement;
@@ -387,14 +388,9 @@ public class OrdersDatastore implements AutoCloseable {
   // NUMERIC(9,2) column, 123.456 to 123.46 in money): the value would read
   // back as another, and a key so written meet no row. A number with more
   // places after its point fails naming the column instead; trailing zeros
-  // are no places. SQLite keeps every digit.
-  private static void requirePlaces(PreparedStatement st, java.math.BigDecimal value, String column, int places)
-      throws SQLException {
-    requirePlaces(st, value, null, "column", column, places);
-  }
-
-  // The same for a value of a column or a call's parameter ("column" or
-  // "parameter" its kind), shown as the text it was given where it has one.
+  // are no places. SQLite keeps every digit. The value is one of a column
+  // or a parameter ("column" or "parameter" its kind), shown as the text it
+  // was given where it has one.
   private static void requirePlaces(PreparedStatement st, java.math.BigDecimal value, String shown, String kind,
       String name, int places) throws SQLException {
     if (value != null && value.stripTrailingZeros().scale() > places && onPostgresql(st)) {
@@ -454,37 +450,163 @@ public class OrdersDatastore implements AutoCloseable {
         places);
   }
 
-  // A text for a column with places (a DECIMAL or NUMERIC column, money)
-  // is rounded as a number is: one finer than them fails naming the column.
-  static void bindUntypedText(PreparedStatement st, int index, String value, String column, int places)
+  // The binders of a value for a place with places (a DECIMAL or NUMERIC
+  // column or marker of a declared scale, money), which refuse one finer
+  // than them naming it (kind "column" or "parameter", and its name): a
+  // text by the number the server reads it as, a decimal number by its own
+  // digits, a float or double by the digits it goes as. The places rule
+  // holds alike for a class's columns and keys and for the markers of
+  // predefined queries and user methods.
+  static void bindUntypedText(PreparedStatement st, int index, String value, String kind, String name, int places)
       throws SQLException {
-    requirePlaces(st, exactDigits(value), value == null ? null : value.strip(), "column", column, places);
+    requirePlaces(st, exactDigits(value), value == null ? null : value.strip(), kind, name, places);
     bindUntypedText(st, index, value);
   }
 
-  // The binders of a number for a column with places (a DECIMAL or NUMERIC
-  // column, money), which refuse one finer than them: a decimal number by
-  // its own digits, a float or double by the digits it goes as.
-  static void bindDecimal(PreparedStatement st, int index, java.math.BigDecimal value, String column, int places)
-      throws SQLException {
-    requirePlaces(st, value, column, places);
-    st.setBigDecimal(index, value);
+  static void bindDecimal(PreparedStatement st, int index, java.math.BigDecimal value, String kind, String name,
+      int places) throws SQLException {
+    requirePlaces(st, value, null, kind, name, places);
+    if (value == null) {
+      st.setNull(index, Types.NUMERIC);
+    } else {
+      st.setBigDecimal(index, value);
+    }
   }
 
-  static void bindFloatAsDecimal(PreparedStatement st, int index, Float value, String column, int places)
+  static void bindFloatAsDecimal(PreparedStatement st, int index, Float value, String kind, String name, int places)
       throws SQLException {
     if (value != null && Float.isFinite(value)) {
-      requirePlaces(st, floatDigits(value), column, places);
+      requirePlaces(st, floatDigits(value), null, kind, name, places);
     }
-    bindFloatAsDecimal(st, index, value, column);
+    bindFloatAsDecimal(st, index, value, name);
   }
 
-  static void bindDouble(PreparedStatement st, int index, Double value, String column, int places)
+  static void bindDouble(PreparedStatement st, int index, Double value, String kind, String name, int places)
       throws SQLException {
     if (value != null && Double.isFinite(value)) {
-      requirePlaces(st, doubleDigits(value), column, places);
+      requirePlaces(st, doubleDigits(value), null, kind, name, places);
     }
-    bindDouble(st, index, value, column);
+    bindDouble(st, index, value, name);
+  }
+
+  // A value for PostgreSQL's money (a column, a key, a marker of a query or
+  // user method, a call's input): held to money's two places as the binders
+  // above hold a number, then sent as its plain digits, untyped, which the
+  // server reads as money wherever it stands. Sent as a decimal number it
+  // would meet no operator in a comparison ("money = numeric"), and a text
+  // as written ("1e16", or money's form under another lc_monetary) may be none
+  // the server reads as money. A text that is no number goes as written,
+  // for the server to refuse; a NaN or an infinity as bindDouble sends it,
+  // which the server refuses for money. Elsewhere (no other database has
+  // money) the value goes as the binders above send it.
+  static void bindMoney(PreparedStatement st, int index, Object value, String kind, String name)
+      throws SQLException {
+    java.math.BigDecimal digits = exactDigits(value);
+    if (value instanceof Number && !(value instanceof Float || value instanceof Double
+        || value instanceof java.math.BigDecimal)) {
+      digits = java.math.BigDecimal.valueOf(((Number) value).longValue());
+    }
+    requirePlaces(st, digits, value instanceof String ? ((String) value).strip() : null, kind, name, 2);
+    if (value != null && digits == null && !(value instanceof String)) {
+      bindDouble(st, index, ((Number) value).doubleValue(), name);
+    } else if (onPostgresql(st)) {
+      st.setObject(index, value == null ? null : digits == null ? (String) value : digits.toPlainString(),
+          Types.OTHER);
+    } else if (value instanceof String) {
+      bindUntypedText(st, index, (String) value);
+    } else {
+      bindNumberValue(st, index, digits);
+    }
+  }
+
+  private static void bindNumberValue(PreparedStatement st, int index, java.math.BigDecimal value)
+      throws SQLException {
+    if (value == null) {
+      st.setNull(index, Types.NUMERIC);
+    } else {
+      st.setBigDecimal(index, value);
+    }
+  }
+
+  // The binder of a value no rule above concerns, by the JDBC setter of its
+  // Java type; a null as nullType. Every value a generated statement sends
+  // passes one of this class's binders.
+  static void bindPlain(PreparedStatement st, int index, Object value, int nullType) throws SQLException {
+    if (value == null) {
+      st.setNull(index, nullType);
+    } else if (value instanceof Integer) {
+      st.setInt(index, (Integer) value);
+    } else if (value instanceof Long) {
+      st.setLong(index, (Long) value);
+    } else if (value instanceof Short) {
+      st.setShort(index, (Short) value);
+    } else if (value instanceof Byte) {
+      st.setByte(index, (Byte) value);
+    } else if (value instanceof Boolean) {
+      st.setBoolean(index, (Boolean) value);
+    } else if (value instanceof Float) {
+      st.setFloat(index, (Float) value);
+    } else if (value instanceof Double) {
+      st.setDouble(index, (Double) value);
+    } else if (value instanceof java.math.BigDecimal) {
+      st.setBigDecimal(index, (java.math.BigDecimal) value);
+    } else if (value instanceof String) {
+      st.setString(index, (String) value);
+    } else if (value instanceof byte[]) {
+      st.setBytes(index, (byte[]) value);
+    } else {
+      st.setObject(index, value);
+    }
+  }
+
+  // A stream's bytes: a binary stream as bytes, a text stream as the text
+  // its UTF-8 bytes spell (as an ASCII stream every other character would
+  // turn into a replacement character); a null as an untyped null.
+  static void bindStream(PreparedStatement st, int index, byte[] data, boolean binary) throws SQLException {
+    if (data == null) {
+      st.setNull(index, Types.OTHER);
+    } else if (binary) {
+      st.setBinaryStream(index, new java.io.ByteArrayInputStream(data), data.length);
+    } else {
+      st.setString(index, new String(data, java.nio.charset.StandardCharsets.UTF_8));
+    }
+  }
+
+  // The reader of a value no column reader below concerns (a value of no
+  // known type, a call's bytes, a stream's bytes), by the JDBC getter of
+  // kind; null for an SQL null. Every value a generated statement reads
+  // passes one of this class's readers.
+  static Object readPlain(Object source, int index, String kind) throws SQLException {
+    Object value;
+    boolean wasNull;
+    if (source instanceof CallableStatement) {
+      CallableStatement call = (CallableStatement) source;
+      value = kind.equals("Bytes") ? call.getBytes(index) : call.getObject(index);
+      wasNull = call.wasNull();
+    } else {
+      ResultSet rs = (ResultSet) source;
+      if (kind.equals("BinaryStream")) {
+        // A binary stream of a column that SQLite keeps as anything but a
+        // blob (text, a number) fails naming the column: it would be
+        // written back as a blob.
+        if (onSqlite(rs.getStatement())) {
+          Object kept = rs.getObject(index);
+          if (kept != null && !(kept instanceof byte[])) {
+            throw new SQLException("The value of column " + rs.getMetaData().getColumnName(index)
+                + " cannot be read as DAIOStream.", "22018");
+          }
+        }
+        try (java.io.InputStream in = rs.getBinaryStream(index)) {
+          value = in == null ? null : in.readAllBytes();
+        } catch (java.io.IOException e) {
+          throw new SQLException("Reading stream column " + index + " failed", "HY000", e);
+        }
+      } else {
+        value = kind.equals("Bytes") ? rs.getBytes(index) : rs.getObject(index);
+      }
+      wasNull = rs.wasNull();
+    }
+    return wasNull ? null : value;
   }
 
   // A float for a column goes as the decimal number floatDigits gives, the
@@ -1230,6 +1352,31 @@ public class OrdersDatastore implements AutoCloseable {
   // output. The routine ran once and is not run again; no output was
   // read, so the outputs keep the values they had.
   static int[] outputRow(ResultSet rs, String routine, String... names) throws SQLException {
+    int[] found = columnsByName(rs, routine, "output", names);
+    if (!rs.next()) {
+      throw new SQLException("The routine " + routine + " gave no row, so its outputs have no values; they were left"
+          + " as they were.", "02000");
+    }
+    if (!rs.isLast()) {
+      throw new SQLException("The routine " + routine + " gave more than one row, where its outputs take one; they"
+          + " were left as they were.", "21000");
+    }
+    return found;
+  }
+
+  // The column of each result column of a call that returns rows (a SETOF
+  // or TABLE function), found by its name as outputRow finds outputs: a
+  // routine made anew with its columns in another order reads right, one
+  // that gives a column the classes do not read or lacks one they read
+  // fails naming the routine and the column before any row is read. Each
+  // value is then read by readOutput, which checks it against the type the
+  // server reports for its column.
+  static int[] resultColumns(ResultSet rs, String routine, String... names) throws SQLException {
+    return columnsByName(rs, routine, "column", names);
+  }
+
+  private static int[] columnsByName(ResultSet rs, String routine, String what, String... names)
+      throws SQLException {
     java.sql.ResultSetMetaData columns = rs.getMetaData();
     int count = columns.getColumnCount();
     int[] found = new int[names.length];
@@ -1254,23 +1401,15 @@ public class OrdersDatastore implements AutoCloseable {
       }
       if (found[k] == 0 || taken[found[k]]) {
         throw routineChanged(routine, name.isEmpty() ? count + " columns, where its return value is one"
-            : "no output " + name);
+            : "no " + what + " " + name);
       }
       taken[found[k]] = true;
     }
     for (int column = 1; column <= count; ++column) {
       if (!taken[column]) {
-        throw routineChanged(routine, "an output " + columns.getColumnLabel(column) + " that these classes do not"
-            + " read");
+        throw routineChanged(routine, (what.equals("output") ? "an " : "a ") + what + " " + columns.getColumnLabel(column) + " that these classes"
+            + " do not read");
       }
-    }
-    if (!rs.next()) {
-      throw new SQLException("The routine " + routine + " gave no row, so its outputs have no values; they were left"
-          + " as they were.", "02000");
-    }
-    if (!rs.isLast()) {
-      throw new SQLException("The routine " + routine + " gave more than one row, where its outputs take one; they"
-          + " were left as they were.", "21000");
     }
     return found;
   }

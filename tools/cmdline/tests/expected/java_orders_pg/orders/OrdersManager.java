@@ -15,7 +15,7 @@ import java.util.List;
 
 // Runs the queries and calls of Orders on a datastore.
 public class OrdersManager {
-  private static final String SELECT_SQL = "SELECT \"order_id\", \"customer_id\", \"order_date\", \"delivery_time\", \"shipped_at\", \"status\", \"discount\", \"remark\" FROM \"public\".\"orders\"";
+  private static final String SELECT_SQL = "SELECT \"public\".\"orders\".\"order_id\", \"public\".\"orders\".\"customer_id\", \"public\".\"orders\".\"order_date\", \"public\".\"orders\".\"delivery_time\", \"public\".\"orders\".\"shipped_at\", \"public\".\"orders\".\"status\", \"public\".\"orders\".\"discount\", \"public\".\"orders\".\"remark\" FROM \"public\".\"orders\"";
 
   private final OrdersDatastore datastore;
 
@@ -37,10 +37,10 @@ public class OrdersManager {
 
   // Method of this class.
   public OrdersFromOrderSummaryMap orderSummary(Long orderId) throws SQLException {
-    try (PreparedStatement st = datastore.getConnection().prepareStatement("SELECT * FROM \"order_summary\"(?)")) {
+    try (PreparedStatement st = datastore.getConnection().prepareStatement("SELECT * FROM \"order_summary\"(CAST(? AS bigint))")) {
       int p = 0;
       final int atOrderId = ++p;
-      if (orderId == null) st.setNull(atOrderId, Types.BIGINT); else st.setLong(atOrderId, orderId);
+      OrdersDatastore.bindPlain(st, atOrderId, orderId, Types.BIGINT);
       OrdersFromOrderSummaryMap result = new OrdersFromOrderSummaryMap();
       try (ResultSet rs = OrdersDatastore.executeCall(st, "orderId")) {
         int[] columns = OrdersDatastore.outputRow(rs, "\"order_summary\"", "line_count", "total");

@@ -152,26 +152,26 @@ public class Products implements java.io.Serializable {
   public int add() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(ADD_SQL)) {
       int p = 0;
-      st.setInt(++p, this.product_id);
+      ProductsDatastore.bindPlain(st, ++p, this.product_id, Types.INTEGER);
       ProductsDatastore.bindUntypedText(st, ++p, this.sku);
       ProductsDatastore.bindUntypedText(st, ++p, this.name);
-      ProductsDatastore.bindDecimal(st, ++p, this.unit_price, "unit_price", 2);
+      ProductsDatastore.bindDecimal(st, ++p, this.unit_price, "column", "unit_price", 2);
       ProductsDatastore.bindFloatAsReal(st, ++p, this.weight_kg, "weight_kg");
       ProductsDatastore.bindDouble(st, ++p, this.rating, "rating");
-      st.setShort(++p, this.stock);
-      st.setBytes(++p, this.picture);
+      ProductsDatastore.bindPlain(st, ++p, this.stock, Types.SMALLINT);
+      ProductsDatastore.bindPlain(st, ++p, this.picture, Types.VARBINARY);
       ProductsDatastore.bindUntypedText(st, ++p, this.description);
       return ProductsDatastore.executeUpdate(st, ADD_COLUMNS, this.product_id, this.sku, this.name, this.unit_price, this.weight_kg, this.rating, this.stock, this.picture, this.description);
     }
   }
 
-  private static final String RETRIEVE_SQL = "SELECT \"sku\", \"name\", \"unit_price\", \"weight_kg\", \"rating\", \"stock\", \"picture\", \"description\" FROM \"public\".\"products\" WHERE \"product_id\" = ?";
+  private static final String RETRIEVE_SQL = "SELECT \"public\".\"products\".\"sku\", \"public\".\"products\".\"name\", \"public\".\"products\".\"unit_price\", \"public\".\"products\".\"weight_kg\", \"public\".\"products\".\"rating\", \"public\".\"products\".\"stock\", \"public\".\"products\".\"picture\", \"public\".\"products\".\"description\" FROM \"public\".\"products\" WHERE \"public\".\"products\".\"product_id\" = ?";
 
   // Reads the row of this object's data identifier; false when there is none.
   public boolean retrieve() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(RETRIEVE_SQL)) {
       int p = 0;
-      st.setInt(++p, this.product_id);
+      ProductsDatastore.bindPlain(st, ++p, this.product_id, Types.INTEGER);
       try (ResultSet rs = st.executeQuery()) {
         if (!rs.next()) {
           return false;
@@ -190,7 +190,7 @@ public class Products implements java.io.Serializable {
     }
   }
 
-  private static final String UPDATE_SQL = "UPDATE \"public\".\"products\" SET \"sku\" = ?, \"name\" = ?, \"unit_price\" = ?, \"weight_kg\" = ?, \"rating\" = ?, \"stock\" = ?, \"picture\" = ?, \"description\" = ? WHERE \"product_id\" = ?";
+  private static final String UPDATE_SQL = "UPDATE \"public\".\"products\" SET \"sku\" = ?, \"name\" = ?, \"unit_price\" = ?, \"weight_kg\" = ?, \"rating\" = ?, \"stock\" = ?, \"picture\" = ?, \"description\" = ? WHERE \"public\".\"products\".\"product_id\" = ?";
   private static final String[][] UPDATE_COLUMNS = {{"sku", "CHAR", "8", "0"}, {"name", "VARCHAR", "80", "0"}, {"unit_price", "NUMERIC", "9", "2"}, {"weight_kg", "REAL", "9", "0"}, {"rating", "FLOAT", "17", "0"}, {"stock", "SMALLINT", "5", "0"}, {"picture", "LONGVARBINARY", "-4", "0"}, {"description", "LONGVARCHAR", "8190", "0"}, {"product_id", "INTEGER", "10", "0"}};
 
   // Writes this object's attributes to the row of its data identifier;
@@ -200,25 +200,25 @@ public class Products implements java.io.Serializable {
       int p = 0;
       ProductsDatastore.bindUntypedText(st, ++p, this.sku);
       ProductsDatastore.bindUntypedText(st, ++p, this.name);
-      ProductsDatastore.bindDecimal(st, ++p, this.unit_price, "unit_price", 2);
+      ProductsDatastore.bindDecimal(st, ++p, this.unit_price, "column", "unit_price", 2);
       ProductsDatastore.bindFloatAsReal(st, ++p, this.weight_kg, "weight_kg");
       ProductsDatastore.bindDouble(st, ++p, this.rating, "rating");
-      st.setShort(++p, this.stock);
-      st.setBytes(++p, this.picture);
+      ProductsDatastore.bindPlain(st, ++p, this.stock, Types.SMALLINT);
+      ProductsDatastore.bindPlain(st, ++p, this.picture, Types.VARBINARY);
       ProductsDatastore.bindUntypedText(st, ++p, this.description);
-      st.setInt(++p, this.product_id);
+      ProductsDatastore.bindPlain(st, ++p, this.product_id, Types.INTEGER);
       return ProductsDatastore.executeUpdate(st, UPDATE_COLUMNS, this.sku, this.name, this.unit_price, this.weight_kg, this.rating, this.stock, this.picture, this.description, this.product_id);
     }
   }
 
-  private static final String DELETE_SQL = "DELETE FROM \"public\".\"products\" WHERE \"product_id\" = ?";
+  private static final String DELETE_SQL = "DELETE FROM \"public\".\"products\" WHERE \"public\".\"products\".\"product_id\" = ?";
 
   // Deletes the row of this object's data identifier; returns the number
   // of rows deleted.
   public int delete() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(DELETE_SQL)) {
       int p = 0;
-      st.setInt(++p, this.product_id);
+      ProductsDatastore.bindPlain(st, ++p, this.product_id, Types.INTEGER);
       return st.executeUpdate();
     }
   }

@@ -15,7 +15,7 @@ import java.util.List;
 
 // Finds, reads and deletes Products objects by their data identifiers.
 public class ProductsDataIdManager {
-  private static final String SELECT_IDS_SQL = "SELECT \"product_id\" FROM \"public\".\"products\"";
+  private static final String SELECT_IDS_SQL = "SELECT \"public\".\"products\".\"product_id\" FROM \"public\".\"products\"";
 
   private final ProductsDatastore datastore;
 

@@ -15,7 +15,7 @@ import java.util.List;
 
 // Runs the queries and calls of Products on a datastore.
 public class ProductsManager {
-  private static final String SELECT_SQL = "SELECT \"product_id\", \"sku\", \"name\", \"unit_price\", \"weight_kg\", \"rating\", \"stock\", \"picture\", \"description\" FROM \"public\".\"products\"";
+  private static final String SELECT_SQL = "SELECT \"public\".\"products\".\"product_id\", \"public\".\"products\".\"sku\", \"public\".\"products\".\"name\", \"public\".\"products\".\"unit_price\", \"public\".\"products\".\"weight_kg\", \"public\".\"products\".\"rating\", \"public\".\"products\".\"stock\", \"public\".\"products\".\"picture\", \"public\".\"products\".\"description\" FROM \"public\".\"products\"";
 
   private final ProductsDatastore datastore;
 
@@ -37,9 +37,9 @@ public class ProductsManager {
 
   // Method of this class.
   public List<Products> lowStock(short maxStock) throws SQLException {
-    try (PreparedStatement st = datastore.getConnection().prepareStatement("SELECT \"product_id\", \"sku\", \"name\", \"unit_price\", \"weight_kg\", \"rating\", \"stock\", \"picture\", \"description\" FROM \"public\".\"products\" WHERE stock < ? ORDER BY product_id")) {
+    try (PreparedStatement st = datastore.getConnection().prepareStatement("SELECT \"public\".\"products\".\"product_id\", \"public\".\"products\".\"sku\", \"public\".\"products\".\"name\", \"public\".\"products\".\"unit_price\", \"public\".\"products\".\"weight_kg\", \"public\".\"products\".\"rating\", \"public\".\"products\".\"stock\", \"public\".\"products\".\"picture\", \"public\".\"products\".\"description\" FROM \"public\".\"products\" WHERE stock < ? ORDER BY product_id")) {
       int p = 0;
-      st.setShort(++p, maxStock);
+      ProductsDatastore.bindPlain(st, ++p, maxStock, Types.SMALLINT);
       return rows(st);
     }
   }

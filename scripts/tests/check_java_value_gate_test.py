@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Tests of scripts/check-java-value-gate.py on copies of the Java templates.
+
+The checkout's own templates pass. Each bypass below is planted in a copy
+of them, and the check must fail naming the file and the line it was
+planted on: a setter or getter named outright on the conventional
+statement and result set, on one declared under another name and on a
+cast, and a setter whose kind the template splices in. The same text in
+the datastore's own template, which holds the binders and readers, passes,
+and so do the calls that move no value (getConnection, getMetaData).
+
+    check_java_value_gate_test.py
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPT = os.path.join(HERE, "..", "check-java-value-gate.py")
+TEMPLATES = os.path.join(HERE, "..", "..", "templates", "java")
+
+# (file, text planted at its end, whether the check must fail)
+PLANTS = [
+    ("aobject.java", "/*      st.setBigDecimal(++p, this.amount);*/\n", True),
+    ("amanager.java", "/*          String note = rs.getString(2);*/\n", True),
+    ("amanager.java", "/*    try (CallableStatement call = open.prepareCall(SQL)) {\n      call.setNull(1, Types.OTHER);*/\n",
+     True),
+    ("aobject.java", "/*      byte[] b = ((CallableStatement) source).getBytes(index);*/\n", True),
+    ("acommon.java", "spliced(type) {\n  /*st.set*/ jdbcKind(type) /*($idx$, $expr$);*/\n}\n", True),
+    ("acommon.java", "/*$target$ = $src$.getInt($idx$);*/\n", True),
+    ("adatastore.java", "/*    st.setBigDecimal(index, value);*/\n", False),
+    ("aobject.java", "/*    Connection open = st.getConnection(); rs.getMetaData();*/\n", False),
+]
+
+
+def check(root):
+    run = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+    return run.returncode, run.stdout + run.stderr
+
+
+def main():
+    failures = []
+    status, output = check(TEMPLATES)
+    if status != 0:
+        failures.append("the checkout's templates fail:\n" + output)
+    for name, text, bypass in PLANTS:
+        with tempfile.TemporaryDirectory(prefix="kivgate") as root:
+            copy = os.path.join(root, "java")
+            shutil.copytree(TEMPLATES, copy)
+            path = os.path.join(copy, name)
+            with open(path, encoding="utf-8") as source:
+                before = source.read()
+            if not before.endswith("\n"):
+                before += "\n"
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(before + text)
+            first = before.count("\n") + 1
+            planted = range(first, first + text.count("\n"))
+            status, output = check(copy)
+            named = any(f"{path}:{line}:" in output for line in planted)
+            if bypass and (status != 1 or not named):
+                failures.append(f"bypass in {name} not named (status {status}):\n{text}{output}")
+            if not bypass and status != 0:
+                failures.append(f"no bypass in {name}, yet the check failed:\n{text}{output}")
+    for failure in failures:
+        print("FAIL: " + failure)
+    print(f"{len(PLANTS) + 1 - len(failures)} of {len(PLANTS) + 1} cases hold")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
