@@ -17,6 +17,8 @@
 #include "mappingfile/kivfile2.hpp"
 
 #include "core/model/columntype.hpp"
+#include "core/model/defaultmethodnames.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/infoitem.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/librarynames.hpp"
@@ -520,7 +522,19 @@ ClassSettings Kiv2Reader::readClassSettings(unsigned long length) {
 void Kiv2Reader::readClassData(unsigned long nameLength) {
   if (nameLength > textLimit) throwMalformedKiv2();
   IString name = readTagString(nameLength);
-  IString className = checkedName(name, 324, classCounter_);
+  // A class takes what generation takes for a class: no macro, namespace
+  // or global name of the headers, nor a local of the generated bodies, nor
+  // the name of a default method the converted class gets (a member named
+  // like its class is its constructor).
+  auto isDefaultMethod = [&] {
+    for (const char* method : {defaultMethodNames::add, defaultMethodNames::retrieve, defaultMethodNames::update,
+                               defaultMethodNames::deleteIn(langCpp)})
+      if (name == method) return true;
+    return false;
+  };
+  IString className = generatedNames::classNameFault(name, langCpp).isEmpty() && !isDefaultMethod()
+                          ? name
+                          : KivMessages::instance()->loadString(324) + IString(++classCounter_);
   // Said as what a conversion leaves out is: code that used the class
   // under its old name stops compiling.
   if (className != name) tree_.noteRenamedClass(name, className);

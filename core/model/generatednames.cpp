@@ -6,6 +6,7 @@
 #include "core/model/classinfo.hpp"
 #include "core/model/defaultmethodnames.hpp"
 #include "core/model/generatedsuffixes.hpp"
+#include "core/model/harvestednames.hpp"
 #include "core/model/infoitem.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
@@ -80,20 +81,18 @@ constexpr std::string_view kCppMethodNames[] = {"datastore", "parameters", "valu
                                                 "row",       "column",     "text",  "sqlSuffix"};
 
 // The simple names of the types that generated Java code refers to without
-// their package: those of java.lang, and those its files import. A class
+// their package that its files import; java.lang's are read from the JDK at
+// build time (harvestednames.hpp). A class
 // of the package so named would take the type's place in every file of the
 // package (java.lang and imports on demand give way to the package's own
 // types), or meet the import in its own file.
 constexpr std::string_view kJavaTypeNames[] = {
-    "ArithmeticException", "ArrayList", "AutoCloseable", "BeanDescriptor", "BigDecimal", "Boolean",
-    "BorderLayout", "Byte", "CallableStatement", "Class", "ClassNotFoundException", "Connection",
-    "DateTimeFormatter", "DateTimeParseException", "DefaultTableModel", "Double", "DriverManager",
-    "Exception", "Float", "GridLayout", "IllegalStateException", "Integer", "IntrospectionException",
-    "JFrame", "JLabel", "JPanel", "JScrollPane", "JTable", "JTextField", "List", "LocalDate",
-    "LocalDateTime", "LocalTime", "Long", "Math", "Number", "NumberFormatException", "Object", "Objects",
-    "Override", "PreparedStatement", "PropertyDescriptor", "ReflectiveOperationException", "ResultSet",
-    "RuntimeException", "SQLException", "Short", "SimpleBeanInfo", "Statement", "String", "StringBuilder",
-    "SwingUtilities", "Throwable", "Time", "Timestamp", "Types"};
+    "ArrayList", "BeanDescriptor", "BigDecimal", "BorderLayout", "CallableStatement", "Connection",
+    "DateTimeFormatter", "DateTimeParseException", "DefaultTableModel", "DriverManager", "GridLayout",
+    "IntrospectionException", "JFrame", "JLabel", "JPanel", "JScrollPane", "JTable", "JTextField", "List",
+    "LocalDate", "LocalDateTime", "LocalTime", "Objects", "PreparedStatement", "PropertyDescriptor",
+    "ResultSet", "SQLException", "SimpleBeanInfo", "Statement", "SwingUtilities", "Time", "Timestamp",
+    "Types"};
 
 // Members of the C++ object class besides those of the attributes and
 // the methods, and of the manager classes (ManagerTemplate, ManagerBase,
@@ -246,7 +245,10 @@ bool isFixedMemberName(const IString& name, genLanguage language) {
 }
 
 bool isReservedAttributeName(const IString& name, genLanguage language) {
-  if (language == langJava) return listed(kJavaReservedAttributes, name);
+  // The fields of the object class (the SQL texts and column lists of its
+  // default methods ...) are read from its template at build time.
+  if (language == langJava)
+    return listed(kJavaReservedAttributes, name) || harvestedNames::contains(harvestedNames::javaObjectFields(), name.view());
   return language == langCpp && listed(kCppObjectMembers, name);
 }
 
@@ -268,7 +270,9 @@ IString classNameFault(const IString& name, genLanguage language) {
   if (!InfoCheckNameItem::isValidClassName(name, language))
     return why(kWhyNoName, language == langCpp ? "C++" : "Java");
   if (isFixedMemberName(name, language)) return why(kWhyMember, name);
-  if (language == langCpp && listed(kCppBodyNames, name)) return why(kWhyBodyName);
+  if (language == langCpp && (listed(kCppBodyNames, name) ||
+                              harvestedNames::contains(harvestedNames::cppTemplateLocals(), name.view())))
+    return why(kWhyBodyName);
   if (language == langJava) {
     const IString longest = longestClassFile(name);
     if (longest.length() > kFileNameBytes) return why(kWhyClassFileName, longest);
@@ -373,6 +377,14 @@ IString renamedClassFault(const ClassInfo& cls, const IString& name) {
 IString methodNameFault(const ClassInfo& cls, const IString& name, MethodObject::MethodType type,
                         const MethodObject* self) {
   return methodNameFaultAs(cls, cls.getName(), name, type, self);
+}
+
+bool meetsDefaultMethod(const IString& name, genLanguage language) {
+  const std::vector<IString> members = attributeMembers(name, language);
+  for (const char* method : {defaultMethodNames::add, defaultMethodNames::retrieve, defaultMethodNames::update,
+                             defaultMethodNames::deleteIn(language)})
+    if (std::find(members.begin(), members.end(), method) != members.end()) return true;
+  return false;
 }
 
 IString attributeNameFault(const ClassInfo& cls, const IString& name) {

@@ -73,9 +73,9 @@ std::span<const std::string_view> cppBodyNames();
 // aobject.java, templates/cpp/ardb.cpp and aesqlv2.sqx).
 std::span<const std::string_view> javaMethodNames();
 std::span<const std::string_view> cppMethodNames();
-// The simple names of the types that the Java templates refer to without
-// their package (java.lang's and the imported ones), which no class of the
-// mapping nor one of its generated classes may take.
+// The simple names of the types that the Java templates import and refer
+// to without their package, which no class of the mapping nor one of its
+// generated classes may take (java.lang's: harvestednames.hpp).
 std::span<const std::string_view> javaTypeNames();
 
 // Throws message kNameRefused naming the name and why.
@@ -122,6 +122,10 @@ IString methodNameFault(const ClassInfo& cls, const IString& name, MethodObject:
 // An attribute of cls named name, other than self: none of the members the
 // attribute gives the object class may be a method's name.
 IString attributeNameFault(const ClassInfo& cls, const IString& name);
+
+// Whether an attribute of that name gives the object class a member named
+// like one of the default methods a class may get (C++: del, add ...).
+bool meetsDefaultMethod(const IString& name, genLanguage language);
 
 // An attribute of cls as a mapping file may hold it: a name of the
 // language, no member every generated class declares, giving no member that another attribute or a method of cls

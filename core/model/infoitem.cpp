@@ -2,9 +2,9 @@
 // generation languages.
 #include "core/model/infoitem.hpp"
 
-#include "core/model/clibraryfunctions.hpp"
 #include "core/model/generatednames.hpp"
 #include "core/model/generatedsuffixes.hpp"
+#include "core/model/harvestednames.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "trellis/iexception.hpp"
@@ -46,52 +46,11 @@ constexpr std::string_view kCppKeywords[] = {
     "constexpr", "constinit", "co_await", "co_return", "co_yield", "decltype", "noexcept",
     "nullptr", "requires", "static_assert", "thread_local"};
 
-// Macros of the C library and of the compiler that generated C++ code sees
-// through its headers: a member or class of such a name is rewritten by the
-// preprocessor before the compiler reads it ("linux" and "unix" are
-// predefined in the GNU dialects).
-constexpr std::string_view kCppMacros[] = {
-    "assert", "errno", "offsetof", "setjmp", "stdin", "stdout", "stderr", "va_arg",
-    "va_copy", "va_end", "va_start", "NULL", "EOF", "BUFSIZ", "FILENAME_MAX", "FOPEN_MAX",
-    "TMP_MAX", "L_tmpnam", "SEEK_SET", "SEEK_CUR", "SEEK_END", "EXIT_SUCCESS",
-    "EXIT_FAILURE", "RAND_MAX", "MB_CUR_MAX", "CHAR_BIT", "linux", "unix"};
-
-// The error numbers of <errno.h> on Linux, which generated C++ code sees
-// through the standard headers.
-constexpr std::string_view kErrnoMacros[] = {
-    "E2BIG", "EACCES", "EADDRINUSE", "EADDRNOTAVAIL", "EADV", "EAFNOSUPPORT", "EAGAIN", "EALREADY",
-    "EBADE", "EBADF", "EBADFD", "EBADMSG", "EBADR", "EBADRQC", "EBADSLT", "EBFONT", "EBUSY",
-    "ECANCELED", "ECHILD", "ECHRNG", "ECOMM", "ECONNABORTED", "ECONNREFUSED", "ECONNRESET",
-    "EDEADLK", "EDEADLOCK", "EDESTADDRREQ", "EDOM", "EDOTDOT", "EDQUOT", "EEXIST", "EFAULT",
-    "EFBIG", "EHOSTDOWN", "EHOSTUNREACH", "EHWPOISON", "EIDRM", "EILSEQ", "EINPROGRESS", "EINTR",
-    "EINVAL", "EIO", "EISCONN", "EISDIR", "EISNAM", "EKEYEXPIRED", "EKEYREJECTED", "EKEYREVOKED",
-    "EL2HLT", "EL2NSYNC", "EL3HLT", "EL3RST", "ELIBACC", "ELIBBAD", "ELIBEXEC", "ELIBMAX",
-    "ELIBSCN", "ELNRNG", "ELOOP", "EMEDIUMTYPE", "EMFILE", "EMLINK", "EMSGSIZE", "EMULTIHOP",
-    "ENAMETOOLONG", "ENAVAIL", "ENETDOWN", "ENETRESET", "ENETUNREACH", "ENFILE", "ENOANO",
-    "ENOBUFS", "ENOCSI", "ENODATA", "ENODEV", "ENOENT", "ENOEXEC", "ENOKEY", "ENOLCK", "ENOLINK",
-    "ENOMEDIUM", "ENOMEM", "ENOMSG", "ENONET", "ENOPKG", "ENOPROTOOPT", "ENOSPC", "ENOSR",
-    "ENOSTR", "ENOSYS", "ENOTBLK", "ENOTCONN", "ENOTDIR", "ENOTEMPTY", "ENOTNAM",
-    "ENOTRECOVERABLE", "ENOTSOCK", "ENOTSUP", "ENOTTY", "ENOTUNIQ", "ENXIO", "EOPNOTSUPP",
-    "EOVERFLOW", "EOWNERDEAD", "EPERM", "EPFNOSUPPORT", "EPIPE", "EPROTO", "EPROTONOSUPPORT",
-    "EPROTOTYPE", "ERANGE", "EREMCHG", "EREMOTE", "EREMOTEIO", "ERESTART", "ERFKILL", "EROFS",
-    "ESHUTDOWN", "ESOCKTNOSUPPORT", "ESPIPE", "ESRCH", "ESRMNT", "ESTALE", "ESTRPIPE", "ETIME",
-    "ETIMEDOUT", "ETOOMANYREFS", "ETXTBSY", "EUCLEAN", "EUNATCH", "EUSERS", "EWOULDBLOCK", "EXDEV",
-    "EXFULL"};
-
-// Other macros of the C library and of POSIX that the standard headers
-// declare, outside the name spaces below: file and stream numbers, access
-// modes, byte orders, wait status and the function-like macros that take
-// arguments (a member of such a name is a call without them).
-constexpr std::string_view kCLibraryMacros[] = {
-    "BIG_ENDIAN", "BYTE_ORDER", "CLOCKS_PER_SEC", "CSIGNAL", "FD_CLR", "FD_ISSET", "FD_SET",
-    "FD_SETSIZE", "FD_ZERO", "F_LOCK", "F_OK", "F_TEST", "F_TLOCK", "F_ULOCK", "LITTLE_ENDIAN",
-    "LONG_BIT", "L_INCR", "L_SET", "L_XTND", "L_ctermid", "L_cuserid", "MAX_CANON", "MAX_INPUT",
-    "NFDBITS", "NZERO", "PDP_ENDIAN", "PIPE_BUF", "P_tmpdir", "R_OK", "SEEK_DATA", "SEEK_HOLE",
-    "STDERR_FILENO", "STDIN_FILENO", "STDOUT_FILENO", "TEMP_FAILURE_RETRY", "TIME_UTC", "WCONTINUED",
-    "WEOF", "WEXITED", "WEXITSTATUS", "WIFCONTINUED", "WIFEXITED", "WIFSIGNALED", "WIFSTOPPED",
-    "WNOHANG", "WNOWAIT", "WORD_BIT", "WSTOPPED", "WSTOPSIG", "WTERMSIG", "WUNTRACED", "W_OK",
-    "X_OK", "pthread_cleanup_pop", "pthread_cleanup_pop_restore_np", "pthread_cleanup_push",
-    "pthread_cleanup_push_defer_np"};
+// Macros of the standard headers that generated C++ code does not include
+// itself but that a program including a generated header beside <cassert>,
+// <cstdarg> or <csetjmp> sees. Every macro of the headers it does include
+// is read at build time (harvestednames.hpp).
+constexpr std::string_view kCppMacros[] = {"assert", "setjmp", "va_arg", "va_copy", "va_end", "va_start"};
 
 // The name spaces that the C library, POSIX and the GNU extensions keep for
 // the macros of their headers, for names of capitals, digits and
@@ -104,16 +63,9 @@ constexpr std::string_view kCLibraryMacroPrefixes[] = {"ADJ_", "ATOMIC_", "CLOCK
                                                        "SCHED_", "STA_", "TIMER_"};
 constexpr std::string_view kCLibraryMacroSuffixes[] = {"_MAX", "_MIN", "_WIDTH"};
 
-// Macros of the ODBC headers (sql.h, sqlext.h and what they include), which
-// generated C++ code sees through the runtime's headers. These are the ones
-// outside the prefixes that the headers keep for macros: "SQL_" and the
-// column numbers "SQLColumns_" and "SQLTables_".
-constexpr std::string_view kOdbcMacros[] = {
-    "BOOL", "CALLBACK", "FAR", "HAVE_LONG_LONG", "HAVE_PWD_H", "HAVE_SYS_TYPES_H",
-    "HAVE_UNISTD_H", "ODBCINT64", "ODBCINT64_TYPE", "ODBCVER", "ODBC_VS_FLAG_RETCODE",
-    "ODBC_VS_FLAG_STOP", "ODBC_VS_FLAG_UNICODE_ARG", "ODBC_VS_FLAG_UNICODE_COR",
-    "SIZEOF_LONG_INT", "TRACE_ON", "TRACE_VERSION", "TRACE_VS_EVENT_ON", "UODBCINT64",
-    "UODBCINT64_TYPE"};
+// The prefixes that the ODBC headers keep for their macros: "SQL_" and the
+// column numbers "SQLColumns_" and "SQLTables_". Like the C library's name
+// spaces above, they refuse a macro a newer driver manager adds as well.
 constexpr std::string_view kOdbcMacroPrefixes[] = {"SQL_", "SQLColumns_", "SQLTables_"};
 
 // Types of the runtime that generated C++ code writes by their simple
@@ -124,28 +76,11 @@ constexpr std::string_view kRuntimeTypeNames[] = {
     "IDADataObject", "IDAQueryStatement", "IDAStatement", "IDatastoreBaseCLI", "IDatastoreODBC",
     "IDatastoreSkarn", "IDate", "IString", "ITime", "ITimeStamp"};
 
-// Types, structure tags and namespaces that the C library, POSIX and the
-// standard headers declare at global scope and that a class cannot take,
-// besides the lower-case names ending in "_t" that POSIX keeps for types;
-// the runtime's two types without the prefix "I" are here as well. As
-// with the ODBC headers' types, a member may take them.
-constexpr std::string_view kCLibraryTypeNames[] = {
-    "FILE", "KIVEnumeration", "SkarnAPI", "drand48_data", "fd_mask", "fd_set", "itimerspec", "lconv",
-    "random_data", "sched_param", "std", "timespec", "timeval", "timex", "tm", "u_char", "u_int",
-    "u_long", "u_short", "uint", "ulong", "ushort", "va_list"};
-
-// Types and structure tags that the ODBC headers declare at global scope
-// besides those that begin with "SQL". A generated class of such a name
-// would be declared a second time; a member may take one, since inside its
-// class it only hides the global name, which generated code does not use.
-constexpr std::string_view kOdbcTypeNames[] = {
-    "BOOKMARK", "BYTE", "CHAR", "DATE_STRUCT", "DWORD", "HDBC", "HENV", "HINSTANCE", "HSTMT",
-    "HWND", "LDOUBLE", "LPCSTR", "LPCWSTR", "LPDWORD", "LPSTR", "LPTSTR", "LPWSTR",
-    "ODBC_VS_ARGS", "PODBC_VS_ARGS", "PTR", "RETCODE", "SCHAR", "SDOUBLE", "SDWORD", "SFLOAT",
-    "SLONG", "SSHORT", "SWORD", "TCHAR", "TIMESTAMP_STRUCT", "TIME_STRUCT", "UCHAR", "UDWORD",
-    "UINT", "ULONG", "USHORT", "UWORD", "WCHAR", "WORD", "tagDATE_STRUCT", "tagODBC_VS_ARGS",
-    "tagSQLGUID", "tagSQL_DAY_SECOND", "tagSQL_INTERVAL_STRUCT", "tagSQL_NUMERIC_STRUCT",
-    "tagSQL_YEAR_MONTH", "tagTIMESTAMP_STRUCT", "tagTIME_STRUCT"};
+// Names a class cannot take that no header generated code includes
+// declares: the runtime's enumeration type of the system it follows, and
+// the client stand-in's type. What those headers declare at global scope,
+// and their namespaces, are read at build time (harvestednames.hpp).
+constexpr std::string_view kCLibraryTypeNames[] = {"KIVEnumeration", "SkarnAPI"};
 
 // Java's keywords and literals. "_" has been a keyword since Java 9.
 // "java" is here too: generated class bodies name types by their full
@@ -204,9 +139,19 @@ bool isCLibraryMacro(std::string_view name) {
 }
 
 bool isCppKeyword(const IString& name) {
-  static const KeywordSet words =
-      keywordSet(kCppKeywords, kCppMacros, kErrnoMacros, kCLibraryMacros, kOdbcMacros, kRuntimeTypeNames);
+  static const KeywordSet words = keywordSet(kCppKeywords, kCppMacros, kRuntimeTypeNames);
   if (words.count(name.view()) != 0) return true;
+  // Every macro and every global namespace where generated code is
+  // compiled; a member or class of such a name is rewritten, or hides the
+  // namespace that generated bodies write.
+  if (harvestedNames::contains(harvestedNames::cppMacros(), name.view()) ||
+      harvestedNames::contains(harvestedNames::cppNamespaces(), name.view()))
+    return true;
+  // The include guard of a generated header (acpp.hpp) is a macro of every
+  // file that includes it.
+  const std::string_view prefix = harvestedNames::includeGuardPrefix(), suffix = harvestedNames::includeGuardSuffix();
+  if (name.size() > prefix.size() + suffix.size() && name.view().starts_with(prefix) && name.view().ends_with(suffix))
+    return true;
   for (std::string_view prefix : kOdbcMacroPrefixes)
     if (name.view().starts_with(prefix)) return true;
   return isCLibraryMacro(name.view());
@@ -226,13 +171,14 @@ bool isJavaKeyword(const IString& name) {
 // those of the C library and POSIX are listed or end in "_t".
 bool isUsedTypeName(std::string_view name, genLanguage language) {
   if (language == langCpp) {
-    static const KeywordSet globalTypes = keywordSet(kOdbcTypeNames, kCLibraryTypeNames);
+    static const KeywordSet globalTypes = keywordSet(kCLibraryTypeNames);
     if (name.size() > 1 && name[0] == 'I' && isCapital(name[1])) return true;
     if (name.size() > 3 && name.starts_with("SQL") && (isCapital(name[3]) || name[3] == '_')) return true;
     if (name.size() > 2 && name.ends_with("_t") &&
         std::all_of(name.begin(), name.end(), [](char c) { return !isCapital(c); }))
       return true;
-    return globalTypes.count(name) != 0 || isCLibraryFunctionName(name);
+    return globalTypes.count(name) != 0 || harvestedNames::contains(harvestedNames::cppGlobalNames(), name) ||
+           harvestedNames::contains(harvestedNames::runtimeExports(), name);
   }
   if (language != langJava) return false;
   // The simple names of types that generated Java code uses without their
@@ -242,6 +188,7 @@ bool isUsedTypeName(std::string_view name, genLanguage language) {
   static const KeywordSet types = [] {
     KeywordSet words = keywordSet(kJavaRestrictedTypeNames);
     for (std::string_view type : generatedNames::javaTypeNames()) words.insert(type);
+    for (std::string_view type : harvestedNames::javaLangClasses()) words.insert(type);
     return words;
   }();
   if (types.count(name)) return true;

@@ -2,6 +2,7 @@
 #include "core/model/librarynames.hpp"
 
 #include "core/model/classinfo.hpp"
+#include "core/model/generatednames.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -143,6 +144,9 @@ IString freeInMapping(const ClassInfo* cls, const IString& wished, const IString
   };
   unsigned long found = 0;
   const IString name = mappingNames().first(wished, base, counter, [&](const IString& candidate) {
+    // A name the generator refuses (CMake's own targets: Nightly, Test ...)
+    // is as taken as another class's.
+    if (!generatedNames::libraryNameFault(candidate).isEmpty()) return true;
     const std::string key = upper(candidate);
     return usersOf(key) > (cls && key == own ? 1u : 0u);
   }, found);

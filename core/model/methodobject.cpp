@@ -1,6 +1,7 @@
 // methodobject.cpp - methods of mapped classes and the lists that hold them.
 #include "core/model/methodobject.hpp"
 
+#include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
 #include "core/model/generatednames.hpp"
@@ -127,7 +128,15 @@ bool MethodObject::isGeneratedName(const IString& name) const {
   auto listed = [&](const auto& names) {
     return std::find(std::begin(names), std::end(names), name.view()) != std::end(names);
   };
-  if (language == langCpp) return listed(generatedNames::cppMethodNames());
+  if (language == langCpp) {
+    if (listed(generatedNames::cppMethodNames())) return true;
+    // A body reads an attribute through its handle attribute<Name>(), which
+    // an argument so named would hide.
+    if (class_ != nullptr)
+      for (const attrInfo* attribute : class_->getAttributes())
+        if (name == generatedNames::cppAttributeMembers(attribute->getName()).functions[4]) return true;
+    return false;
+  }
   if (language != langJava) return false;
   if (listed(generatedNames::javaMethodNames())) return true;
   // A stream is bound through a type nested in the class, named by the
@@ -274,7 +283,13 @@ IString MethodObject::uniqueMethodName(const IString& name) const {
   IString candidate;
   for (unsigned long n = 1;; ++n) {
     candidate = name + IString(n);
-    if (class_ == nullptr || !class_->isMethodNameInUse(candidate)) return candidate;
+    // The copy's name is one generation takes: free in the class, and
+    // meeting no attribute's member nor, in the case the manager writes,
+    // another method (cheaperThan1 beside CheaperThan1).
+    if (class_ == nullptr) return candidate;
+    if (!class_->isMethodNameInUse(candidate) &&
+        generatedNames::methodNameFault(*class_, candidate, getMethodType(), nullptr).isEmpty())
+      return candidate;
   }
 }
 

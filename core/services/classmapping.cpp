@@ -195,18 +195,25 @@ void codaModel::mapColToAttr(colInfo* column, columnSetInfo* columnSet, attrInfo
   std::size_t baseLength = candidate.length();
   const genLanguage language = cls->getGenLanguage();
   bool renamed = false;
+  // The attribute comes before the class's default methods and its other
+  // methods: its members must leave their names free as well (a column del
+  // would give the C++ member del beside the default method).
   if (!cls->isValidName(candidate) || attrInfo::clashesWithClass(candidate, cls->getName(), language) ||
-      attrInfo::isGeneratedMemberName(candidate, language)) {
+      attrInfo::isGeneratedMemberName(candidate, language) ||
+      generatedNames::meetsDefaultMethod(candidate, language) ||
+      !generatedNames::attributeNameFault(*cls, candidate).isEmpty()) {
     ClassInfo::setChangedOriginalName(true);
     renamed = true;
     candidate = KivMessages::instance()->loadString(baseAttributeName) + "1";
     baseLength = candidate.length() - 1;
   }
-  // A name is taken when an attribute has it, or when the members that
-  // generated code declares for it would clash with another attribute's
-  // (in C++ a column id_ beside id, whose value member is id_).
+  // A name is taken when an attribute has it or differs from it in the case
+  // of its first letter alone (as the windows refuse it: in Java both give
+  // one accessor), or when the members that generated code declares for it
+  // would clash with another attribute's (in C++ a column id_ beside id,
+  // whose value member is id_).
   auto taken = [&](const IString& name) {
-    if (cls->findAttribute(name, true) != nullptr) return true;
+    if (cls->findAttribute(name, false) != nullptr) return true;
     for (const attrInfo* other : cls->getAttributes())
       if (attrInfo::clashesWithAttribute(name, other->getName(), language)) return true;
     return false;

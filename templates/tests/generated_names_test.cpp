@@ -10,12 +10,16 @@
 // edits refuse: generation then refuses the class, naming it and the name.
 #include "templatetest.hpp"
 
+#include "kiv2builder.hpp"
+
 #include "core/codegen/codegenerator.hpp"
 #include "core/model/attrinfo.hpp"
 #include "core/model/classedits.hpp"
 #include "core/model/colinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/generatednames.hpp"
+#include "core/model/harvestednames.hpp"
+#include "core/model/infoitem.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/predefinedquery.hpp"
 #include "core/model/ooparaminfo.hpp"
@@ -35,6 +39,7 @@
 #include <set>
 #include <sstream>
 #include <map>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -87,6 +92,20 @@ const Case cases[] = {
     {Language::Cpp, className, "class", refused},
     {Language::Cpp, className, "1abc", refused},
     {Language::Cpp, className, "a$b", refused},
+    // Macros of the headers generated code includes, the runtime's
+    // namespaces and the generated header's own include guard.
+    {Language::Cpp, className, "M_PI", refused},
+    {Language::Cpp, className, "ida", refused},
+    {Language::Cpp, className, "trellis_detail", refused},
+    {Language::Cpp, attribute, "M_E", refused},
+    {Language::Cpp, attribute, "NAN", refused},
+    {Language::Cpp, attribute, "strdupa", refused},
+    {Language::Cpp, attribute, "KIV_RUNTIME_API", refused},
+    {Language::Cpp, attribute, "KIV_GENERATED_CUSTOMERS_HPP", refused},
+    {Language::Cpp, attribute, "std", refused},
+    {Language::Cpp, query, "m_PI", refused},
+    {Language::Cpp, query, "hUGE_VAL", refused},
+    {Language::Cpp, attribute, "signal", compiles},
     {Language::Cpp, className, "customers", compiles},
     {Language::Cpp, className, "Orders", compiles},
     // C++ attributes: named like a method's members or the class.
@@ -167,10 +186,12 @@ const Case cases[] = {
     {Language::Java, className, "ArithmeticException", refused},
     {Language::Java, className, "ReflectiveOperationException", refused},
     {Language::Java, className, "LocalDate", refused},
-    {Language::Java, className, "Thread", compiles},
+    // Every class of java.lang, named or not: a class of the package would
+    // hide it from the user's code there as well.
+    {Language::Java, className, "Thread", refused},
+    {Language::Java, className, "Character", refused},
     // A field of the class's name, where the class binds no stream.
     {Language::Java, className, "phone", compiles},
-    {Language::Java, className, "Character", compiles},
     {Language::Java, className, "statement", compiles},
     {Language::Java, className, "text", compiles},
     {Language::Java, className, "customers", compiles},
@@ -239,10 +260,16 @@ protected:
   // Class Customers over table CUSTOMERS (id the data identifier, name,
   // phone), with the user-defined method work and the queries find and
 // byName.
-  static ClassInfo* customers(genLanguage language) {
+  static ClassInfo* customers(genLanguage language, const char* name = "Customers") {
     auto* t = new tableInfo(QualName(dbODBC, "orders", "", "CUSTOMERS"), "", false);
     ColumnSetDictionary::instance()->createTable(t);
-    ClassInfo* cls = GlobClass::instance()->createClass("Customers", t, language, apiODBC);
+    // A class as the loader makes it gets its language after its name.
+    const bool stored = InfoCheckNameItem::AsStored::active();
+    ClassInfo* cls = GlobClass::instance()->createClass(name, t, stored ? langNone : language, stored ? apiNone : apiODBC);
+    if (stored) {
+      cls->setGenLanguage(language);
+      cls->setGenDataAPI(apiODBC);
+    }
     int n = 0;
     for (const char* name : {"id", "name", "phone"}) {
       auto* column = new colInfo(IString(name).upperCase(), columnType(n ? 12 : 4, dbODBC, false), "Y", 20, 0, "", 0);
@@ -396,6 +423,18 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
                            {langJava, "Products", "", "dataId", {"dataId"}},
                            {langJava, "Products", "", "Class", {"Class"}},
                            {langJava, "Products", "", "serialVersionUID", {"serialVersionUID"}},
+                           {langJava, "Products", "", "ADD_COLUMNS", {"ADD_COLUMNS"}},
+                           {langJava, "Products", "", "UPDATE_COLUMNS", {"UPDATE_COLUMNS"}},
+                           {langJava, "System", "", "System"},
+                           // Macros and namespaces of what generated C++
+                           // code includes, as class, attribute and query.
+                           {langCpp, "M_LN2", "", "M_LN2"},
+                           {langCpp, "ida", "", "ida"},
+                           {langCpp, "Products", "", "INFINITY", {"INFINITY"}},
+                           {langCpp, "Products", "m_PI", "m_PI"},
+                           // An argument named like the handle of an
+                           // attribute, which the body reads.
+                           {langCpp, "Products", "byKey", "attributeId", {"id"}, "attributeId"},
                            {langJava, "Products", "", "email", {"email", "Email"}},
                            // Arguments named like the locals of the query.
                            {langJava, "Products", "byKey", "st", {"id"}, "st"},
@@ -411,6 +450,8 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
     clearModel();
     kiv::testing::ScopedEnv language("KIVLANG", l.language == langJava ? "JAVA" : "CPP");
     StagedTemplates set(l.language == langJava ? Language::Java : Language::Cpp);
+    // As the loader sets them: unchecked.
+    std::optional<InfoCheckNameItem::AsStored> stored(std::in_place);
     auto* t = new tableInfo(QualName(dbODBC, "orders", "", "T"), "", false);
     ColumnSetDictionary::instance()->createTable(t);
     ClassInfo* cls = GlobClass::instance()->createClass(l.className, t, langNone, apiNone);
@@ -432,6 +473,7 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
     }
     if (*l.laterQuery)
       cls->addPDQ(new PreDefinedQuery(l.laterQuery, new SqlStatementInfo("q2", cls->getFixedPdqPart(), ""), cls));
+    stored.reset();
     codeGenerator* generator = codeGenerator::instance(l.language);
     generator->resolve(cls);
     try {
@@ -632,9 +674,9 @@ TEST_F(GeneratedNames, TheTableOfJavaMethodNamesHoldsWhatTheTemplatesDeclare) {
     if (rowReadersOnly.count(name) == 0) { EXPECT_EQ(table.count(name), 1u) << name << " is declared but not in the table"; }
 }
 
-// The types that the generated Java files name without their package
-// (java.lang's, the imported ones) are what the model's table of them
-// holds, which a class may not take: a template that names another type
+// The types that the generated Java files name without their package are
+// java.lang's, which the build reads from the JDK, or the imported ones
+// that the model's table of them holds, which a class may not take: a template that names another type
 // fails here until the table follows, and one that stops naming a type
 // frees its name. A word that a literal starts glued to a computed part
 // ("*/ class->name /*Datastore", "{/*Int*/}") is part of a longer name;
@@ -687,8 +729,14 @@ TEST_F(GeneratedNames, TheTableOfJavaTypeNamesHoldsWhatTheTemplatesName) {
   ASSERT_GT(named.count("NumberFormatException"), 0u);
   std::set<std::string> table;
   for (std::string_view name : generatedNames::javaTypeNames()) table.emplace(name);
-  for (const std::string& name : named) EXPECT_EQ(table.count(name), 1u) << name << " is named but not in the table";
-  for (const std::string& name : table) EXPECT_EQ(named.count(name), 1u) << name << " is in the table but not named";
+  const auto javaLang = harvestedNames::javaLangClasses();
+  for (const std::string& name : named)
+    EXPECT_TRUE(table.count(name) == 1 || harvestedNames::contains(javaLang, name))
+        << name << " is named but neither in the table nor in java.lang";
+  for (const std::string& name : table) {
+    EXPECT_EQ(named.count(name), 1u) << name << " is in the table but not named";
+    EXPECT_FALSE(harvestedNames::contains(javaLang, name)) << name << " is read from the JDK already";
+  }
 }
 
 // A column size from a mapping file that no buffer can hold, negative or
@@ -720,6 +768,369 @@ TEST_F(GeneratedNames, GenerationRefusesAColumnSizeNoBufferHolds) {
       }
       EXPECT_TRUE(std::filesystem::is_empty(dir_));
     }
+}
+
+// Generates a class of each language with the given names as attributes,
+// at most 400 to a class, into dir/cpp or dir/java: a name meeting one
+// already in a class (items beside items_) goes to the next, so that each
+// class is one generation takes. Generation must not refuse any.
+void generateAsAttributes(const std::filesystem::path& dir, genLanguage language,
+                          const std::vector<std::string>& names, const std::string& stem) {
+  const bool java = language == langJava;
+  std::vector<ClassInfo*> batches;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const IString name(names[i]);
+    ClassInfo* batch = nullptr;
+    for (ClassInfo* candidate : batches) {
+      const auto& attributes = candidate->getAttributes();
+      if (attributes.size() <= 400 && generatedNames::attributeNameFault(*candidate, name).isEmpty() &&
+          std::none_of(attributes.begin(), attributes.end(), [&](const attrInfo* other) {
+            return attrInfo::clashesWithAttribute(name, other->getName(), language);
+          })) {
+        batch = candidate;
+        break;
+      }
+    }
+    if (batch == nullptr) {
+      const std::string className = stem + std::to_string(batches.size());
+      auto* t = new tableInfo(QualName(dbODBC, "orders", "", IString(className).upperCase()), "", false);
+      ColumnSetDictionary::instance()->createTable(t);
+      batch = GlobClass::instance()->createClass(className.c_str(), t, language, apiODBC);
+      if (java) classEdits::setPackageName(batch, IString(stem).lowerCase() + IString(batches.size()));
+      auto* key = new colInfo("KEY_ID", columnType(4, dbODBC, false), "N", 10, 0, "", 0);
+      t->addColumn(key);
+      auto* id = new attrInfo("keyId", batch, key);
+      batch->addAttribute(id);
+      id->setIsDataId(true);
+      batches.push_back(batch);
+    }
+    auto* column = new colInfo(IString("C") + IString(i), columnType(12, dbODBC, false), "Y", 20, 0, "", 0);
+    batch->getColumnSet()->addColumn(column);
+    batch->addAttribute(new attrInfo(name, batch, column));
+  }
+  const std::filesystem::path saved = std::filesystem::current_path();
+  for (std::size_t n = 0; n < batches.size(); ++n) {
+    const std::filesystem::path folder = dir / (java ? "java" : "cpp") / (stem + std::to_string(n));
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    codeGenerator* generator = codeGenerator::instance(language);
+    generator->resolve(batches[n]);
+    EXPECT_NO_THROW(generator->generateFiles(codeGenerator::noPartFiles)) << batches[n]->getName();
+    std::filesystem::current_path(saved);
+  }
+}
+
+// Compiles every C++ source under dir/cpp in one g++ run (each in a
+// namespace of its own after the headers they share, as in
+// EachNameIsRefusedOrGeneratesCodeThatCompiles) and every Java source under
+// dir/java in one javac run.
+// With inNamespaces false each source is included at global scope, where a
+// class meets every global name of the headers (classes of distinct names).
+void compileGenerated(const std::filesystem::path& dir, const std::string& stem, bool inNamespaces = true) {
+  const std::string stage = env("KIV_STAGE_DIR");
+  // One translation unit, each class in a namespace of its own after the
+  // headers they share, as in EachNameIsRefusedOrGeneratesCodeThatCompiles.
+  std::string unit = "#include \"decimal/idecimal.hpp\"\n#include \"ida/idaattr.hpp\"\n#include \"ida/idadobj.hpp\"\n"
+                     "#include \"ida/idsmcdb.hpp\"\n#include \"ida/idsmcli.hpp\"\n#include \"ida/idastmt.hpp\"\n"
+                     "#include \"ida/itimestmp.hpp\"\n#include \"trellis/idate.hpp\"\n#include \"trellis/istring.hpp\"\n"
+                     "#include <cstdio>\n#include <memory>\n#include <optional>\n#include <string>\n#include <vector>\n";
+  std::size_t units = 0;
+  if (std::filesystem::exists(dir / "cpp"))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "cpp"))
+      if (entry.path().extension() == ".cpp")
+        unit += inNamespaces ? "namespace unit" + std::to_string(units++) + " {\n#include \"" + entry.path().string() +
+                                   "\"\n}\n"
+                             : (++units, "#include \"" + entry.path().string() + "\"\n");
+  if (units > 0) {
+    std::ofstream(dir / (stem + ".cpp")) << unit;
+    kiv::testing::CommandResult cpp = kiv::testing::runCommand(
+        "'" + env("KIV_CXX") + "' -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I'" + stage + "/include/kiv' '" +
+        (dir / (stem + ".cpp")).string() + "' 2>&1");
+    EXPECT_EQ(cpp.status, 0) << cpp.output.substr(0, 4000);
+  }
+  if (std::filesystem::exists(dir / "java")) {
+    kiv::testing::CommandResult javac = kiv::testing::runCommand(
+        "cd '" + (dir / "java").string() + "' && find . -name '*.java' > sources.txt && '" + env("KIV_JAVAC") +
+        "' -Xlint:all -Werror -encoding UTF-8 -d classes @sources.txt 2>&1");
+    EXPECT_EQ(javac.status, 0) << javac.output.substr(0, 4000);
+  }
+}
+
+// Every name the build read from the code (the macros, namespaces and
+// global names of what generated C++ code includes, the runtime's exports,
+// the templates' locals, java.lang's classes and the Java object class's
+// fields) gets one answer from the windows and from a loaded file, as an
+// attribute and as a class; every attribute both accept is generated and
+// compiled, many to a class, in one g++ and one javac run.
+TEST_F(GeneratedNames, EveryHarvestedNameIsRefusedAlikeOnEachRoadOrCompiles) {
+  StagedTemplates cppSet(Language::Cpp);
+  StagedTemplates javaSet(Language::Java);
+  struct Harvest {
+    genLanguage language;
+    std::vector<std::string_view> names;
+  };
+  auto join = [](std::initializer_list<std::span<const std::string_view>> lists) {
+    std::vector<std::string_view> all;
+    for (auto list : lists) all.insert(all.end(), list.begin(), list.end());
+    return all;
+  };
+  const Harvest harvests[] = {
+      {langCpp, join({harvestedNames::cppMacros(), harvestedNames::cppNamespaces(), harvestedNames::cppGlobalNames(),
+                      harvestedNames::runtimeExports(), harvestedNames::cppTemplateLocals()})},
+      {langJava, join({harvestedNames::javaLangClasses(), harvestedNames::javaObjectFields()})}};
+  ASSERT_GT(harvests[0].names.size(), 1000u);
+  for (const Harvest& h : harvests) {
+    const bool java = h.language == langJava;
+    SCOPED_TRACE(java ? "Java" : "C++");
+    clearModel();
+    kiv::testing::ScopedEnv language("KIVLANG", java ? "JAVA" : "CPP");
+    ClassInfo* cls = customers(h.language);
+    attrInfo* phone = cls->findAttribute("phone", true);
+    std::vector<std::string> accepted;
+    for (std::string_view view : h.names) {
+      const IString name{std::string(view)};
+      bool windows = false;
+      try {
+        GlobClass::instance()->renameAttr(cls->getName(), "phone", name);
+        GlobClass::instance()->renameAttr(cls->getName(), name, "phone");
+      } catch (const IException&) {
+        windows = true;
+      }
+      bool file;
+      {
+        // As the loader sets a name: unchecked, past the attribute's own
+        // member checks.
+        // The loader refuses a second attribute of one name itself.
+        const auto& all = cls->getAttributes();
+        const bool twice = std::any_of(all.begin(), all.end(), [&](const attrInfo* a) { return a->getName() == name; });
+        InfoCheckNameItem::AsStored stored;
+        phone->InfoCheckNameItem::setName(name);
+        file = twice || static_cast<bool>(generatedNames::classFault(*cls, h.language));
+        phone->InfoCheckNameItem::setName("phone");
+      }
+      EXPECT_EQ(windows, file) << view << " as an attribute";
+      if (!windows && !file) accepted.emplace_back(view);
+      // A class: the windows' rename and what generation asks of a
+      // loaded class's name.
+      bool windowsClass = false;
+      try {
+        GlobClass::instance()->rename(cls->getName(), name);
+        GlobClass::instance()->rename(name, "Customers");
+      } catch (const IException&) {
+        windowsClass = true;
+      }
+      EXPECT_EQ(windowsClass, !generatedNames::classNameFault(*cls, name).isEmpty()) << view << " as a class";
+      if (!java) {
+        EXPECT_TRUE(windowsClass) << view << " names a class, namespace or macro C++ sees";
+      }
+    }
+    // The harvested macros and namespaces are refused on every road.
+    if (!java) {
+      for (auto list : {harvestedNames::cppMacros(), harvestedNames::cppNamespaces()})
+        for (std::string_view name : list)
+          EXPECT_FALSE(InfoCheckNameItem::isValidName(IString(std::string(name)), langCpp)) << name;
+    }
+    generateAsAttributes(dir_, h.language, accepted, "Batch");
+  }
+  compileGenerated(dir_, "harvest");
+}
+
+std::vector<ClassInfo*> classes() {
+  std::vector<ClassInfo*> all;
+  for (const auto& [key, cls] : GlobClass::instance()->getClsDict()) all.push_back(cls);
+  return all;
+}
+
+// Fifty hard names (macros and namespaces of what generated C++ code
+// includes, the generated classes' own members, CMake's target names, names
+// that differ from the fixture's in case alone, java.lang's classes) get
+// one answer on every road that makes or takes a name: the windows' fields,
+// a mapping file loaded and generated, the guide, a copy of a query, the
+// conversion of a version-2 file. Every name accepted compiles: attributes
+// batched as in EveryHarvestedNameIsRefusedAlikeOnEachRoadOrCompiles,
+// classes each of its own name at global scope, in one g++ and one javac run.
+TEST_F(GeneratedNames, HardNamesGetOneAnswerOnEveryRoadAndCompileWhereTaken) {
+  const char* hard[] = {
+      // macros
+      "M_PI", "M_LN2", "NAN", "INFINITY", "HUGE_VAL", "FP_NAN", "MAXFLOAT", "math_errhandling", "strdupa",
+      "KIV_RUNTIME_API", "KIV_GENERATED_CUSTOMERS_HPP", "EOF", "errno", "linux", "assert", "stdin", "NULL",
+      // namespaces and global names of the headers and the runtime
+      "std", "ida", "trellis_detail", "__gnu_cxx", "FILE", "timeval", "IString", "SkarnAPI", "signal",
+      // members and locals of the generated classes
+      "ADD_COLUMNS", "UPDATE_COLUMNS", "asString", "dataId", "datastore", "statement", "parameters", "items",
+      "isNull", "serialVersionUID", "del", "add",
+      // CMake's own target names
+      "Nightly", "Test", "all", "install", "Experimental",
+      // case clashes with the fixture's class, attributes and queries
+      "Phone", "NAME", "customers", "ByName",
+      // java.lang
+      "System", "Thread", "Character"};
+  static_assert(std::size(hard) == 50);
+  StagedTemplates cppSet(Language::Cpp);
+  StagedTemplates javaSet(Language::Java);
+  codaModel* model = codaModel::instance();
+  const std::filesystem::path scratch = dir_ / "scratch";
+  std::filesystem::create_directories(scratch);
+  // Saves the session, clears it, loads the file and generates all into a
+  // folder: whether the load or generation refused anything.
+  auto fileRefuses = [&](const std::filesystem::path& into) {
+    const std::filesystem::path mapping = scratch / "state.kiv";
+    model->kivSave(mapping.c_str(), false);
+    clearModel();
+    if (model->kivLoad(mapping.c_str(), false) != 0) return true;
+    std::filesystem::create_directories(into);
+    bool refused = false;
+    model->generateAll(into.c_str(), {}, [&](const IString&) { refused = true; });
+    std::filesystem::current_path(savedDir_);
+    return refused;
+  };
+  auto refusedBy = [](const std::function<void()>& edit) {
+    try {
+      edit();
+      return false;
+    } catch (const IException&) {
+      return true;
+    }
+  };
+  for (genLanguage language : {langCpp, langJava}) {
+    const bool java = language == langJava;
+    SCOPED_TRACE(java ? "Java" : "C++");
+    kiv::testing::ScopedEnv variant("KIVLANG", java ? "JAVA" : "CPP");
+    std::vector<std::string> attributes;
+    for (std::size_t i = 0; i < std::size(hard); ++i) {
+      const IString name(hard[i]);
+      SCOPED_TRACE(hard[i]);
+      const bool harvested = harvestedNames::contains(harvestedNames::cppMacros(), name.view()) ||
+                             harvestedNames::contains(harvestedNames::cppNamespaces(), name.view());
+      // As an attribute beside id, name and phone: the windows' field, a
+      // loaded file, the guide.
+      auto withHard = [&] {
+        clearModel();
+        ClassInfo* c = customers(language);
+        auto* column = new colInfo("HARD", columnType(12, dbODBC, false), "Y", 20, 0, "", 0);
+        c->getColumnSet()->addColumn(column);
+        c->addAttribute(new attrInfo("hard", c, column));
+        return c;
+      };
+      ClassInfo* cls = withHard();
+      const bool windows = refusedBy([&] { GlobClass::instance()->renameAttr("Customers", "hard", name); });
+      cls = withHard();
+      const auto& all = cls->getAttributes();
+      bool file = std::any_of(all.begin(), all.end(), [&](const attrInfo* a) { return a->getName() == name; });
+      if (!file) {
+        InfoCheckNameItem::AsStored stored;
+        cls->findAttribute("hard", true)->InfoCheckNameItem::setName(name);
+      }
+      file = file || fileRefuses(scratch / "attribute");
+      EXPECT_EQ(windows, file) << "as an attribute: the windows and a loaded file";
+      clearModel();
+      cls = customers(language);
+      auto* column = new colInfo("HARD", columnType(12, dbODBC, false), "Y", 20, 0, "", 0);
+      cls->getColumnSet()->addColumn(column);
+      attrInfo* made = nullptr;
+      model->mapColToAttr(column, cls->getColumnSet(), made, cls, name, false);
+      EXPECT_EQ(windows, made->getName() != name) << "as an attribute: the guide made " << made->getName();
+      EXPECT_FALSE(generatedNames::classFault(*cls, language)) << "the guide's " << made->getName();
+      if (!windows) attributes.emplace_back(hard[i]);
+      if (!java && harvested) {
+        EXPECT_TRUE(windows) << "a macro or namespace C++ sees";
+      }
+
+      // As a class: the windows' field, a loaded file, the guide, and in
+      // C++ the conversion of a version-2 file.
+      clearModel();
+      cls = customers(language);
+      // With a library of its own, as the guide gives every class: an empty
+      // one would take its name from the class's file.
+      classEdits::setDllName(cls, "custlib");
+      const bool windowsClass = refusedBy([&] { GlobClass::instance()->rename("Customers", name); });
+      if (!java && harvested) {
+        EXPECT_TRUE(windowsClass) << "a macro or namespace C++ sees";
+      }
+      clearModel();
+      {
+        InfoCheckNameItem::AsStored stored;  // as the loader makes a class
+        cls = customers(language, hard[i]);
+      }
+      if (java) classEdits::setPackageName(cls, IString("hard") + IString(i));
+      classEdits::setDllName(cls, "custlib");
+      const bool fileClass =
+          fileRefuses(dir_ / "classes" / (java ? "java" : "cpp") / std::to_string(i));
+      EXPECT_EQ(windowsClass, fileClass) << "as a class: the windows and a loaded file";
+      clearModel();
+      auto* t = new tableInfo(QualName(dbODBC, "orders", "", name), "", false);
+      ColumnSetDictionary::instance()->createTable(t);
+      t->addColumn(new colInfo("ID", columnType(4, dbODBC, false), "N", 10, 0, "", 0));
+      ClassInfo* guided = model->mapCreate(t, language, apiODBC, IString());
+      EXPECT_FALSE(generatedNames::classFault(*guided, language)) << "the guide's class " << guided->getName();
+      EXPECT_TRUE(generatedNames::libraryNameFault(guided->getDllName()).isEmpty()) << guided->getDllName();
+      // The guide spells a table's name with one capital first; a name so
+      // spelled it keeps when the windows take it.
+      std::string shaped(hard[i]);
+      std::transform(shaped.begin(), shaped.end(), shaped.begin(), [](unsigned char c) { return std::tolower(c); });
+      shaped[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(shaped[0])));
+      if (shaped == hard[i]) {
+        EXPECT_EQ(windowsClass, guided->getName() != name) << "the guide made " << guided->getName();
+      }
+      if (!java) {
+        clearModel();
+        Kiv2Builder b(2);
+        b.tableHead("OWNER.ORD").column("ORDNO", 2).keyList({"ORDNO"}).endTable();
+        b.tag(0x0104, hard[i]).tag(0x0004, Kiv2Builder::classData(0x0141, "ORDDLL", 1, "src"));
+        b.attribute("ordno", 0x0180).endClass();
+        b.schemaText(oneClassText(hard[i]));
+        const std::filesystem::path old = scratch / "old.kiv";
+        b.write(old.string());
+        model->kivLoad(old.c_str(), false);
+        // The conversion keeps a name generation takes of the converted
+        // class, and renames one the windows refuse.
+        const std::vector<ClassInfo*> converted = classes();
+        ASSERT_EQ(converted.size(), 1u);
+        const bool kept = converted.front()->getName() == name;
+        const generatedNames::Fault fault = generatedNames::classFault(*converted.front(), langCpp);
+        EXPECT_FALSE(fault) << "the converted class " << converted.front()->getName() << ": " << fault.why;
+        if (windowsClass) {
+          EXPECT_FALSE(kept && fault) << "a converted version-2 file kept a class the windows refuse";
+        }
+      }
+
+      // As a library: the windows' field and a loaded file.
+      if (!java) {
+        clearModel();
+        cls = customers(language);
+        const bool windowsLibrary = refusedBy([&] { classEdits::setDllName(cls, name); });
+        clearModel();
+        cls = customers(language);
+        {
+          InfoCheckNameItem::AsStored stored;  // as a mapping file may hold it
+          cls->setDllName(name);
+        }
+        EXPECT_EQ(windowsLibrary, fileRefuses(scratch / "library")) << "as a library";
+      }
+
+      // A copy of a query of the name, beside a query of the case the
+      // manager writes with a counter (cheaperThan beside CheaperThan1):
+      // the copy's name is one generation takes.
+      clearModel();
+      cls = customers(language);
+      if (!refusedBy([&] { rename<ModifiedPreDefinedQuery>(cls->getPDQ("find"), hard[i]); })) {
+        std::string twin = std::string(hard[i]) + "1";
+        twin[0] = static_cast<char>(java ? std::tolower(static_cast<unsigned char>(twin[0]))
+                                         : std::toupper(static_cast<unsigned char>(twin[0])));
+        refusedBy([&] { rename<ModifiedPreDefinedQuery>(cls->getPDQ("byName"), twin.c_str()); });
+        auto* copy = new PreDefinedQuery(cls->getPDQ(name), true);
+        const generatedNames::Fault fault = generatedNames::classFault(*cls, language);
+        EXPECT_FALSE(fault) << "the copy " << copy->getName() << ": " << fault.name << ": " << fault.why;
+      }
+    }
+    // The table holds names of both answers (most of them are refused in
+    // C++ alone).
+    EXPECT_GT(attributes.size(), 10u);
+    EXPECT_LT(attributes.size(), std::size(hard) - (java ? 3 : 20));
+    generateAsAttributes(dir_ / "attributes", language, attributes, "Hard");
+  }
+  compileGenerated(dir_ / "attributes", "attributes");
+  compileGenerated(dir_ / "classes", "classes", false);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/model/changednames.hpp"
 #include "core/model/classedits.hpp"
 #include "core/model/codaenv.hpp"
+#include "core/model/generatednames.hpp"
 #include "core/model/outputnames.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "trellis/iexception.hpp"
@@ -433,4 +434,74 @@ TEST_F(ClassMapping, QueryColumnSetLivesBesideItsFirstTableAndOwnsWhatItIsGiven)
   EXPECT_THROW(model->createVO("Query", "select ...", tables, more, none), IException);
   EXPECT_TRUE(more.firstElement()->getAttributes().empty());
   delete more.firstElement();
+}
+
+// Column names of real schemas that look reserved in one language or
+// another: C++ keywords, macros and functions of the C library, the
+// runtime's and the generated classes' own names, the default methods, and
+// names that differ in case alone. Mapped in C++, every class the guide
+// makes is one that generation takes whole (generatedNames::classFault),
+// whatever it renamed on the way; so are the names it gives a table named
+// like a CMake target (its library) and, in Java, like a class of
+// java.lang (the class and the package named after it).
+TEST_F(ClassMapping, GenerationTakesEveryNameTheGuideMakes) {
+  const char* columns[] = {
+      "del", "add", "retrieve", "updateall", "update", "delete", "errno", "volatile", "class", "template",
+      "private", "public", "protected", "signal", "exit", "index", "rindex", "abort", "time", "clock", "timezone",
+      "daylight", "tzname", "environ", "stdin", "stdout", "stderr", "eof", "EOF", "null", "NULL", "true", "false",
+      "bool", "int", "long", "short", "char", "float", "double", "unsigned", "signed", "auto", "register",
+      "static", "extern", "const", "mutable", "inline", "virtual", "explicit", "friend", "operator", "this",
+      "new", "typeid", "typename", "namespace", "using", "union", "struct", "enum", "switch", "case", "default",
+      "break", "continue", "goto", "return", "do", "while", "for", "if", "else", "try", "catch", "throw",
+      "and", "or", "not", "xor", "compl", "bitand", "bitor", "asm", "export", "module", "import", "concept",
+      "requires", "final", "override", "assert", "offsetof", "setjmp", "linux", "unix", "major", "minor",
+      "makedev", "M_PI", "M_E", "NAN", "INFINITY", "HUGE_VAL", "MAXFLOAT", "FP_NAN", "math_errhandling",
+      "strdupa", "BUFSIZ", "EOF_", "ERANGE", "EINVAL", "EPERM", "ENOENT", "EXIT_SUCCESS", "RAND_MAX", "INT_MAX",
+      "LONG_MAX", "CHAR_BIT", "PATH_MAX", "SQL_NULL_DATA", "SQL_NTS", "TRUE", "FALSE", "BOOL", "BYTE", "WORD",
+      "DWORD", "CHAR", "UCHAR", "ULONG", "HWND", "FAR", "CALLBACK", "std", "ida", "trellis_detail",
+      "KIV_RUNTIME_API", "KIV_GENERATED_CUSTOMERS_HPP", "datastore", "parameters", "value", "position",
+      "statement", "row", "column", "text", "item", "items", "key", "first", "type", "state", "host",
+      "indicator", "isNull", "kivReturned", "sqlSuffix", "select", "selectAll", "clear", "numberOfItems",
+      "dataId", "readColumns", "asString", "name", "id", "ID", "Id", "iD", "status", "STATUS", "Status", "owner",
+      "user", "password", "passwd", "email", "created", "modified", "changed", "deleted", "del_", "del_flag",
+      "isdel", "id_", "name_", "nameNull_", "setName", "isNameNull", "attributeName", "order", "group", "limit",
+      "offset", "size", "length", "count", "sum", "min", "max", "avg", "abs", "div", "mod", "rand", "random",
+      "system", "exec", "fork", "kill", "wait", "sleep", "alarm", "pause", "open", "close", "read", "write",
+      "seek", "tell", "sync", "stat", "link", "unlink", "rename", "remove", "access", "mode", "flags", "perm",
+      "uid", "gid", "pid", "host_name", "hostname", "domain", "path", "file", "FILE", "dir", "tm", "tmp", "temp",
+      "data", "info", "log", "log2", "log10", "exp", "pow", "sqrt", "floor", "ceil", "round", "trunc", "y0",
+      "y1", "j0", "j1", "yn", "jn", "gamma", "lgamma", "erf", "sin", "cos", "tan", "printf", "puts", "gets",
+      "getc", "putc", "malloc", "free", "realloc", "calloc", "memset", "memcpy", "strlen", "strcpy", "getenv",
+      "setenv", "locale", "lconv", "timeval", "timespec", "itimerspec", "sigevent", "sched_param", "fd_set",
+      "u_char", "uint", "ulong", "ushort", "size_t", "time_t", "off_t", "int8_t", "intptr_t", "ptrdiff_t",
+      "va_list", "NDEBUG", "DEBUG", "RELEASE", "VERSION", "version", "release", "debug", "level", "message",
+      "msg", "error", "warning", "notice", "critical", "alert", "emerg", "volatility", "classname",
+      "template_id", "private_key", "signal_strength", "exit_code", "index_name", "Customers", "CustomersManager",
+      "CustomersDataId", "customers", "table_name", "query", "identifier", "variables", "stamp", "a",
+  };
+  // Tables of a few dozen columns each, as real schemas have them.
+  const std::size_t perTable = 40;
+  for (std::size_t start = 0, n = 0; start < std::size(columns); start += perTable, ++n) {
+    std::vector<colInfo*> set{column("ID")};
+    for (std::size_t i = start; i < std::min(std::size(columns), start + perTable); ++i)
+      set.push_back(column(columns[i], kVarchar, "Y"));
+    ClassInfo* cls = map(table("SALES", ("customers_" + std::to_string(n)).c_str(), set, {"ID"}), langCpp, apiODBC);
+    const generatedNames::Fault fault = generatedNames::classFault(*cls, langCpp);
+    EXPECT_FALSE(fault) << cls->getName() << ": " << fault.name << ": " << fault.why;
+  }
+  // CMake's own targets are no library the guide gives.
+  for (const char* name : {"nightly", "test", "ALL", "install", "Experimental"}) {
+    ClassInfo* cls = map(table("SALES", name, {column("ID")}, {"ID"}), langCpp, apiODBC);
+    EXPECT_TRUE(generatedNames::libraryNameFault(cls->getDllName()).isEmpty()) << name << " " << cls->getDllName();
+    EXPECT_FALSE(generatedNames::classFault(*cls, langCpp)) << name;
+  }
+  // Java: a table named like a class of java.lang gives a class, and a
+  // package named after it, that shadow nothing.
+  for (const char* name : {"system", "thread", "process", "runtime", "module", "record", "package", "string"}) {
+    ClassInfo* cls = map(table("JAVA", name, {column("ID")}, {"ID"}));
+    IString lower = cls->getName();
+    lower.lowerCase();
+    EXPECT_NE(lower, IString(name)) << name;
+    EXPECT_FALSE(generatedNames::classFault(*cls, langJava)) << name;
+  }
 }
