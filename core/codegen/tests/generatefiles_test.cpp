@@ -224,7 +224,7 @@ TEST_F(CodegenTest, AFailureLeavesTheEarlierOutputsWhole) {
   cls->setClassComment("second");
   std::filesystem::remove("emp.sqx");
   std::filesystem::create_directory("emp.sqx");
-  EXPECT_KIV_MESSAGE(generatorFor(cls)->generateFiles(codeGenerator::noPartFiles), 901, "emp.sqx");
+  EXPECT_KIV_MESSAGE(generatorFor(cls)->generateFiles(codeGenerator::noPartFiles), 341, "emp.sqx", "it is a folder");
   EXPECT_EQ(read("emp.hpp"), before);
   EXPECT_EQ(outputs(), (Names{"emp.hpp", "emp.icc"}));  // no temporary file left either
 
@@ -303,17 +303,19 @@ TEST_F(CodegenTest, LinksThatLeadNowhereOrIntoALoopAreRefused) {
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::string>> links;  // link, what it names
+    int reason;                                               // the errno the failure names
   };
   const Case cases[] = {
-      {"leads nowhere", {{"emp.icc", "kept/emp.icc"}}},
-      {"names itself", {{"emp.icc", "emp.icc"}}},
-      {"two links in a loop", {{"emp.icc", "other.icc"}, {"other.icc", "emp.icc"}}},
+      {"leads nowhere", {{"emp.icc", "kept/emp.icc"}}, ENOENT},
+      {"names itself", {{"emp.icc", "emp.icc"}}, ELOOP},
+      {"two links in a loop", {{"emp.icc", "other.icc"}, {"other.icc", "emp.icc"}}, ELOOP},
   };
   cls->setClassComment("second");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& [link, target] : c.links) fs::create_symlink(target, link);
-    EXPECT_KIV_MESSAGE(generatorFor(cls)->generateFiles(codeGenerator::noPartFiles), 901, "emp.icc");
+    EXPECT_KIV_MESSAGE(generatorFor(cls)->generateFiles(codeGenerator::noPartFiles), 341, "emp.icc",
+                       std::strerror(c.reason));
     EXPECT_EQ(fs::read_symlink("emp.icc"), fs::path(c.links.front().second));
     EXPECT_EQ(read("emp.hpp"), before);
     for (const auto& [link, target] : c.links) fs::remove(link);

@@ -75,7 +75,7 @@ TEST_F(PipelineTest, AFailureStopsTheRunAtItsClass) {
   // is left behind.
   std::filesystem::create_directory("emp2.sqx");
   Names events;
-  EXPECT_KIV_MESSAGE(run(classes, events), 901, "emp2.sqx");
+  EXPECT_KIV_MESSAGE(run(classes, events), 341, "emp2.sqx", "it is a folder");
   EXPECT_EQ(events, (Names{"aEmp0", "wEmp0", "aEmp1", "wEmp1", "aEmp2"}));
   EXPECT_EQ(outputs(), (Names{"emp0.hpp", "emp0.icc", "emp0.sqx", "emp1.hpp", "emp1.icc", "emp1.sqx"}));
   std::filesystem::remove("emp2.sqx");
