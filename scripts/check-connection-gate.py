@@ -28,8 +28,9 @@ Exits 1 and lists each offence as file:line: what, 0 when there is none.
 import argparse
 import os
 import re
-import subprocess
 import sys
+
+from sourcetext import blank_comments, tracked_files
 
 # The connection road, and the files that declare and bind its entries.
 ROAD = {
@@ -54,21 +55,6 @@ NAMED_ENTRY = re.compile(r"^" + ENTRY + r"$")
 KEY = re.compile(r"\b(UID|PWD|DSN)=", re.IGNORECASE)
 
 
-def tracked_files(root):
-    try:
-        listed = subprocess.run(["git", "-C", root, "ls-files", "-z"], check=True, capture_output=True).stdout
-        return [name for name in listed.decode("utf-8", "surrogateescape").split("\0") if name]
-    except (OSError, subprocess.CalledProcessError):
-        found = []
-        for folder, subfolders, files in os.walk(root):
-            relative = os.path.relpath(folder, root)
-            if relative == ".":
-                subfolders[:] = [s for s in subfolders if not (s.startswith("build") or s in ("out", "work", ".git"))]
-            for name in files:
-                found.append(os.path.normpath(os.path.join(relative, name)))
-        return found
-
-
 def is_checked(path):
     if not path.endswith(SOURCE_SUFFIXES) or path in ROAD or path in ASIDE_FILES:
         return False
@@ -78,31 +64,7 @@ def is_checked(path):
 def without_comments(text):
     """The text with every comment blanked (line ends kept), strings and
     character literals left as they are."""
-    out = []
-    i = 0
-    n = len(text)
-    while i < n:
-        c = text[i]
-        if c == "/" and i + 1 < n and text[i + 1] == "/":
-            end = text.find("\n", i)
-            end = n if end < 0 else end
-            out.append(" " * (end - i))
-            i = end
-        elif c == "/" and i + 1 < n and text[i + 1] == "*":
-            end = text.find("*/", i + 2)
-            end = n if end < 0 else end + 2
-            out.append("".join(ch if ch == "\n" else " " for ch in text[i:end]))
-            i = end
-        elif c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            out.append(text[i:j + 1])
-            i = j + 1
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
+    return blank_comments(text, blank_strings=False)
 
 
 def offences_in(path, text):

@@ -32,8 +32,9 @@ Exits 1 and lists every bypass with its file and line.
 """
 import os
 import re
-import subprocess
 import sys
+
+from sourcetext import blank_comments, tracked_files
 
 GATE_FILES = {
     "platform/trellis/filegate.hpp",
@@ -67,43 +68,7 @@ CALL_WORDS = {"return", "else", "case", "co_return", "throw", "do"}
 def blank_comments_and_strings(text):
     """The text with comments, string and character literals replaced by
     spaces (line breaks kept, so lines still count)."""
-    out = []
-    i, n = 0, len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            end = text.find("\n", i)
-            end = n if end < 0 else end
-            out.append(" " * (end - i))
-            i = end
-        elif text.startswith("/*", i):
-            end = text.find("*/", i + 2)
-            end = n if end < 0 else end + 2
-            out.append(re.sub(r"[^\n]", " ", text[i:end]))
-            i = end
-        elif c == "R" and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
-            open_paren = text.find("(", i + 2)
-            delimiter = text[i + 2:open_paren]
-            end = text.find(")" + delimiter + '"', open_paren)
-            end = n if end < 0 else end + len(delimiter) + 2
-            out.append(re.sub(r"[^\n]", " ", text[i:end]))
-            i = end
-        elif c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            j = min(j + 1, n)
-            # A digit separator (1'000) is no character literal.
-            if c == "'" and i > 0 and text[i - 1].isalnum():
-                out.append(c)
-                i += 1
-                continue
-            out.append(c + " " * (j - i - 2) + c if j - i >= 2 else text[i:j])
-            i = j
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
+    return blank_comments(text, blank_strings=True)
 
 
 def arguments_of(text, open_paren):
@@ -177,16 +142,7 @@ def bypasses(text, companion=""):
 
 
 def tracked_sources(root):
-    try:
-        listed = subprocess.run(["git", "-C", root, "ls-files", "-z"], capture_output=True, check=True).stdout
-        paths = [p for p in listed.decode("utf-8", "replace").split("\0") if p]
-    except (OSError, subprocess.CalledProcessError):
-        paths = []
-        for folder, dirs, files in os.walk(root):
-            rel = os.path.relpath(folder, root)
-            dirs[:] = [d for d in dirs if not (rel == "." and (d.startswith("build") or d in ("out", "work", ".git")))]
-            paths += [os.path.normpath(os.path.join(rel, f)) for f in files]
-    return sorted(p.replace(os.sep, "/") for p in paths if p.endswith(SOURCE_SUFFIXES))
+    return sorted(p for p in tracked_files(root) if p.endswith(SOURCE_SUFFIXES))
 
 
 def is_checked(path):
