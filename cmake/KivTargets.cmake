@@ -108,6 +108,7 @@ endfunction()
 function(kiv_add_library name)
   cmake_parse_arguments(ARG "HIDDEN;VERSIONED" "" "SOURCES;LINKS;PRIVATE_LINKS;INCLUDES" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
+  kiv_std_pch(${name})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     OUTPUT_NAME ${name}
@@ -138,6 +139,28 @@ function(kiv_add_library name)
     target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_LINKS})
   endif()
   install(TARGETS ${name} LIBRARY DESTINATION lib)
+endfunction()
+
+# Without unity batches (the sanitizer tree) each source parses the
+# standard library's headers on its own, a large part of a compile at -O0.
+# There the libraries' sources share one precompiled header of the standard
+# headers they include most, made once for the tree (kiv_std_pch, never
+# linked). It holds the standard library only, so it hides no dependency
+# between the system's own folders: a source that leans on a header of its
+# own project that it does not include still fails to compile there.
+function(kiv_std_pch target)
+  if(KIV_UNITY_BUILD OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  if(NOT TARGET kiv_std_pch)
+    file(WRITE ${CMAKE_BINARY_DIR}/kiv_std_pch.cpp "// Holds the libraries' precompiled standard headers.\n")
+    add_library(kiv_std_pch OBJECT ${CMAKE_BINARY_DIR}/kiv_std_pch.cpp)
+    set_target_properties(kiv_std_pch PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET default)
+    target_precompile_headers(kiv_std_pch PRIVATE
+      <algorithm> <array> <atomic> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory>
+      <mutex> <optional> <sstream> <string> <string_view> <unordered_map> <utility> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM kiv_std_pch)
 endfunction()
 
 # Compiles TARGET (a shared or object library) with hidden visibility,
@@ -180,7 +203,12 @@ endfunction()
 # own flags for them too: the warnings that only the optimiser's analysis
 # finds (maybe-uninitialized, use-after-free, stringop-*) then see the
 # tests and the inline code of the headers they include, which a program
-# using the runtime compiles optimised. The test command's main tree does so.
+# using the runtime compiles optimised. The test command's main tree does so,
+# without the optimisations GCC makes on machine code (RTL), after the
+# analysis that warns: those passes warn of nothing, and leaving them out
+# spares about a quarter of a test file's compile. Jump threading stays:
+# it also runs before the warnings, and changes what they see. The tests'
+# own speed hardly depends on the rest.
 option(KIV_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(KIV_UNITY_BATCH 8 CACHE STRING "Largest number of sources in one batch of a target's unity build")
 if(KIV_UNITY_BUILD)
@@ -188,9 +216,17 @@ if(KIV_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KIV_UNITY_BATCH})
 endif()
 option(KIV_OPTIMISED_TESTS "Compile the tests' own code with the build's optimisation" OFF)
+set(KIV_TEST_RTL_FLAGS -fno-gcse -fno-cse-follow-jumps -fno-cse-skip-blocks -fno-rerun-cse-after-loop
+    -fno-forward-propagate -fno-if-conversion -fno-if-conversion2 -fno-cprop-registers -fno-split-wide-types
+    -fno-caller-saves -fno-combine-stack-adjustments -fno-shrink-wrap -fno-dse -fno-dce -fno-move-loop-invariants
+    -fno-ipa-ra -fno-auto-inc-dec -fno-ree -fno-crossjumping -fno-schedule-insns2 -fno-peephole2 -fno-reorder-blocks
+    -fno-reorder-blocks-and-partition)
 function(kiv_test_compile_options target)
   if(NOT KIV_OPTIMISED_TESTS)
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE
+      $<$<CONFIG:RelWithDebInfo,Release>:${KIV_TEST_RTL_FLAGS}>)
   endif()
 endfunction()
 
