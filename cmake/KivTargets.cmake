@@ -206,7 +206,7 @@ endfunction()
 # using the runtime compiles optimised. The test command's main tree does so,
 # without the optimisations GCC makes on machine code (RTL), after the
 # analysis that warns: those passes warn of nothing, and leaving them out
-# spares about a quarter of a test file's compile. Jump threading stays:
+# spares up to a quarter of a test batch's compile. Jump threading stays:
 # it also runs before the warnings, and changes what they see. The tests'
 # own speed hardly depends on the rest.
 option(KIV_UNITY_BUILD "Compile each target's sources in batches" ON)
