@@ -19,6 +19,9 @@
 #       whose tests compile what the system generates (BUILDS_CODE, or given
 #       a compiler in ENV: KIV_CXX or KIV_JAVAC) gets at least
 #       KIV_BUILD_TEST_TIMEOUT (below)
+#   kiv_std_pch(TARGET)
+#       in a tree without unity batches, TARGET's sources share one
+#       precompiled header of standard headers (below)
 #   kiv_public_headers(TARGET HEADERS ...)
 #       the only headers that users of TARGET see, by their paths relative to
 #       the source root (the way they are included)
