@@ -1,7 +1,8 @@
 // harvestednames.hpp - the names generated code cannot use, as the build
 // read them from the code itself.
 //
-// core/model/harvestnames.py writes the definitions when the core is built,
+// core/model/harvestnames.py writes the definitions when the core is built
+// (core/model/compilerwords.py those of cppCompilerWords),
 // from the headers the C++ templates include (through the compiler's own
 // preprocessor, with the runtime's include folders), the runtime's
 // libraries, the templates and the installed JDK. The name checks
@@ -31,6 +32,11 @@ std::span<const std::string_view> runtimeExports();
 std::span<const std::string_view> cppTemplateLocals();
 // The fields of the generated Java object class.
 std::span<const std::string_view> javaObjectFields();
+// What the compiler refuses as a name: its keywords, alternative tokens
+// and extension keywords in the GNU dialect, asked of the compiler itself
+// (core/model/compilerwords.py). Its spellings reserved to the
+// implementation (__int128, _Complex) are left to the check of that form.
+std::span<const std::string_view> cppCompilerWords();
 // The public classes of the JDK's java.lang.
 std::span<const std::string_view> javaLangClasses();
 

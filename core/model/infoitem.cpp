@@ -24,7 +24,9 @@ namespace {
 // reserved words of the compilers that generated code has been built with,
 // including their extension keywords, the alternative tokens (a member
 // named "and" is an operator to the compiler) and the keywords of C++11 to
-// C++20; "export" is deliberately absent.
+// C++20. What the compiler of this build keeps for itself is asked of it
+// at build time as well (harvestedNames::cppCompilerWords), so a keyword
+// this list lacks (export, typeof) is refused all the same.
 constexpr std::string_view kCppKeywords[] = {
     "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else",
     "enum", "extern", "float", "for", "goto", "if", "int", "long", "register", "return",
@@ -138,9 +140,21 @@ bool isCLibraryMacro(std::string_view name) {
   return (name.starts_with("INT") || name.starts_with("UINT")) && name.ends_with("_C");
 }
 
+// The identifiers C++ reserves to the implementation: two underscores
+// anywhere, or an underscore and a capital first. The compiler's own
+// keywords and built-ins take these forms (__int128, _Complex,
+// __attribute__, __func__, __FILE__, _Pragma), and a newer compiler or
+// library may add more of them at any time.
+bool isReservedToTheImplementation(std::string_view name) {
+  return name.find("__") != std::string_view::npos || (name.size() > 1 && name[0] == '_' && isCapital(name[1]));
+}
+
 bool isCppKeyword(const IString& name) {
   static const KeywordSet words = keywordSet(kCppKeywords, kCppMacros, kRuntimeTypeNames);
   if (words.count(name.view()) != 0) return true;
+  if (isReservedToTheImplementation(name.view()) ||
+      harvestedNames::contains(harvestedNames::cppCompilerWords(), name.view()))
+    return true;
   // Every macro and every global namespace where generated code is
   // compiled; a member or class of such a name is rewritten, or hides the
   // namespace that generated bodies write.

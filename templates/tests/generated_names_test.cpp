@@ -58,7 +58,9 @@ enum Edit {
   stemAsLibrary,// the C++ file name, the library name empty in the mapping
   library,      // the C++ library name
   package,      // the Java package
-  methodThenClass  // "work" renamed to name, then the class to other
+  methodThenClass, // "work" renamed to name, then the class to other
+  queryArgument,   // the argument of a query "byKey" renamed
+  methodArgument   // the argument of a user-defined method "change" renamed
 };
 
 struct Case {
@@ -242,6 +244,31 @@ const Case cases[] = {
     {Language::Cpp, methodThenClass, "FooDataId", refused, "Foo"},
     {Language::Cpp, methodThenClass, "Foo", refused, "Foo"},
     {Language::Cpp, methodThenClass, "FooFinder", compiles, "Foo"},
+    // The compiler's own keywords and built-ins, and the names C++ reserves
+    // to the implementation, in each role; elsewhere an ordinary name.
+    {Language::Cpp, className, "export", refused},
+    {Language::Cpp, className, "typeof", refused},
+    {Language::Cpp, className, "__int128", refused},
+    {Language::Cpp, className, "_Complex", refused},
+    {Language::Cpp, className, "Big__Orders", refused},
+    {Language::Cpp, className, "_orders", compiles},
+    {Language::Cpp, attribute, "export", refused},
+    {Language::Cpp, attribute, "__attribute__", refused},
+    {Language::Cpp, attribute, "_Phone", refused},
+    {Language::Cpp, attribute, "phone_2", compiles},
+    {Language::Cpp, method, "__asm__", refused},
+    {Language::Cpp, method, "__func__", refused},
+    {Language::Cpp, query, "__FILE__", refused},
+    {Language::Cpp, query, "_Pragma", refused},
+    {Language::Cpp, query, "export", refused},
+    {Language::Cpp, queryArgument, "export", refused},
+    {Language::Cpp, queryArgument, "__key", refused},
+    {Language::Cpp, methodArgument, "_Key", refused},
+    {Language::Cpp, fileStem, "export", compiles},
+    {Language::Cpp, library, "export", compiles},
+    {Language::Java, className, "export", compiles},
+    {Language::Java, attribute, "__int128", compiles},
+    {Language::Java, queryArgument, "_Pragma", compiles},
 };
 
 class GeneratedNames : public ModelSessionTest {
@@ -311,6 +338,29 @@ protected:
         rename<ModifiedUserDefinedMethod>(cls->getUDM("work"), c.name);
         GlobClass::instance()->rename(cls->getName(), c.other);
         break;
+      case queryArgument:
+      case methodArgument: {
+        // A method of one marker, mapped to an argument "key" that is then
+        // renamed as the windows rename it.
+        const bool query = c.edit == queryArgument;
+        auto* statement = query ? new SqlStatementInfo("byKey", cls->getFixedPdqPart(), "WHERE ID = ?")
+                                : new SqlStatementInfo("change", "UPDATE CUSTOMERS SET NAME = 'x' WHERE ID = ?", "");
+        statement->addParameter(new SqlParamInfo("P1", columnType(4, dbODBC, false), 10));
+        MethodObject* m = nullptr;
+        if (query) {
+          auto* pdq = new PreDefinedQuery("byKey", statement, cls);
+          cls->addPDQ(pdq);
+          m = pdq;
+        } else {
+          auto* udm = new UserDefinedMethod("change", statement, cls);
+          cls->addUDM(udm);
+          m = udm;
+        }
+        auto* key = new OOParamInfo("key", statement->getParameters()[0], m, IString(), dirInput, styleArgument);
+        m->addParameter(key);
+        key->setName(c.name);
+        break;
+      }
     }
   }
 
@@ -443,7 +493,14 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
                            {langJava, "Products", "byKey", "outputValue", {"id"}, "outputValue"},
                            {langCpp, "Products", "byKey", "statement", {"id"}, "statement"},
                            {langCpp, "Products", "byKey", "parameters", {"id"}, "parameters"},
-                           {langCpp, "Products", "byKey", "datastore", {"id"}, "datastore"}};
+                           {langCpp, "Products", "byKey", "datastore", {"id"}, "datastore"},
+                           // The compiler's keywords and the names reserved
+                           // to it, as class, attribute, query and argument.
+                           {langCpp, "export", "", "export"},
+                           {langCpp, "_Complex", "", "_Complex"},
+                           {langCpp, "Products", "", "__int128", {"__int128"}},
+                           {langCpp, "Products", "typeof", "typeof"},
+                           {langCpp, "Products", "byKey", "__func__", {"id"}, "__func__"}};
   std::filesystem::current_path(dir_);
   for (const Loaded& l : loaded) {
     SCOPED_TRACE(std::string(l.className) + " " + l.queryName + " " + l.named);
@@ -858,8 +915,8 @@ void compileGenerated(const std::filesystem::path& dir, const std::string& stem,
 
 // Every name the build read from the code (the macros, namespaces and
 // global names of what generated C++ code includes, the runtime's exports,
-// the templates' locals, java.lang's classes and the Java object class's
-// fields) gets one answer from the windows and from a loaded file, as an
+// the templates' locals, the compiler's keywords, java.lang's classes and
+// the Java object class's fields) gets one answer from the windows and from a loaded file, as an
 // attribute and as a class; every attribute both accept is generated and
 // compiled, many to a class, in one g++ and one javac run.
 TEST_F(GeneratedNames, EveryHarvestedNameIsRefusedAlikeOnEachRoadOrCompiles) {
@@ -876,7 +933,8 @@ TEST_F(GeneratedNames, EveryHarvestedNameIsRefusedAlikeOnEachRoadOrCompiles) {
   };
   const Harvest harvests[] = {
       {langCpp, join({harvestedNames::cppMacros(), harvestedNames::cppNamespaces(), harvestedNames::cppGlobalNames(),
-                      harvestedNames::runtimeExports(), harvestedNames::cppTemplateLocals()})},
+                      harvestedNames::runtimeExports(), harvestedNames::cppTemplateLocals(),
+                      harvestedNames::cppCompilerWords()})},
       {langJava, join({harvestedNames::javaLangClasses(), harvestedNames::javaObjectFields()})}};
   ASSERT_GT(harvests[0].names.size(), 1000u);
   for (const Harvest& h : harvests) {
@@ -924,9 +982,11 @@ TEST_F(GeneratedNames, EveryHarvestedNameIsRefusedAlikeOnEachRoadOrCompiles) {
         EXPECT_TRUE(windowsClass) << view << " names a class, namespace or macro C++ sees";
       }
     }
-    // The harvested macros and namespaces are refused on every road.
+    // The harvested macros and namespaces, and the compiler's own words,
+    // are refused on every road.
     if (!java) {
-      for (auto list : {harvestedNames::cppMacros(), harvestedNames::cppNamespaces()})
+      ASSERT_TRUE(harvestedNames::contains(harvestedNames::cppCompilerWords(), "export"));
+      for (auto list : {harvestedNames::cppMacros(), harvestedNames::cppNamespaces(), harvestedNames::cppCompilerWords()})
         for (std::string_view name : list)
           EXPECT_FALSE(InfoCheckNameItem::isValidName(IString(std::string(name)), langCpp)) << name;
     }
@@ -941,9 +1001,10 @@ std::vector<ClassInfo*> classes() {
   return all;
 }
 
-// Fifty hard names (macros and namespaces of what generated C++ code
-// includes, the generated classes' own members, CMake's target names, names
-// that differ from the fixture's in case alone, java.lang's classes) get
+// Hard names (macros and namespaces of what generated C++ code includes,
+// the compiler's keywords and built-ins and the names C++ reserves to it,
+// the generated classes' own members, CMake's target names, names that
+// differ from the fixture's in case alone, java.lang's classes) get
 // one answer on every road that makes or takes a name: the windows' fields,
 // a mapping file loaded and generated, the guide, a copy of a query, the
 // conversion of a version-2 file. Every name accepted compiles: attributes
@@ -964,8 +1025,10 @@ TEST_F(GeneratedNames, HardNamesGetOneAnswerOnEveryRoadAndCompileWhereTaken) {
       // case clashes with the fixture's class, attributes and queries
       "Phone", "NAME", "customers", "ByName",
       // java.lang
-      "System", "Thread", "Character"};
-  static_assert(std::size(hard) == 50);
+      "System", "Thread", "Character",
+      // the compiler's keywords and built-ins, names reserved to it
+      "export", "typeof", "__int128", "_Complex", "__func__", "_Pragma", "Big__Orders"};
+  static_assert(std::size(hard) == 57);
   StagedTemplates cppSet(Language::Cpp);
   StagedTemplates javaSet(Language::Java);
   codaModel* model = codaModel::instance();
@@ -1001,7 +1064,9 @@ TEST_F(GeneratedNames, HardNamesGetOneAnswerOnEveryRoadAndCompileWhereTaken) {
       const IString name(hard[i]);
       SCOPED_TRACE(hard[i]);
       const bool harvested = harvestedNames::contains(harvestedNames::cppMacros(), name.view()) ||
-                             harvestedNames::contains(harvestedNames::cppNamespaces(), name.view());
+                             harvestedNames::contains(harvestedNames::cppNamespaces(), name.view()) ||
+                             harvestedNames::contains(harvestedNames::cppCompilerWords(), name.view()) ||
+                             name.view().find("__") != std::string_view::npos || name.view().starts_with("_");
       // As an attribute beside id, name and phone: the windows' field, a
       // loaded file, the guide.
       auto withHard = [&] {

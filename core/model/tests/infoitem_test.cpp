@@ -33,7 +33,22 @@ TEST(InfoCheckNameItem, IdentifierRulesOfBothLanguages) {
       {"doubles", true, true},
       {"class", false, false},
       {"Class", true, true},
-      {"export", true, true},
+      // The compiler's own keywords and built-ins, and the names C++
+      // reserves to the implementation (two underscores anywhere, an
+      // underscore and a capital first): ordinary names in Java.
+      {"export", false, true},
+      {"typeof", false, true},
+      {"__int128", false, true},
+      {"_Complex", false, true},
+      {"__attribute__", false, true},
+      {"__asm__", false, true},
+      {"__func__", false, true},
+      {"__FILE__", false, true},
+      {"_Pragma", false, true},
+      {"order__line", false, true},
+      {"order_", true, true},
+      {"_order", true, true},
+      {"_1", true, true},
       {"__int64", false, true},
       {"_Optlink", false, true},
       {"null", true, false},
