@@ -80,6 +80,13 @@ constexpr std::string_view kJavaMethodNames[] = {"st",  "p",       "rs",      "c
 constexpr std::string_view kCppMethodNames[] = {"datastore", "parameters", "value", "position", "statement",
                                                 "row",       "column",     "text",  "sqlSuffix"};
 
+// The members of the C++ manager that its methods' bodies call by their
+// simple names, which an argument so named would hide: a query returns
+// select(...), a call on the manager fills items_ and counts them with
+// numberOfItems().
+constexpr std::string_view kCppQueryCalls[] = {"select"};
+constexpr std::string_view kCppManagerCallCalls[] = {"items_", "numberOfItems"};
+
 // The simple names of the types that generated Java code refers to without
 // their package that its files import; java.lang's are read from the JDK at
 // build time (harvestednames.hpp). A class
@@ -255,6 +262,12 @@ bool isReservedAttributeName(const IString& name, genLanguage language) {
 std::span<const std::string_view> cppBodyNames() { return kCppBodyNames; }
 std::span<const std::string_view> javaMethodNames() { return kJavaMethodNames; }
 std::span<const std::string_view> cppMethodNames() { return kCppMethodNames; }
+
+std::span<const std::string_view> cppManagerMembersCalled(MethodObject::MethodType type) {
+  if (type == MethodObject::preDefinedQuery) return kCppQueryCalls;
+  if (type == MethodObject::managerCall) return kCppManagerCallCalls;
+  return {};
+}
 std::span<const std::string_view> javaTypeNames() { return kJavaTypeNames; }
 
 void refuse(const IString& name, const IString& reason) {

@@ -73,6 +73,11 @@ std::span<const std::string_view> cppBodyNames();
 // aobject.java, templates/cpp/ardb.cpp and aesqlv2.sqx).
 std::span<const std::string_view> javaMethodNames();
 std::span<const std::string_view> cppMethodNames();
+// The members of the C++ manager that the body of a method of that kind
+// (a query, a call on the manager) calls by their simple names, which an
+// argument so named would hide; none for the object's methods, whose
+// bodies call what their class's attributes declare.
+std::span<const std::string_view> cppManagerMembersCalled(MethodObject::MethodType type);
 // The simple names of the types that the Java templates import and refer
 // to without their package, which no class of the mapping nor one of its
 // generated classes may take (java.lang's: harvestednames.hpp).

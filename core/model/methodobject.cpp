@@ -129,12 +129,21 @@ bool MethodObject::isGeneratedName(const IString& name) const {
     return std::find(std::begin(names), std::end(names), name.view()) != std::end(names);
   };
   if (language == langCpp) {
-    if (listed(generatedNames::cppMethodNames())) return true;
+    if (listed(generatedNames::cppMethodNames()) || listed(generatedNames::cppManagerMembersCalled(getMethodType())))
+      return true;
     // A body reads an attribute through its handle attribute<Name>(), which
-    // an argument so named would hide.
+    // an argument so named would hide; an object's method also reads and
+    // sets the attributes its outputs and result columns map, through their
+    // data members and setters.
     if (class_ != nullptr)
-      for (const attrInfo* attribute : class_->getAttributes())
-        if (name == generatedNames::cppAttributeMembers(attribute->getName()).functions[4]) return true;
+      for (const attrInfo* attribute : class_->getAttributes()) {
+        const generatedNames::CppAttributeMembers members = generatedNames::cppAttributeMembers(attribute->getName());
+        if (name == members.functions[4]) return true;
+        const bool onObject = getMethodType() == userDefinedMethod || getMethodType() == persistentObjectCall;
+        if (onObject && (name == members.data[0] || name == members.data[1] || name == members.functions[2] ||
+                         name == members.functions[3]))
+          return true;
+      }
     return false;
   }
   if (language != langJava) return false;

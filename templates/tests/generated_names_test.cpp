@@ -269,6 +269,13 @@ const Case cases[] = {
     {Language::Java, className, "export", compiles},
     {Language::Java, attribute, "__int128", compiles},
     {Language::Java, queryArgument, "_Pragma", compiles},
+    // An argument named like a member the method's body calls: a query
+    // returns select(...); the object's methods call no select.
+    {Language::Cpp, queryArgument, "select", refused},
+    {Language::Cpp, queryArgument, "selectAll", compiles},
+    {Language::Cpp, queryArgument, "key", compiles},
+    {Language::Cpp, methodArgument, "select", compiles},
+    {Language::Java, queryArgument, "select", compiles},
 };
 
 class GeneratedNames : public ModelSessionTest {
@@ -495,12 +502,15 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
                            {langCpp, "Products", "byKey", "parameters", {"id"}, "parameters"},
                            {langCpp, "Products", "byKey", "datastore", {"id"}, "datastore"},
                            // The compiler's keywords and the names reserved
-                           // to it, as class, attribute, query and argument.
+                           // to it, as class, attribute, query and argument;
+                           // an argument named like the member a query's
+                           // body calls.
                            {langCpp, "export", "", "export"},
                            {langCpp, "_Complex", "", "_Complex"},
                            {langCpp, "Products", "", "__int128", {"__int128"}},
                            {langCpp, "Products", "typeof", "typeof"},
-                           {langCpp, "Products", "byKey", "__func__", {"id"}, "__func__"}};
+                           {langCpp, "Products", "byKey", "__func__", {"id"}, "__func__"},
+                           {langCpp, "Products", "byKey", "select", {"id"}, "select"}};
   std::filesystem::current_path(dir_);
   for (const Loaded& l : loaded) {
     SCOPED_TRACE(std::string(l.className) + " " + l.queryName + " " + l.named);

@@ -37,6 +37,37 @@ TEST_F(MethodObjectTest, JavaArgumentsLeaveTheNamesTheBodiesDeclare) {
   for (const auto& n : names) EXPECT_EQ(m->isGeneratedName(n.name), n.generated) << n.name;
 }
 
+// A C++ argument may not take the name of a member that its method's body
+// calls: a query returns select(...), a call on the manager fills items_
+// and counts numberOfItems(), a method on the object sets the attributes
+// its outputs map (setNAME, NAME_). Each kind leaves the others' names.
+TEST_F(MethodObjectTest, CppArgumentsLeaveTheMembersTheBodiesCall) {
+  ClassInfo* cls = cppClass();
+  UserDefinedMethod* onObject = udm(cls, "change");
+  cls->addUDM(onObject);
+  auto* query = new PreDefinedQuery("find", new SqlStatementInfo("find", cls->getFixedPdqPart(), ""), cls);
+  cls->addPDQ(query);
+  auto* sp = new StoredProcedureInfo("P");
+  cls->getDbInfo()->addSP(sp);
+  auto* call = new StoredProcedureCall("rows", cls, sp, false);
+  cls->addSPCManager(call);
+  const struct {
+    const char* name;
+    bool onObject, query, call;
+  } names[] = {{"select", false, true, false},       {"items_", false, false, true},
+               {"numberOfItems", false, false, true}, {"setNAME", true, false, false},
+               {"setNAMENull", true, false, false},   {"NAME_", true, false, false},
+               {"NAMENull_", true, false, false},     {"attributeNAME", true, true, true},
+               {"statement", true, true, true},       {"selectAll", false, false, false},
+               {"NAME", false, false, false},         {"setName", false, false, false}};
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.name);
+    EXPECT_EQ(onObject->isGeneratedName(n.name), n.onObject);
+    EXPECT_EQ(query->isGeneratedName(n.name), n.query);
+    EXPECT_EQ(call->isGeneratedName(n.name), n.call);
+  }
+}
+
 TEST_F(MethodObjectTest, PrototypeSignatureAndReturnType) {
   ClassInfo* cls = cppClass();
   UserDefinedMethod* m =
