@@ -235,8 +235,9 @@ TEST_F(ClassMapping, LongTableNamesGiveNamesEveryGeneratedFileFits) {
 }
 
 TEST_F(ClassMapping, NameThatIsNoIdentifierOnceItsCaseIsChangedIsReplaced) {
-  // "_ASM" is a C++ identifier, but the class and attribute names are
-  // checked lower-cased, where "_asm" is a keyword; Java's "class" alike.
+  // The class and attribute names are checked lower-cased as well, where
+  // "_asm" is a keyword (and "_ASM" reserved to the implementation); Java's
+  // "class" alike.
   struct Case {
     genLanguage language;
     genDataAPI api;
