@@ -407,7 +407,8 @@ class Build:
 
 def check_readme(root, problems):
     """The README's Layout section names every folder of the map, and its
-    table only folders of the map: the map is the one list of layers."""
+    table only folders of the map, each in a row no lower than the rows of
+    the folders the map has it use: the map is the one list of layers."""
     path = os.path.join(root, "README.md")
     if not os.path.isfile(path):
         return
@@ -422,12 +423,23 @@ def check_readme(root, problems):
     for folder in LAYERS:
         if folder not in named:
             problems.append(f"README.md: the Layout section does not name {folder}, which the layer map holds")
-    for line in section.splitlines():
-        if not line.startswith("|"):
-            continue
+    row_of = {}
+    rows = [line for line in section.splitlines() if line.startswith("|")]
+    for number, line in enumerate(rows):
         for name in re.findall(r"`([\w./-]+)`", line):
             if os.path.isdir(os.path.join(root, name)) and name not in LAYERS:
                 problems.append(f"README.md: the Layout table names {name}, which the layer map does not hold")
+        cells = line.split("|")
+        # The folders column places each folder in a row; the table goes
+        # from the bottom up.
+        for name in re.findall(r"`([\w./-]+)`", cells[2] if len(cells) > 2 else ""):
+            if name in LAYERS:
+                row_of.setdefault(name, (number, cells[1].strip()))
+    for folder, (number, row) in sorted(row_of.items()):
+        for below in LAYERS[folder]:
+            if below in row_of and row_of[below][0] > number:
+                problems.append(f"README.md: the Layout table puts {folder} in the row \"{row}\", below "
+                                f"{below} (\"{row_of[below][1]}\"), which the layer map has it use")
 
 
 def allowed_from(folders):
