@@ -15,7 +15,11 @@ on its own) asks the linker for
   bindParameter, bindColumn, getData, putData, paramData, bindFileToParam,
   bindFileToCol),
 however the call was spelt: a member pointer, std::mem_fn, a name a macro
-pasted, an inline function of a header. The build cannot see which member
+pasted, an inline function of a header. Within the gate's objects, each
+call is traced to the function whose code makes it (objdump): only the
+gate's own functions there (its classes' members and the source's
+internal helpers) may bind or read, not another function added to the
+file. The build cannot see which member
 of the client's function table a function reads (an offset, no symbol):
 the runtime's text is read for the entry pointers (pfnSQLBindParameter ...)
 outside the client layer. Nor does it compile the C++ template set as such:
@@ -33,6 +37,7 @@ around the gate.
 import argparse
 import os
 import re
+import subprocess
 import sys
 
 from builtobjects import BuiltObjects, batched_gate_sources, is_test_path, strings_of
@@ -71,6 +76,52 @@ TEMPLATE_CALLS = re.compile(
 
 # The gate's objects: its sources, compiled each on its own.
 GATE_OBJECTS = {path for path in set(CLIENT_LAYER) | set(GATE) if path.endswith(".cpp")}
+# The gate's own functions in each of its objects, by the start of their
+# names: the classes of the binder, reader and client layer, and the
+# source's internal helpers (an anonymous namespace). A function of another
+# kind there (a free function, another class's member) that binds or reads
+# a value is a bypass all the same: the gate is its functions, not their
+# files.
+HELPERS = "(anonymous namespace)::"
+GATE_FUNCTIONS = {
+    "runtime/ida/idaattr.cpp": ("IDAAttribute::", HELPERS),
+    "runtime/ida/idastmt.cpp": ("IDAStatement::", "IDAQueryStatement::", HELPERS),
+    "runtime/ida/idacall.cpp": ("IDAStatement::", "IDAQueryStatement::", "IDACall", HELPERS),
+    "runtime/ida/idazoned.cpp": ("ida::zoned::",),
+    "runtime/ida/idaloctr.cpp": ("IDALocator::", "IDAClobLocator::", "IDABlobLocator::", "IDADBClobLocator::",
+                                 "IDADbclobLocator::", HELPERS),
+    "runtime/ida/idasqlstm.cpp": ("IDASQLStatement::", "IDASQLStatementBase::", "IDALOBStatement::", HELPERS),
+    "runtime/ida/idasqlfn.cpp": ("IDSCLIFunctions::", "IDSSkarnFunctions::", "IDSODBCFunctions::",
+                                 "IDSJDBCFunctions::", HELPERS),
+}
+FUNCTION = re.compile(r"^[0-9a-f]+ <(.+)>:$")
+RELOCATION = re.compile(r"R_X86_64_\w+\s+(.+?)(?:[-+]0x[0-9a-f]+)?$")
+
+
+def is_gate_function(name, owners):
+    """Whether a function of a gate object is the gate's own: one of its
+    classes' members or helpers, or a standard library instance made for a
+    lambda of one (a std::function's invoker)."""
+    if name.startswith(owners):
+        return True
+    return name.startswith("std::") and "{lambda" in name and any(
+        re.search(r"[<, ]" + re.escape(owner), name) for owner in owners)
+
+
+def callers_in(obj, wanted):
+    """{function: {callee}} of the functions of an object whose code refers
+    to a symbol wanted takes (a demangled name), from its disassembly."""
+    run = subprocess.run(["objdump", "-dr", "--no-show-raw-insn", "-C", obj], capture_output=True, text=True)
+    found, function = {}, "?"
+    for line in run.stdout.splitlines():
+        match = FUNCTION.match(line)
+        if match:
+            function = match.group(1)
+            continue
+        match = RELOCATION.search(line)
+        if match and wanted(match.group(1)):
+            found.setdefault(function, set()).add(match.group(1))
+    return found
 ENTRY_SYMBOL = re.compile(r"^SQL(?:BindParameter|BindCol|GetData|PutData|ParamData|SetParam|BindParam)[AW]?$")
 CLIENT_MEMBERS = re.compile(r"^IDASQLStatement(?:Base)?::(?:bindParameter|bindColumn|getData|putData|paramData|"
                             r"bindFileToParam|bindFileToCol)\(")
@@ -89,9 +140,20 @@ def built_faults(objects):
     """A message for each object of the system's code that binds or reads a
     value around the gate, and for each gate source batched with others."""
     faults = []
-    checked = [obj for obj in objects.objects(is_system_source)
-               if not all(f in GATE_OBJECTS for f in objects.sources[obj])]
-    undefined = objects.undefined(checked)
+    system = objects.objects(is_system_source)
+    checked = [obj for obj in system if not all(f in GATE_OBJECTS for f in objects.sources[obj])]
+    gates = [obj for obj in system if len(objects.sources[obj]) == 1 and objects.sources[obj][0] in GATE_FUNCTIONS]
+    undefined = objects.undefined(checked + gates)
+    for obj in gates:
+        if not any(CLIENT_MEMBERS.match(name) or ENTRY_SYMBOL.match(name) for name in undefined.get(obj, {})):
+            continue
+        owners = GATE_FUNCTIONS[objects.sources[obj][0]]
+        wanted = lambda name: bool(CLIENT_MEMBERS.match(name) or ENTRY_SYMBOL.match(name))
+        for function, callees in sorted(callers_in(obj, wanted).items()):
+            if not is_gate_function(function, owners):
+                faults.append(f"{objects.where(obj)}: {function} binds or reads a value, but is none of the gate's "
+                              f"own functions there ({', '.join(o.rstrip(':') for o in owners)}): "
+                              + "; ".join(sorted(callees)))
     for obj in checked:
         asked = undefined.get(obj, {})
         where = objects.where(obj)

@@ -5,8 +5,8 @@ and C++ templates, and on small build trees.
 What the build made (with --build, whose compiler and runtime flags the
 plants use): each way of binding or reading a value around the gate is
 compiled into an object of the system's code, and the check must name the
-source and the call; the same calls in a gate source's own object and in a
-test's pass.
+source and the call; a free function added to a gate source that binds is
+named too, while the source's own helper and a test pass.
 
 The text:
 The copy as it stands passes. Each bypass is then planted in a fresh copy,
@@ -59,9 +59,14 @@ def check_built(build_flags):
         os.makedirs(build)
         compiler, flags = build_flags
         planted = PlantedBuild(root, build, compiler)
-        gate_code = HEAD + "void g(IDASQLStatement& s, long* v, IDABase::Indicator& i) { s.bindParameter(" + ARGS + "); }\n"
-        planted.add("runtime/ida/idastmt.cpp", gate_code, flags)
-        planted.add("core/services/tests/a_test.cpp", gate_code, flags)
+        # A gate source's own helper binds; a free function added to the
+        # same source is no part of the gate.
+        helper = ("namespace {\n__attribute__((noinline)) void bindIt(IDASQLStatement& s, long* v, "
+                  "IDABase::Indicator& i) { s.bindParameter(" + ARGS + "); }\n}\n")
+        added = "void plantedInGate(IDASQLStatement& s, long* v, IDABase::Indicator& i) { s.bindParameter(" + ARGS + "); }\n"
+        planted.add("runtime/ida/idastmt.cpp", HEAD + helper + "void useIt(IDASQLStatement& s, long* v, "
+                    "IDABase::Indicator& i) { bindIt(s, v, i); }\n" + added, flags)
+        planted.add("core/services/tests/a_test.cpp", HEAD + added, flags)
         for number, (what, code, name) in enumerate(BUILT_BYPASSES):
             planted.add(f"core/services/planted{number}.cpp", HEAD + code + "\n", flags)
         failed = planted.make()
@@ -75,9 +80,11 @@ def check_built(build_flags):
             source = f"core/services/planted{number}.cpp"
             if not any(line.startswith(source + ":") and name in line for line in lines):
                 failures.append(f"{what}: the check did not name {name} in {source}:\n{output}")
-        for innocent in ("runtime/ida/idastmt.cpp", "core/services/tests/"):
-            if any(line.startswith(innocent) for line in lines):
-                failures.append(f"{innocent} counts:\n{output}")
+        gate_lines = [line for line in lines if line.startswith("runtime/ida/idastmt.cpp")]
+        if len(gate_lines) != 1 or "plantedInGate" not in gate_lines[0]:
+            failures.append(f"the gate source's own helper counts, or the function added to it does not:\n{output}")
+        if any(line.startswith("core/services/tests/") for line in lines):
+            failures.append(f"a test counts:\n{output}")
     return failures
 
 
