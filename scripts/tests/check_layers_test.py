@@ -13,7 +13,9 @@ batches list only the build tree's generated files, and the check must still
 give each source its batch's paths and see the upward include.
 
 The first also holds a README whose table of layers puts the wizard in
-the platform's row, below the framework it uses: the check must name it.
+the platform's row, below the framework it uses, and a platform header
+that includes the framework's through a macro, which only the session
+window's source compiles: the check must name both.
 
 The third holds a platform header that includes a runtime header in angle
 brackets, which only the runtime's include paths reach: the runtime
@@ -302,6 +304,16 @@ def main():
         status, output = check(root, build)
         if status != 0:
             failures.append("a README table in the map's order failed:\n" + output)
+
+        # A platform header that reaches up through a macro, compiled only by
+        # the session window's source, whose folder may use what it reaches.
+        write(root, "platform/trellis/bridge.hpp", '#pragma once\n#define UP "framework/wizardgate.hpp"\n#include UP\n')
+        write(root, "gui/session/viewactions.cpp", '#include "framework/wizardgate.hpp"\n#include "trellis/bridge.hpp"\n')
+        subprocess.run(["git", "-C", root, "add", "."], check=True)
+        status, output = check(root, build)
+        if status != 1 or ("platform/trellis/bridge.hpp:3: platform/trellis includes gui/framework/wizardgate.hpp "
+                           "through a macro") not in output:
+            failures.append("an upward include through a macro in a lower header passed:\n" + output)
 
     for failure in failures:
         print("FAIL:", failure)
