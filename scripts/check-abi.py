@@ -34,7 +34,12 @@ two parts:
   their offsets and types, its virtual functions with their slots, an
   enumeration's values. Every described type is compared whichever side
   reaches it: a member added to a class together with a new function that
-  takes it is a changed layout, not an addition.
+  takes it is a changed layout, not an addition. Besides the types, what a
+  program compiles in from the headers: each typedef and alias with the
+  type it names, the value of each constant (a static constant member, a
+  constant of a namespace) as the compiler recorded it in the probe's
+  debug information, and each macro the installed headers define with its
+  text (include guards apart), as the preprocessor saw it.
 
 The descriptions are written in an order that depends only on what they
 describe (types named by abidw's hashes of them, one translation unit,
@@ -141,7 +146,80 @@ def dump_types(include, headers, instances, cxx, work):
                     "-femit-class-debug-always", "-fPIC", "-shared", "-o", library, probe], check=True)
     dump = os.path.join(work, "probe.abi")
     abidw(library, dump, "--load-all-types")
-    return canonical(ElementTree.parse(dump).getroot())
+    return canonical(ElementTree.parse(dump).getroot()), library, probe
+
+
+DIE = re.compile(r"^\s*<(\d+)><[0-9a-f]+>: Abbrev Number: \d+(?: \((DW_TAG_\w+)\))?")
+ATTRIBUTE = re.compile(r"^\s*<[0-9a-f]+>\s+(DW_AT_\w+)\s*:\s*(.*)$")
+DIE_SCOPES = {"DW_TAG_namespace": None, "DW_TAG_class_type": None, "DW_TAG_structure_type": None,
+              "DW_TAG_union_type": None}
+
+
+def constants(library, scopes):
+    """{qualified name: value} of the constants the probe's debug information
+    gives a value (a static constant member, a constant of a namespace), in
+    the scopes given (the public classes and namespaces): the value each
+    program compiled against the headers holds."""
+    run = subprocess.run(["readelf", "--wide", "--debug-dump=info", library], capture_output=True, text=True)
+    found = {}
+    stack = []  # (depth, scope name or None)
+    current = None
+
+    def finish(die):
+        if die and die["tag"] in ("DW_TAG_variable", "DW_TAG_member") and "value" in die and die.get("name"):
+            scope = "::".join(name for _, name in die["scope"] if name)
+            if scope in scopes:
+                found[f"{scope}::{die['name']}" if scope else die["name"]] = die["value"]
+
+    for line in run.stdout.splitlines():
+        match = DIE.match(line)
+        if match:
+            finish(current)
+            depth, tag = int(match.group(1)), match.group(2)
+            if tag is None:
+                current = None
+                continue
+            while stack and stack[-1][0] >= depth:
+                stack.pop()
+            current = {"tag": tag, "scope": list(stack), "depth": depth}
+            if tag in DIE_SCOPES:
+                stack.append((depth, None))
+            continue
+        match = ATTRIBUTE.match(line)
+        if match and current is not None:
+            name, value = match.group(1), match.group(2).strip()
+            if name == "DW_AT_name":
+                text = value.rsplit("): ", 1)[-1]
+                current["name"] = text
+                if current["tag"] in DIE_SCOPES and stack and stack[-1][0] == current["depth"]:
+                    stack[-1] = (current["depth"], text)
+            elif name == "DW_AT_const_value":
+                current["value"] = value
+    finish(current)
+    return found
+
+
+GUARD = re.compile(r"_(?:HPP|H|HXX|HH|INCLUDED)_?$")
+
+
+def macros(probe, include, cxx):
+    """{name: text} of the macros the installed headers define, include
+    guards apart, as the preprocessor saw them."""
+    run = subprocess.run([cxx, "-std=c++20", "-I", include, "-E", "-dD", probe], capture_output=True, text=True,
+                         check=True)
+    root = os.path.realpath(include) + os.sep
+    inside, found = False, {}
+    for line in run.stdout.splitlines():
+        if line.startswith("# ") and '"' in line:
+            inside = os.path.realpath(line.split('"')[1]).startswith(root)
+        elif inside and line.startswith("#define "):
+            definition = line[len("#define "):]
+            name = re.match(r"[A-Za-z_]\w*(?:\([^)]*\))?", definition).group(0)
+            text = definition[len(name):].strip()
+            if not text and GUARD.search(name):
+                continue
+            found[name.split("(")[0]] = (name + " = " + text).rstrip()
+    return found
 
 
 # The mangled names of the standard library's functions, which a program
@@ -323,6 +401,8 @@ class Layout:
         self.types = {}
         self.names = {}
         self.entries = {}
+        # The classes and namespaces the headers under include declare.
+        self.scopes = set()
         self._index(corpus, "")
         if include:
             self._collect(corpus, "", None)
@@ -337,23 +417,30 @@ class Layout:
                     self.names.setdefault(child.get("id"), qualified)
             self._index(child, qualified if child.tag in self.SCOPES else scope)
 
-    def type_name(self, type_id, depth=0):
+    def type_name(self, type_id, depth=0, signatures=False):
+        """The type's name; with signatures, a function type's return and
+        parameter types too (a typedef of a function pointer names them)."""
         element = self.types.get(type_id)
         if element is None or depth > 20:
             return "?"
         tag = element.tag
         if tag == "pointer-type-def":
-            return self.type_name(element.get("type-id"), depth + 1) + "*"
+            return self.type_name(element.get("type-id"), depth + 1, signatures) + "*"
         if tag == "reference-type-def":
             kind = "&&" if element.get("kind") == "rvalue" else "&"
-            return self.type_name(element.get("type-id"), depth + 1) + kind
+            return self.type_name(element.get("type-id"), depth + 1, signatures) + kind
         if tag == "qualified-type-def":
             words = [w for w in ("const", "volatile") if element.get(w) == "yes"]
-            return " ".join(words + [self.type_name(element.get("type-id"), depth + 1)])
+            return " ".join(words + [self.type_name(element.get("type-id"), depth + 1, signatures)])
         if tag == "array-type-def":
-            return f"{self.type_name(element.get('type-id'), depth + 1)}[{element.get('size-in-bits')} bits]"
+            return f"{self.type_name(element.get('type-id'), depth + 1, signatures)}[{element.get('size-in-bits')} bits]"
         if tag == "function-type":
-            return "function"
+            if not signatures:
+                return "function"
+            returned = element.find("return")
+            parameters = [self.type_name(p.get("type-id"), depth + 1, True) for p in element.findall("parameter")]
+            result = self.type_name(returned.get("type-id"), depth + 1, True) if returned is not None else "?"
+            return f"function ({', '.join(parameters)}) -> {result}"
         return self.names.get(type_id, element.get("name", "?"))
 
     def _public(self, element, inherited):
@@ -368,6 +455,13 @@ class Layout:
             if (child.tag in ("class-decl", "union-decl", "enum-decl") and child.get("is-declaration-only") != "yes"
                     and self._public(child, inherited_path) and qualified not in self.entries):
                 self.entries[qualified] = self.describe(child, qualified)
+            if child.tag == "typedef-decl" and self._public(child, inherited_path):
+                self.entries.setdefault(f"typedef {qualified}",
+                                        [f"typedef {qualified} = {self.type_name(child.get('type-id'), signatures=True)}"])
+            if child.tag in ("class-decl", "union-decl", "enum-decl", "typedef-decl") and self._public(child, inherited_path):
+                self.scopes.add(scope or "")
+                if child.tag != "typedef-decl":
+                    self.scopes.add(qualified)
             self._collect(child, qualified if child.tag in self.SCOPES else scope, path)
 
     @staticmethod
@@ -420,6 +514,10 @@ def read_description(path):
                 number = int(line.split()[1])
             elif line.startswith("  ") and current is not None:
                 entries[current].append(line)
+            elif line.startswith(("typedef ", "constant ", "macro ")):
+                # "<kind> <name> = <what it stands for>"
+                current = line.split(" = ", 1)[0]
+                entries[current] = [line]
             else:
                 # "<kind> <name> size <bytes>", the name perhaps with blanks
                 current = line[line.index(" ") + 1:line.rindex(" size ")]
@@ -514,9 +612,14 @@ def main():
         # every type the exported interface reaches: compared here whichever
         # side reaches it, so a type that a new function reaches keeps the
         # layout it was described with.
-        corpus = dump_types(include, headers, instances, args.cxx, work)
+        corpus, probe_library, probe = dump_types(include, headers, instances, args.cxx, work)
         layout = Layout(corpus, include)
-        instantiated = {part.split("<")[0] for name in layout.entries for part in name.split("::") if "<" in part}
+        for name, value in constants(probe_library, layout.scopes).items():
+            layout.entries[f"constant {name}"] = [f"constant {name} = {value}"]
+        for text in macros(probe, include, args.cxx).values():
+            layout.entries[f"macro {text}".split(" = ", 1)[0]] = [f"macro {text}"]
+        instantiated = {part.split("<")[0] for name in layout.entries if not name.startswith(("typedef ", "constant ", "macro "))
+                        for part in name.split("::") if "<" in part}
         missing = sorted(class_templates(include, headers) - instantiated)
         if missing:
             fail(f"no instance of the public class template(s) {', '.join(missing)}: instantiate them in "

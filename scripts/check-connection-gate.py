@@ -2,42 +2,66 @@
 """Checks that every database connection of the product goes through the
 runtime's connection road.
 
-The road is IDASQLConnection (runtime/ida/idasqlenv.cpp): it alone calls
-the client's connect entries, and it alone writes and reads connection
-strings, so that a data source name, a user name and a password reach the
-driver as values of their own and never as text the driver parses for
-attributes. Everywhere else in the product this check fails on
+The road is runtime/ida/idaconnect.cpp (IDASQLConnection's connect,
+driverConnect and driverConnectWith): it alone calls the client's connect
+entries, and it alone writes and reads connection strings, so that a data
+source name, a user name and a password reach the driver as values of
+their own and never as text the driver parses for attributes. The loader
+that finds the client's entries by name (runtime/ida/idasqlfn.cpp) may name
+them. Both are compiled on their own, so only their objects are exempt.
 
-  - a call of SQLConnect, SQLDriverConnect or SQLBrowseConnect (a client
-    library's own definition of the entry, "SQL_API SQLConnect(", is no
-    call),
-  - a use of the runtime's pointers to those entries (pfnSQLConnect ...),
-  - a string naming one of those entries (a look-up by name), and
-  - a string holding a connection string's key "UID=", "PWD=" or "DSN="
-    (in any case).
+With a build tree (--build), each object of the product outside those two
+fails where it
+  - asks the linker for a connect entry of a client library (SQLConnect,
+    SQLDriverConnect, SQLBrowseConnect, narrow or wide: a call, or its
+    address taken),
+  - looks an entry up by name: holds a string constant naming a connect
+    entry and asks for a look-up by name (dlsym, dlvsym, the module's
+    procAddress, the runtime function table's getFunction); a list of
+    names that looks nothing up is no connection,
+  - holds a string constant that writes a connection string's key: UID,
+    PWD, DSN, DRIVER, FILEDSN, SERVERNAME, SERVER, USERNAME, USER, PASSWORD,
+    DATABASE followed by "=" (in any case, at the start of the text or
+    after ";" or "{"), or one of the short keys UID, PWD, DSN, FILEDSN
+    alone, kept apart to have "=" put after it. A word such as "Database"
+    or "Password" alone is a label, not counted.
+The build cannot see which member of the runtime's function table a
+function reads (functions()->pfnSQLConnect is an offset, no symbol), nor a
+short text the compiler writes into the code as a number ("PWD" put into a
+string), nor sources it did not compile: the text of every tracked source
+is read for a use of the entry pointers and for string literals holding a
+key as above, and the sources no object of the build was compiled from for
+the rest. Without a build tree every tracked
+source is read as text: a call of a connect entry, a use of its pointer, a
+string naming one, a string holding "UID=", "PWD=" or "DSN=".
 
 Comments are not read. Tests, test support, benchmarks, fuzz targets and
-the scriptable fake client (test doubles) are not checked. Only sources
-that git tracks are read (outside a git checkout every source file,
-build*, out and work apart).
+the scriptable fake client (test doubles) are not checked, nor the client
+libraries' own definitions of the entries (platform/clients).
 
-Exits 1 and lists each offence as file:line: what, 0 when there is none.
+Exits 1 and lists each offence as file[:line]: what, 0 when there is none.
 
-    scripts/check-connection-gate.py [SOURCE_ROOT]
+    scripts/check-connection-gate.py [--build BUILD_DIR] [SOURCE_ROOT]
 """
 import argparse
 import os
 import re
 import sys
 
+from builtobjects import BuiltObjects, batched_gate_sources, is_test_path, strings_of
 from sourcetext import blank_comments, tracked_files
 
 # The connection road, and the files that declare and bind its entries.
 ROAD = {
-    "runtime/ida/idasqlenv.cpp",
+    "runtime/ida/idaconnect.cpp",
     "runtime/ida/idasqlfn.cpp",
     "runtime/ida/idasql.hpp",
 }
+# The objects exempt from the build's rule: the road and the loader.
+ROAD_OBJECTS = {"runtime/ida/idaconnect.cpp", "runtime/ida/idasqlfn.cpp"}
+# The client libraries define the entries and forward them to the driver
+# manager by name.
+CLIENT_LIBRARIES = "platform/clients/"
 
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".cxx", ".h", ".hpp", ".java", ".vbf")
 
@@ -55,6 +79,42 @@ NAMED_ENTRY = re.compile(r"^" + ENTRY + r"$")
 KEY = re.compile(r"\b(UID|PWD|DSN)=", re.IGNORECASE)
 
 
+ENTRY_SYMBOL = re.compile(r"^" + ENTRY + r"$")
+LOOK_UPS = re.compile(r"^(?:dlsym|dlvsym|IDynamicLinkLibrary::procAddress\(|IDSCLIFunctions::getFunction\()")
+KEYS = r"(?:UID|PWD|DSN|DRIVER|FILEDSN|SERVERNAME|SERVER|USERNAME|USER|PASSWORD|DATABASE)"
+KEY_TEXT = re.compile(r"(?:^|[;{])\s*" + KEYS + r"\s*=", re.IGNORECASE)
+KEY_ALONE = re.compile(r"^\s*;?\s*(?:UID|PWD|DSN|FILEDSN)\s*$", re.IGNORECASE)
+
+
+def is_product_source(path):
+    if path.startswith("BUILD/"):
+        path = path[len("BUILD/"):]
+    return not is_test_path(path) and path not in ASIDE_FILES and not path.startswith(CLIENT_LIBRARIES)
+
+
+def built_offences(objects):
+    """(source, what) for each connection around the road that the build's
+    objects show, and the road's sources compiled in a batch with others."""
+    found = []
+    checked = [obj for obj in objects.objects(is_product_source)
+               if not all(f in ROAD_OBJECTS for f in objects.sources[obj])]
+    undefined = objects.undefined(checked)
+    for obj in checked:
+        where = objects.where(obj)
+        asked = undefined.get(obj, {})
+        for name in sorted(asked):
+            if ENTRY_SYMBOL.match(name):
+                found.append((where, f"calls {name} outside the connection road"))
+        looks_up = any(LOOK_UPS.match(name) for name in asked)
+        for text in sorted(set(strings_of(obj))):
+            if looks_up and NAMED_ENTRY.match(text):
+                found.append((where, f"looks up {text} by name outside the connection road"))
+            elif KEY_TEXT.search(text) or KEY_ALONE.match(text):
+                found.append((where, f'writes a connection string\'s key ("{text.strip()[:40]}") '
+                                     "outside the connection road"))
+    return found, batched_gate_sources(objects, lambda f: f in ROAD_OBJECTS)
+
+
 def is_checked(path):
     if not path.endswith(SOURCE_SUFFIXES) or path in ROAD or path in ASIDE_FILES:
         return False
@@ -67,30 +127,42 @@ def without_comments(text):
     return blank_comments(text, blank_strings=False)
 
 
-def offences_in(path, text):
+def offences_in(path, text, compiled=False):
+    """The offences in a source's text: for one the build compiled, only
+    those its object cannot show (an entry pointer of the function table, a
+    short key that the compiler writes into the code as a number)."""
     found = []
     for number, line in enumerate(without_comments(text).split("\n"), start=1):
-        for match in CALL.finditer(line):
-            if not DEFINITION.search(line[:match.start()]):
-                found.append((path, number, "calls %s outside the connection road" % match.group(1)))
         for match in POINTER.finditer(line):
             found.append((path, number, "uses the entry pointer pfn%s outside the connection road" % match.group(1)))
         for match in STRING.finditer(line):
             value = match.group(1)
-            if NAMED_ENTRY.match(value):
+            if KEY_ALONE.match(value) or KEY_TEXT.search(value) or (not compiled and KEY.search(value)):
+                found.append((path, number, 'builds a connection string ("%s") outside the connection road'
+                              % value.strip()[:40]))
+            elif not compiled and NAMED_ENTRY.match(value):
                 found.append((path, number, "looks up %s by name outside the connection road" % value))
-            key = KEY.search(value)
-            if key:
-                found.append((path, number, 'builds a connection string ("%s=") outside the connection road'
-                              % key.group(1)))
+        if compiled:
+            continue
+        for match in CALL.finditer(line):
+            if not DEFINITION.search(line[:match.start()]):
+                found.append((path, number, "calls %s outside the connection road" % match.group(1)))
     return found
 
 
 def main():
     parser = argparse.ArgumentParser(description="Checks that connections go through the connection road.")
+    parser.add_argument("--build", help="build tree whose objects are checked")
     parser.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-    root = os.path.abspath(parser.parse_args().root)
-    offences = []
+    args = parser.parse_args()
+    root = os.path.abspath(args.root)
+    offences, problems = [], []
+    compiled = set()
+    if args.build:
+        objects = BuiltObjects(root, os.path.abspath(args.build))
+        compiled = {f for obj, files in objects.sources.items() if os.path.isfile(obj) for f in files}
+        found, problems = built_offences(objects)
+        offences += [(where, None, what) for where, what in found]
     for path in sorted(tracked_files(root)):
         if not is_checked(path):
             continue
@@ -99,13 +171,26 @@ def main():
                 text = source.read()
         except OSError:
             continue
-        offences.extend(offences_in(path, text))
+        # What the build compiled was read from its objects, but for what
+        # leaves no trace there.
+        offences.extend(offences_in(path, text, compiled=path in compiled or is_built_header(path, compiled)))
+    for problem in problems:
+        print(problem)
     for path, number, what in offences:
-        print("%s:%d: %s" % (path, number, what))
-    if offences:
-        print("%d connection(s) around the connection road (runtime/ida/idasqlenv.cpp)" % len(offences))
+        print("%s: %s" % (path, what) if number is None else "%s:%d: %s" % (path, number, what))
+    if offences or problems:
+        print("%d connection(s) around the connection road (runtime/ida/idaconnect.cpp)"
+              % (len(offences) + len(problems)))
         return 1
     return 0
+
+
+def is_built_header(path, compiled):
+    """A header of a folder the build compiled: its code is in the objects."""
+    if not path.endswith((".h", ".hpp")):
+        return False
+    folder = os.path.dirname(path)
+    return any(os.path.dirname(f) == folder for f in compiled)
 
 
 if __name__ == "__main__":

@@ -5,23 +5,42 @@ A value goes to the server through one binder, the runtime attribute's
 (IDAAttribute binding its value, on the statements' roads: columns, keys,
 predefined queries, user methods and call inputs), and comes back through
 one reader, the query statement's (columns, call outputs, returned rows):
-the rules of scale, money, types and casts live there. This check reads
-the runtime's sources and the C++ template set and fails, naming file and
-line, where a parameter is bound or a value read anywhere else:
-
-- the client entry points that bind or read a value (SQLBindParameter,
+the rules of scale, money, types and casts live there. With a build tree (--build), the check reads what the build made: no
+object of the system's code outside the gate's own sources (each compiled
+on its own) asks the linker for
+- a client entry point that binds or reads a value (SQLBindParameter,
   SQLBindCol, SQLGetData, SQLPutData, SQLParamData, SQLSetParam,
-  SQLBindParam) are called only by the client layer that wraps them;
-- that layer's binding and reading calls (bindParameter, bindColumn,
-  getData, putData) appear only in the gate's own files;
-- a template binds and reads only through the statement's whole-object
-  calls (bindParametersUsing, fetchInto), never a single value.
+  SQLBindParam, narrow or wide), nor looks one up by name, and
+- the client layer's binding and reading members (IDASQLStatement's
+  bindParameter, bindColumn, getData, putData, paramData, bindFileToParam,
+  bindFileToCol),
+however the call was spelt: a member pointer, std::mem_fn, a name a macro
+pasted, an inline function of a header. Within the gate's objects, each
+call is traced to the function whose code makes it (objdump): only the
+gate's own functions there (its classes' members and the source's
+internal helpers) may bind or read, not another function added to the
+file. The build cannot see which member
+of the client's function table a function reads (an offset, no symbol):
+the runtime's text is read for the entry pointers (pfnSQLBindParameter ...)
+outside the client layer. Nor does it compile the C++ template set as such:
+the templates are read as text, and bind and read only through the
+statement's whole-object calls (bindParametersUsing, fetchInto), never a
+single value. Without a build tree the runtime's sources are read as text
+as well: the entry points only in the client layer, its binding and
+reading calls only in the gate's files.
 
-    check-cpp-value-gate.py [ROOT]
+Exits 1 naming file (and line, read as text) of each value bound or read
+around the gate.
+
+    check-cpp-value-gate.py [--build BUILD_DIR] [ROOT]
 """
+import argparse
 import os
 import re
+import subprocess
 import sys
+
+from builtobjects import BuiltObjects, batched_gate_sources, is_test_path, strings_of
 
 # Where the client entry points are loaded and wrapped: the statement
 # handle's own calls, which nothing but the gate calls in turn.
@@ -53,6 +72,104 @@ CLIENT_CALLS = re.compile(r"\b(?:bindParameter|bindColumn|getData|putData)\s*\("
 TEMPLATE_CALLS = re.compile(
     r"\b(?:bindParameter|bindColumn|getData|putData|bindParametersUsingModifiedOf|setAsParameter)\s*\(|"
     r"\bSQL(?:BindParameter|BindCol|GetData|PutData|ParamData|SetParam|BindParam)\b|\bsqlStatement\s*\(")
+
+
+# The gate's objects: its sources, compiled each on its own.
+GATE_OBJECTS = {path for path in set(CLIENT_LAYER) | set(GATE) if path.endswith(".cpp")}
+# The gate's own functions in each of its objects, by the start of their
+# names: the classes of the binder, reader and client layer, and the
+# source's internal helpers (an anonymous namespace). A function of another
+# kind there (a free function, another class's member) that binds or reads
+# a value is a bypass all the same: the gate is its functions, not their
+# files.
+HELPERS = "(anonymous namespace)::"
+GATE_FUNCTIONS = {
+    "runtime/ida/idaattr.cpp": ("IDAAttribute::", HELPERS),
+    "runtime/ida/idastmt.cpp": ("IDAStatement::", "IDAQueryStatement::", HELPERS),
+    "runtime/ida/idacall.cpp": ("IDAStatement::", "IDAQueryStatement::", "IDACall", HELPERS),
+    "runtime/ida/idazoned.cpp": ("ida::zoned::",),
+    "runtime/ida/idaloctr.cpp": ("IDALocator::", "IDAClobLocator::", "IDABlobLocator::", "IDADBClobLocator::",
+                                 "IDADbclobLocator::", HELPERS),
+    "runtime/ida/idasqlstm.cpp": ("IDASQLStatement::", "IDASQLStatementBase::", "IDALOBStatement::", HELPERS),
+    "runtime/ida/idasqlfn.cpp": ("IDSCLIFunctions::", "IDSSkarnFunctions::", "IDSODBCFunctions::",
+                                 "IDSJDBCFunctions::", HELPERS),
+}
+FUNCTION = re.compile(r"^[0-9a-f]+ <(.+)>:$")
+RELOCATION = re.compile(r"R_X86_64_\w+\s+(.+?)(?:[-+]0x[0-9a-f]+)?$")
+
+
+def is_gate_function(name, owners):
+    """Whether a function of a gate object is the gate's own: one of its
+    classes' members or helpers, or a standard library instance made for a
+    lambda of one (a std::function's invoker)."""
+    if name.startswith(owners):
+        return True
+    return name.startswith("std::") and "{lambda" in name and any(
+        re.search(r"[<, ]" + re.escape(owner), name) for owner in owners)
+
+
+def callers_in(obj, wanted):
+    """{function: {callee}} of the functions of an object whose code refers
+    to a symbol wanted takes (a demangled name), from its disassembly."""
+    run = subprocess.run(["objdump", "-dr", "--no-show-raw-insn", "-C", obj], capture_output=True, text=True)
+    found, function = {}, "?"
+    for line in run.stdout.splitlines():
+        match = FUNCTION.match(line)
+        if match:
+            function = match.group(1)
+            continue
+        match = RELOCATION.search(line)
+        if match and wanted(match.group(1)):
+            found.setdefault(function, set()).add(match.group(1))
+    return found
+ENTRY_SYMBOL = re.compile(r"^SQL(?:BindParameter|BindCol|GetData|PutData|ParamData|SetParam|BindParam)[AW]?$")
+CLIENT_MEMBERS = re.compile(r"^IDASQLStatement(?:Base)?::(?:bindParameter|bindColumn|getData|putData|paramData|"
+                            r"bindFileToParam|bindFileToCol)\(")
+LOOK_UPS = re.compile(r"^(?:dlsym|dlvsym|IDynamicLinkLibrary::procAddress\(|IDSCLIFunctions::getFunction\()")
+POINTERS = re.compile(r"\bpfnSQL(?:BindParameter|BindCol|GetData|PutData|ParamData|SetParam|BindParam)\b")
+
+
+def is_system_source(path):
+    """The system's code, the client libraries apart: they define the entry
+    points and forward them to the driver manager by name."""
+    path = path[len("BUILD/"):] if path.startswith("BUILD/") else path
+    return not is_test_path(path) and not path.startswith("platform/clients/")
+
+
+def built_faults(objects):
+    """A message for each object of the system's code that binds or reads a
+    value around the gate, and for each gate source batched with others."""
+    faults = []
+    system = objects.objects(is_system_source)
+    checked = [obj for obj in system if not all(f in GATE_OBJECTS for f in objects.sources[obj])]
+    gates = [obj for obj in system if len(objects.sources[obj]) == 1 and objects.sources[obj][0] in GATE_FUNCTIONS]
+    undefined = objects.undefined(checked + gates)
+    for obj in gates:
+        if not any(CLIENT_MEMBERS.match(name) or ENTRY_SYMBOL.match(name) for name in undefined.get(obj, {})):
+            continue
+        owners = GATE_FUNCTIONS[objects.sources[obj][0]]
+        wanted = lambda name: bool(CLIENT_MEMBERS.match(name) or ENTRY_SYMBOL.match(name))
+        for function, callees in sorted(callers_in(obj, wanted).items()):
+            if not is_gate_function(function, owners):
+                faults.append(f"{objects.where(obj)}: {function} binds or reads a value, but is none of the gate's "
+                              f"own functions there ({', '.join(o.rstrip(':') for o in owners)}): "
+                              + "; ".join(sorted(callees)))
+    for obj in checked:
+        asked = undefined.get(obj, {})
+        where = objects.where(obj)
+        for name in sorted(asked):
+            if ENTRY_SYMBOL.match(name):
+                faults.append(f"{where}: calls the client entry point {name}, which binds or reads a value, "
+                              "outside the client layer")
+            elif CLIENT_MEMBERS.match(name):
+                faults.append(f"{where}: binds or reads a value around the runtime's binder and reader "
+                              f"(IDAAttribute, IDAStatement): {name}")
+        if any(LOOK_UPS.match(name) for name in asked):
+            for text in sorted(set(strings_of(obj))):
+                if ENTRY_SYMBOL.match(text):
+                    faults.append(f"{where}: looks up the client entry point {text} by name outside the client "
+                                  "layer")
+    return faults + batched_gate_sources(objects, lambda f: f in GATE_OBJECTS)
 
 
 def code_of(line, in_comment):
@@ -107,12 +224,18 @@ def template_files(root):
             yield os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
 
 
-def check_runtime(root, rel):
+def check_runtime(root, rel, built=False):
     faults = []
     in_comment = False
     with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as source:
         for number, line in enumerate(source, 1):
             code, in_comment = code_of(line, in_comment)
+            if built:
+                # Only what the objects cannot show: the table's pointers.
+                if rel not in CLIENT_LAYER and POINTERS.search(code):
+                    faults.append(f"{rel}:{number}: reads a client entry point that binds or reads a value "
+                                  f"outside the client layer: {line.strip()}")
+                continue
             if rel not in CLIENT_LAYER and ENTRY_POINTS.search(code):
                 faults.append(f"{rel}:{number}: calls a client entry point that binds or reads a value "
                               f"outside the client layer: {line.strip()}")
@@ -137,10 +260,16 @@ def check_template(root, rel):
 
 
 def main(argv):
-    root = os.path.abspath(argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    parser = argparse.ArgumentParser(description="Checks that C++ values pass the runtime's binder and reader.")
+    parser.add_argument("--build", help="build tree whose objects are checked")
+    parser.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    args = parser.parse_args(argv[1:])
+    root = os.path.abspath(args.root)
     faults = []
+    if args.build:
+        faults += built_faults(BuiltObjects(root, os.path.abspath(args.build)))
     for rel in runtime_sources(root):
-        faults += check_runtime(root, rel)
+        faults += check_runtime(root, rel, built=bool(args.build))
     for rel in template_files(root):
         faults += check_template(root, rel)
     for fault in faults:

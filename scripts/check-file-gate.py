@@ -4,36 +4,46 @@ through the file gate (platform/trellis/filegate.hpp and the replacedfile.hpp
 beside it), which opens plain files only, never waits at a FIFO, makes
 files exclusively and replaces them atomically.
 
-What counts as going around it, in C and C++ sources outside the gate's own
-files: the standard file streams (std::ifstream, std::ofstream,
-std::fstream, std::filebuf), fopen and freopen, the system calls that open,
-make, rename or remove a name (open, openat, creat, rename, renameat,
-remove, unlink, unlinkat, mkdir, mkdirat, link, linkat, symlink, truncate,
-mkfifo, mkstemp, tmpfile), std::remove and std::rename of a path, the std::filesystem calls
-that change the disk (rename, remove, remove_all, copy, copy_file,
-create_directory, create_directories, create_symlink, create_hard_link,
-resize_file) and Qt's QFile, QSaveFile and QTemporaryFile objects and their
-static remove, rename and copy. Comments and string literals are ignored;
-a function of ours that is named like a system call (a window's open())
-is told from a call of the system's by what stands before the name: a
-member call, a qualified name other than the global one, and a declaration
-are not calls of the system.
+With a build tree (--build), the rule is read from what the build made:
+each object of the system's code that is not the gate's own must leave
+none of the gate's functions for the linker to find (nm). Those are the C
+library's calls that open, make, rename or remove a name, run a command or
+change a file's permissions (open, fopen64, rename, unlink, rmdir, mkdtemp,
+popen, system, chmod ...), the standard file streams, the std::filesystem
+operations that change the disk, and Qt's readers and writers of files:
+QFile, QSaveFile and QTemporaryFile objects, QDir's making and removing,
+QSettings on a path, icons, pixmaps and images read from a path, and the
+text browser's setSource and loadResource (which read the page from the
+disk as they like). However the call was spelt (an alias, a
+using-directive, a member pointer, a call an inline function of a header
+brings in), the object asks the linker for the same name. The gate's
+sources are each compiled on their own, so only their objects are exempt.
+
+The build cannot see a source it did not compile (a GUI folder in a tree
+built without the GUI, a template set's text); those tracked sources are
+read as text instead, as is every source when no build tree is named.
+What the text reading counts as a bypass: the standard file streams,
+fopen and freopen, the system calls that open, make, rename or remove a
+name, std::remove and std::rename of a path, the std::filesystem calls
+that change the disk and Qt's QFile, QSaveFile and QTemporaryFile objects
+and their static remove, rename and copy. Comments and string literals are
+ignored; a function of ours named like a system call (a window's open())
+is told from a call of the system's by what stands before the name.
 
 Tests (any tests/ folder), testing/, bench/, the fake IDE hosts and the
 template sets' generated code (templates/java, templates/cpp) are not the
 system's code and are not checked.
 
-Only sources that git tracks are read (outside a git checkout every source
-file is, build*, out and work apart).
+Exits 1 and lists every bypass with its file (and line, read as text).
 
-Exits 1 and lists every bypass with its file and line.
-
-    scripts/check-file-gate.py [SOURCE_ROOT]
+    scripts/check-file-gate.py [--build BUILD_DIR] [SOURCE_ROOT]
 """
+import argparse
 import os
 import re
 import sys
 
+from builtobjects import BuiltObjects, batched_gate_sources
 from sourcetext import blank_comments, tracked_files
 
 GATE_FILES = {
@@ -41,6 +51,10 @@ GATE_FILES = {
     "platform/trellis/filegate.cpp",
     "platform/trellis/replacedfile.hpp",
     "platform/trellis/replacedfile.cpp",
+    # Qt's readers of files, fed by the gate: a text browser whose pages and
+    # images are read through it.
+    "platform/trellis-gui/gatedreads.hpp",
+    "platform/trellis-gui/gatedreads.cpp",
 }
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".icc", ".inl")
 # Prefixes of paths that are not the system's code.
@@ -141,6 +155,76 @@ def bypasses(text, companion=""):
     return sorted(set(found))
 
 
+# The C library's calls that only the gate makes: opening, making, renaming
+# and removing names (with the large-file and fortified spellings), temporary
+# files and folders, permissions, and running a command through the shell.
+LIBRARY_CALLS = {
+    "open", "open64", "__open_2", "__open64_2", "openat", "openat64", "__openat_2", "__openat64_2", "creat",
+    "creat64", "fopen", "fopen64", "freopen", "freopen64", "popen", "system", "rename", "renameat", "renameat2",
+    "remove", "unlink", "unlinkat", "rmdir", "mkdir", "mkdirat", "link", "linkat", "symlink", "symlinkat",
+    "truncate", "truncate64", "mkfifo", "mkfifoat", "mknod", "mknodat", "mkstemp", "mkstemp64", "mkostemp",
+    "mkostemp64", "mkstemps", "mkstemps64", "mkostemps", "mkdtemp", "tmpfile", "tmpfile64", "tmpnam", "tmpnam_r",
+    "tempnam", "mktemp", "chmod", "fchmodat", "lchmod", "chown", "lchown", "fchownat",
+}
+# std::filesystem's operations that change the disk.
+FILESYSTEM_CHANGES = FILESYSTEM_CALLS + ("permissions", "rename", "last_write_time")
+# Qt's readers and writers of files, by demangled name.
+QT_SYMBOLS = re.compile(
+    r"^(?:QFile|QSaveFile|QTemporaryFile|QTemporaryDir|QLockFile|QFileDevice|QImageReader|QImageWriter)::"
+    r"|^QDir::(?:mkdir|mkpath|rmdir|rmpath|remove|rename|removeRecursively)\("
+    r"|^QSettings::(?:QSettings\(QString const&|setPath\()"
+    r"|^QIcon::(?:QIcon\(QString const&|addFile\()"
+    r"|^(?:QPixmap|QImage|QMovie)::(?:QPixmap|QImage|QMovie)\((?:QString const&|char const\*)"
+    r"|^(?:QPixmap|QImage)::load\("
+    r"|^(?:QTextBrowser|QTextEdit|QTextDocument)::(?:setSource|loadResource)\(")
+STREAM_SYMBOLS = re.compile(r"^(?:std::(?:__cxx11::)?basic_(?:i|o)?fstream<|std::basic_filebuf<|"
+                            r"__gnu_cxx::stdio_filebuf<)")
+FILESYSTEM_SYMBOLS = re.compile(r"^std::filesystem::(?:__cxx11::)?(\w+)\(")
+
+
+def gate_function(name):
+    """What a symbol an object leaves undefined is, when it is one of the
+    functions only the gate may call; None otherwise."""
+    if name in LIBRARY_CALLS:
+        return name + "()"
+    if STREAM_SYMBOLS.match(name):
+        return "file stream " + name.split("(")[0]
+    match = FILESYSTEM_SYMBOLS.match(name)
+    if match and match.group(1) in FILESYSTEM_CHANGES:
+        # last_write_time reads a time with one or two arguments, sets one
+        # with a time among them.
+        if match.group(1) != "last_write_time" or "time_point" in name:
+            return "std::filesystem::" + match.group(1)
+    if QT_SYMBOLS.match(name):
+        return name
+    return None
+
+
+def is_system_source(path):
+    """Whether a source-root path (BUILD/... for a source the build made) is
+    the system's code, checked by the gate."""
+    if path.startswith("BUILD/"):
+        path = path[len("BUILD/"):]
+    if path.startswith(EXEMPT_PREFIXES):
+        return False
+    return not any(part in ("tests", "testing", "bench", "fuzz") for part in path.split("/")[:-1])
+
+
+def built_bypasses(objects):
+    """(source, what) for each gate function an object of the system's code
+    outside the gate asks the linker for, and a message for each gate source
+    compiled together with others."""
+    found = []
+    checked = objects.objects(is_system_source)
+    outside = [obj for obj in checked if not all(f in GATE_FILES for f in objects.sources[obj])]
+    for obj, symbols in sorted(objects.undefined(outside).items()):
+        calls = sorted({what for what in map(gate_function, symbols) if what})
+        for what in calls:
+            found.append((objects.where(obj), what))
+    problems = batched_gate_sources(objects, lambda f: f in GATE_FILES)
+    return found, problems
+
+
 def tracked_sources(root):
     return sorted(p for p in tracked_files(root) if p.endswith(SOURCE_SUFFIXES))
 
@@ -151,11 +235,34 @@ def is_checked(path):
     return "tests" not in path.split("/")[:-1]
 
 
+def is_included(path, compiled):
+    """Whether path is a header of a folder the build compiled sources of:
+    its inline code is in the objects that call it, and code nothing calls
+    is nowhere to run."""
+    if not path.endswith((".h", ".hh", ".hpp", ".hxx", ".icc", ".inl")):
+        return False
+    folder = os.path.dirname(path)
+    return any(os.path.dirname(f) == folder for f in compiled)
+
+
 def main(argv):
-    root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    parser = argparse.ArgumentParser(description="Checks that files are opened only through the file gate.")
+    parser.add_argument("--build", help="build tree whose objects are checked")
+    parser.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    args = parser.parse_args(argv[1:])
+    root = os.path.abspath(args.root)
     failures = []
+    compiled = set()
+    if args.build:
+        objects = BuiltObjects(root, os.path.abspath(args.build))
+        compiled = {f for obj, files in objects.sources.items() if os.path.isfile(obj) for f in files}
+        found, problems = built_bypasses(objects)
+        failures += problems
+        failures += [f"{where}: calls {what} outside the file gate (trellis/filegate.hpp)" for where, what in found]
     for path in tracked_sources(root):
-        if not is_checked(path):
+        # A source the build compiled was read from its object, a header of
+        # a folder it compiled from the objects that call its code.
+        if not is_checked(path) or path in compiled or is_included(path, compiled):
             continue
         try:
             with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:

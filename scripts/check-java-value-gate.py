@@ -19,10 +19,31 @@ ResultSet, or is cast to one of those types.
 
 TEMPLATES is the folder of the Java templates (templates/java of this
 checkout by default).
+
+With --zoracmd, the check also reads what the compiler made of the
+templates: zoracmd generates the Java classes of a mapping (--mapping, the
+sample's orders.kiv by default) from TEMPLATES, javac compiles them and
+javap shows their code. There, however the source spelt it (a receiver
+and its call on two lines, a var, a chain such as executeQuery().getString
+or getResultSet().getString), every call of a JDBC setter, getter or
+updater that moves a value must stand in the datastore's class (the one
+adatastore.java makes), and every statement text handed to prepareStatement,
+prepareCall or a Statement's execute or addBatch must be a constant of the
+class (ldc): generated statements are put together from the mapping's
+names when the classes are generated, so a text built at run time, a
+program value concatenated into it, is a bypass of the binders. The text
+reading above stays for the templates' branches the mapping does not
+generate, which no compiled class shows.
+
+    check-java-value-gate.py [--zoracmd ZORACMD [--mapping KIV]] [TEMPLATES]
 """
+import argparse
 import os
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 
 # The template that holds the binders and readers.
 GATE = "adatastore.java"
@@ -60,13 +81,108 @@ def bypasses(path):
     return found
 
 
+CLASS = re.compile(r"^(?:[a-z]+ )*(?:class|interface|enum) ([\w.$]+)")
+METHOD = re.compile(r"^  (?:[\w.$<>\[\], ?]+ )?([\w$<>]+)\(.*\).*;$")
+INSTRUCTION = re.compile(r"^\s+\d+: (\w+)")
+MOVES = re.compile(r"// (?:Interface)?Method java/sql/(?:" + JDBC_TYPES + r")\.((?:set|get|update)(?:" + KINDS + r")):")
+TAKES_TEXT = re.compile(r"// (?:Interface)?Method java/sql/(?:Connection\.(?:prepareStatement|prepareCall|nativeSQL)|"
+                        r"(?:Statement|PreparedStatement|CallableStatement)\.(?:execute|executeQuery|executeUpdate|"
+                        r"executeLargeUpdate|addBatch)):\(Ljava/lang/String;([^)]*)\)")
+
+
+def arguments_after_text(descriptor):
+    """How many arguments follow the statement text in a JDBC call's
+    descriptor (the text comes first)."""
+    return len(re.findall(r"\[*(?:L[^;]+;|[ZBCSIJFD])", descriptor))
+
+
+def compiled_bypasses(disassembly):
+    """(class.method, what) of each value moved around the datastore and
+    each statement text not constant, in javap -c -p output."""
+    found = []
+    klass = method = None
+    recent = []
+    for line in disassembly.splitlines():
+        match = CLASS.match(line)
+        if match:
+            klass, method, recent = match.group(1), None, []
+            continue
+        match = METHOD.match(line)
+        if match:
+            method, recent = match.group(1), []
+            continue
+        match = INSTRUCTION.match(line)
+        if not match or klass is None:
+            continue
+        moved = MOVES.search(line)
+        if moved and not klass.endswith("Datastore"):
+            found.append((f"{klass}.{method}", f"calls {moved.group(1)} around the datastore's binders and readers"))
+        text = TAKES_TEXT.search(line)
+        if text:
+            # The text is pushed before the arguments after it, each of which
+            # is one instruction in generated code (a constant or a local).
+            back = arguments_after_text(text.group(1)) + 1
+            pushed = recent[-back] if len(recent) >= back else ""
+            if pushed not in ("ldc", "ldc_w"):
+                found.append((f"{klass}.{method}", "hands a statement a text made at run time, not a constant of "
+                                                   "the class: a value goes into its text"))
+        recent.append(match.group(1))
+    return found
+
+
+def generated_bypasses(templates, zoracmd, mapping):
+    """The bypasses javap shows in the classes generated from the templates
+    for the mapping; a list of problems when they could not be made."""
+    with tempfile.TemporaryDirectory(prefix="kivjavagate") as work:
+        source, classes = os.path.join(work, "src"), os.path.join(work, "classes")
+        os.makedirs(source)
+        os.makedirs(classes)
+        shutil.copyfile(mapping, os.path.join(work, "mapping.kiv"))
+        environment = dict(os.environ, KIVLANG="JAVA", ZORASNIP=os.path.abspath(templates))
+        for variable in ("KIVSNIP", "LUCPPMAIN"):
+            environment.pop(variable, None)
+        # zoracmd reads an argument that begins with "/" as an option.
+        run = subprocess.run([zoracmd, "/F", "/Q", "../mapping.kiv"], cwd=source, env=environment,
+                             capture_output=True, text=True)
+        files = sorted(os.path.join(folder, name) for folder, _, names in os.walk(source) for name in names
+                       if name.endswith(".java"))
+        if run.returncode != 0 or not files:
+            return [], [f"zoracmd made no Java classes of {mapping} ({run.returncode}):\n{run.stdout}{run.stderr}"]
+        # A short-lived compiler: the JIT's top tier would not pay back.
+        quick = ["-J-XX:TieredStopAtLevel=1", "-J-XX:+UseSerialGC"]
+        run = subprocess.run(["javac", *quick, "-nowarn", "-proc:none", "-g:none", "-encoding", "UTF-8", "-d", classes,
+                              *files], capture_output=True, text=True)
+        if run.returncode != 0:
+            return [], [f"javac refused the classes generated of {mapping}:\n{run.stdout}{run.stderr}"]
+        compiled = sorted(os.path.join(folder, name) for folder, _, names in os.walk(classes) for name in names
+                          if name.endswith(".class"))
+        run = subprocess.run(["javap", *quick, "-c", "-p", *compiled], capture_output=True, text=True)
+        if run.returncode != 0:
+            return [], [f"javap could not read the compiled classes:\n{run.stderr}"]
+        return compiled_bypasses(run.stdout), []
+
+
 def main(argv):
-    root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "templates",
-                                                      "java")
+    parser = argparse.ArgumentParser(description="Checks that generated Java moves every value through its datastore.")
+    parser.add_argument("--zoracmd", help="the generator, to read the compiled classes of a mapping")
+    parser.add_argument("--mapping", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "samples",
+                                                          "orders.kiv"))
+    parser.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                                                                "templates", "java"))
+    args = parser.parse_args(argv[1:])
+    root = args.root
     if not os.path.isdir(root):
         print(f"check-java-value-gate: no folder {root}", file=sys.stderr)
         return 2
     failures = 0
+    if args.zoracmd:
+        found, problems = generated_bypasses(root, args.zoracmd, args.mapping)
+        for problem in problems:
+            print(f"check-java-value-gate: {problem}")
+            failures += 1
+        for where, what in sorted(set(found)):
+            print(f"{where}: {what}")
+            failures += 1
     for name in sorted(os.listdir(root)):
         if not name.endswith(".java") or name == GATE:
             continue

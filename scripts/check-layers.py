@@ -407,7 +407,8 @@ class Build:
 
 def check_readme(root, problems):
     """The README's Layout section names every folder of the map, and its
-    table only folders of the map: the map is the one list of layers."""
+    table only folders of the map, each in a row no lower than the rows of
+    the folders the map has it use: the map is the one list of layers."""
     path = os.path.join(root, "README.md")
     if not os.path.isfile(path):
         return
@@ -422,12 +423,23 @@ def check_readme(root, problems):
     for folder in LAYERS:
         if folder not in named:
             problems.append(f"README.md: the Layout section does not name {folder}, which the layer map holds")
-    for line in section.splitlines():
-        if not line.startswith("|"):
-            continue
+    row_of = {}
+    rows = [line for line in section.splitlines() if line.startswith("|")]
+    for number, line in enumerate(rows):
         for name in re.findall(r"`([\w./-]+)`", line):
             if os.path.isdir(os.path.join(root, name)) and name not in LAYERS:
                 problems.append(f"README.md: the Layout table names {name}, which the layer map does not hold")
+        cells = line.split("|")
+        # The folders column places each folder in a row; the table goes
+        # from the bottom up.
+        for name in re.findall(r"`([\w./-]+)`", cells[2] if len(cells) > 2 else ""):
+            if name in LAYERS:
+                row_of.setdefault(name, (number, cells[1].strip()))
+    for folder, (number, row) in sorted(row_of.items()):
+        for below in LAYERS[folder]:
+            if below in row_of and row_of[below][0] > number:
+                problems.append(f"README.md: the Layout table puts {folder} in the row \"{row}\", below "
+                                f"{below} (\"{row_of[below][1]}\"), which the layer map has it use")
 
 
 def allowed_from(folders):
@@ -684,6 +696,9 @@ def main():
                     problems.append(f"{rel}:{number}: {folder} includes {name} "
                                     f"from {where}, which is not below it")
 
+    for rel in checked:
+        check_macro_includes(root, rel, contexts[rel], compiler_of(args.build), problems, edges)
+
     check_readme(root, problems)
     mixed = []
     if build is not None and build.ninja:
@@ -705,6 +720,61 @@ def main():
     what = "what the build compiled and linked" if build is not None and build.ninja else "the include lines"
     print(f"check-layers: {len(edges)} folders depend only on folders below them ({what})")
     return 0
+
+
+MACRO_INCLUDE = re.compile(r"^\s*#\s*include\s+[A-Za-z_]")
+
+
+def compiler_of(build):
+    """The C++ compiler the build used (compile_commands.json), or c++."""
+    try:
+        with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as listing:
+            entry = json.load(listing)[0]
+        words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+        return words[0]
+    except (OSError, ValueError, IndexError, KeyError, TypeError):
+        return "c++"
+
+
+def check_macro_includes(root, rel, contexts, cxx, problems, edges):
+    """An include that names a macro is resolved by the preprocessor, with
+    each list of include roots the file is compiled with: the build's record
+    of an object's headers does not say which file included which, so a
+    header that only a higher folder's objects compile could reach up
+    through a macro unseen. A macro the file does not resolve itself is
+    refused: what it includes depends on who includes it."""
+    with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as source:
+        lines = [number for number, line in enumerate(source, 1) if MACRO_INCLUDE.match(line)]
+    if not lines:
+        return
+    folder = layer_of(rel)
+    literal = {resolve(root, os.path.dirname(rel) if quoted else None, name, roots)
+               for _, quoted, name in includes_of(root, rel) for roots in contexts}
+    for roots in contexts:
+        options = ["-I" + os.path.join(root, r) for r in roots]
+        run = subprocess.run([cxx, "-std=c++20", "-x", "c++", "-E", "-H", "-o", os.devnull, "-iquote",
+                              os.path.join(root, os.path.dirname(rel)), *options, os.path.join(root, rel)],
+                             capture_output=True, text=True)
+        reached = [line[2:].strip() for line in run.stderr.splitlines() if line.startswith(". ")]
+        if run.returncode != 0 and not reached:
+            problems.append(f"{rel}:{lines[0]}: {folder} includes through a macro that it does not resolve itself")
+            return
+        for path in reached:
+            real = os.path.realpath(path)
+            if not real.startswith(os.path.realpath(root) + os.sep):
+                continue
+            target = os.path.relpath(real, os.path.realpath(root))
+            if target in literal:
+                continue
+            where = place_of(target)
+            if where == folder:
+                continue
+            if where is not None:
+                edges.setdefault(folder, set()).add(where)
+            said = (f"{rel}:{lines[0]}: {folder} includes {target} through a macro, from "
+                    f"{where or 'a folder the layer map does not name'}, which is not below it")
+            if (where is None or above_everything(where) or where not in reachable(folder)) and said not in problems:
+                problems.append(said)
 
 
 def resolve(root, rel_dir, name, roots):

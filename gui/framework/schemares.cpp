@@ -1,9 +1,8 @@
 // SchemaRes: GUI texts and icons by number.
 #include "framework/schemares.hpp"
 
+#include "trellis-gui/gatedreads.hpp"
 #include "trellis/itrace.hpp"
-
-#include <QFile>
 
 #include <mutex>
 #include <unordered_map>
@@ -62,12 +61,15 @@ IIconHandle SchemaRes::loadIcon(unsigned long id) const {
   std::lock_guard<std::mutex> guard(lock);
   auto known = made.find(id);
   if (known != made.end() && known->second.catalog == catalog) return known->second.icon;
+  // The icon's file is read through the file gate: one that is no plain
+  // file is refused, not waited on.
   IString file = iconFile(id);
-  if (!QFile::exists(QString::fromUtf8(file.c_str()))) {
+  QIcon image = iconFromFile(file.str());
+  if (image.isNull()) {
     ITrace::write(IString("SchemaRes: no icon ") + IString(id) + " at " + file);
     return IIconHandle();
   }
-  IIconHandle icon(QIcon(QString::fromUtf8(file.c_str())));
+  IIconHandle icon(image);
   made[id] = Made{catalog, icon};
   return icon;
 }

@@ -1,12 +1,12 @@
 // Help windows over an HTML help library, and the product-information box.
 #include "help/ihelpwindow.hpp"
 
+#include "trellis-gui/gatedreads.hpp"
 #include "trellis-gui/icontrols.hpp"
 #include "trellis-gui/imsgbox.hpp"
 #include "trellis/filegate.hpp"
 #include "trellis/iresourcelibrary.hpp"
 
-#include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTextBrowser>
@@ -21,8 +21,10 @@ std::map<const IFrameWindow*, IHelpWindow*>& registry() {
 }
 
 // The one help browser of the process: a second F1 shows its page in the
-// window the first one opened. Esc closes it, as it does a dialog.
-class HelpBrowser : public QTextBrowser {
+// window the first one opened. Esc closes it, as it does a dialog. Its
+// pages, and what they link to, are read through the file gate: a page
+// that is a FIFO is refused, never waited on.
+class HelpBrowser : public GatedTextBrowser {
 protected:
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -39,8 +41,8 @@ int& liveWindows() {
   return count;
 }
 
-QPointer<QTextBrowser>& sharedBrowser() {
-  static QPointer<QTextBrowser> browser;
+QPointer<GatedTextBrowser>& sharedBrowser() {
+  static QPointer<GatedTextBrowser> browser;
   return browser;
 }
 
@@ -126,7 +128,7 @@ IHelpWindow& IHelpWindow::setTitle(const IString& title) {
 }
 
 void IHelpWindow::present(unsigned long panel) {
-  QPointer<QTextBrowser>& browser = sharedBrowser();
+  QPointer<GatedTextBrowser>& browser = sharedBrowser();
   if (!browser) {
     browser = new HelpBrowser;
     browser->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -135,9 +137,7 @@ void IHelpWindow::present(unsigned long panel) {
   }
   browser->setWindowTitle(toQString(title_));
   auto it = panels_.find(panel);
-  if (it != panels_.end() && QFile::exists(toQString(it->second.file))) {
-    browser->setSource(QUrl::fromLocalFile(toQString(it->second.file)));
-  } else {
+  if (it == panels_.end() || !browser->showFile(it->second.file.str())) {
     browser->setHtml(QString("<p>There is no help for this item (panel %1).</p>").arg(panel));
   }
   browser->show();

@@ -1,5 +1,5 @@
 // idaconnstring.hpp - what the datastores read of a connection string,
-// kept beside the connection road (idasqlenv.cpp), the one place that
+// kept in the connection road (idaconnect.cpp), the one place that
 // writes and reads such strings. Internal to the runtime.
 #pragma once
 

@@ -1,5 +1,6 @@
 // idasqlenv.cpp - CLI environments and connections, and their return-code
-// checks.
+// checks. Connecting itself, and every connection string, is the
+// connection road's (idaconnect.cpp).
 //
 // Every wrapper call is one CLI call through the environment's function
 // table followed by a check. The checks differ on purpose: environment and
@@ -10,32 +11,20 @@
 // CLI function said it.
 #include "ida/idasql.hpp"
 
-#include "ida/idaconnstring.hpp"
-
 #include "ida/idamsg.hpp"
 
 #include "trellis/imodule.hpp"
 #include "trellis/itrace.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <source_location>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
-#include <strings.h>
 
 namespace {
-
-SQLSMALLINT textLength(const char* text) {
-  return text ? static_cast<SQLSMALLINT>(std::strlen(text)) : 0;
-}
-
-SQLCHAR* sqlText(const char* text) {
-  return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text));
-}
 
 // UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
 std::string utf8Of(const SQLWCHAR* text, std::size_t length) {
@@ -98,132 +87,6 @@ std::string messageText(const SQLWCHAR* text, std::size_t length) {
 // so that an empty state is not padded into five blanks.
 const char* stateOrNull(const IString& state) {
   return state.isEmpty() ? nullptr : state.c_str();
-}
-
-// The attributes of a connection string, each as the stretch of its key
-// and of its value. A value in braces may hold ";" and "=", and "}}" inside
-// the braces stands for one "}", so only a single "}" closes it.
-struct Attribute {
-  std::size_t keyStart, keyEnd, valueStart, valueEnd;
-};
-
-std::vector<Attribute> attributesOf(const std::string& text) {
-  std::vector<Attribute> attributes;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t eq = text.find('=', pos);
-    std::size_t semicolon = text.find(';', pos);
-    if (eq == std::string::npos || (semicolon != std::string::npos && semicolon < eq)) {
-      if (semicolon == std::string::npos) break;
-      pos = semicolon + 1;
-      continue;
-    }
-    std::size_t end = eq + 1;
-    if (end < text.size() && text[end] == '{') {
-      ++end;
-      while (end < text.size()) {
-        if (text[end] == '}') {
-          if (end + 1 < text.size() && text[end + 1] == '}') {
-            end += 2;
-            continue;
-          }
-          ++end;
-          break;
-        }
-        ++end;
-      }
-    }
-    end = std::min(text.find(';', end), text.size());
-    attributes.push_back({pos, eq, eq + 1, end});
-    pos = end + 1;
-  }
-  return attributes;
-}
-
-std::string keyOf(const std::string& text, const Attribute& attribute) {
-  std::string key = text.substr(attribute.keyStart, attribute.keyEnd - attribute.keyStart);
-  while (!key.empty() && key.front() == ' ')
-    key.erase(0, 1);
-  while (!key.empty() && key.back() == ' ')
-    key.pop_back();
-  return key;
-}
-
-// A connection string fit for a trace line: the value of every PWD key is
-// blotted out, braced values included.
-IString withoutPassword(const char* connectionString) {
-  std::string text = connectionString ? connectionString : "";
-  std::vector<Attribute> attributes = attributesOf(text);
-  // From the back, so the stretches before stay where they are.
-  for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
-    std::string key = keyOf(text, *it);
-    if (strcasecmp(key.c_str(), "PWD") == 0 || strcasecmp(key.c_str(), "PASSWORD") == 0)
-      text.replace(it->valueStart, it->valueEnd - it->valueStart, "********");
-  }
-  return IString(text);
-}
-
-// True when the connection string names its data source or driver itself.
-bool namesDataSource(const char* connectionString) {
-  std::string text = connectionString ? connectionString : "";
-  for (const Attribute& attribute : attributesOf(text)) {
-    std::string key = keyOf(text, attribute);
-    if (strcasecmp(key.c_str(), "DSN") == 0 || strcasecmp(key.c_str(), "DRIVER") == 0 ||
-        strcasecmp(key.c_str(), "FILEDSN") == 0)
-      return true;
-  }
-  return false;
-}
-
-// The characters ODBC keeps out of a data source name: with any of them the
-// name could not be told from the rest of a connection string.
-constexpr const char* kNotInDataSourceName = "[]{}(),;?*=!@";
-
-// Longest data source name the driver manager takes (unixODBC refuses a
-// longer one with a bare "invalid string length", naming nothing).
-constexpr std::size_t kLongestDataSourceName = SQL_MAX_DSN_LENGTH;
-
-// Longest text a connect call can hand over: its lengths are SQLSMALLINT.
-constexpr std::size_t kLongestConnectValue = 32767;
-
-[[noreturn]] void refuseConnectValue(unsigned long number, const char* text1, const char* text2 = nullptr,
-                                     const char* text3 = nullptr) {
-  throwLocated(IDAConnectFailed(IDAMessage(number, text1, text2, text3), number, IException::recoverable, 0, nullptr));
-}
-
-// A data source name the driver manager would not take as it is, refused
-// naming it before anything reaches the driver: ODBC allows no name with
-// one of the characters that could not be told from the rest of a
-// connection string, nor one longer than SQL_MAX_DSN_LENGTH.
-void checkDataSourceName(const char* dataSource) {
-  const std::string_view name = dataSource ? dataSource : "";
-  if (name.find_first_of(kNotInDataSourceName) != std::string_view::npos)
-    refuseConnectValue(IDA_MSG_BAD_DATA_SOURCE_NAME, dataSource, kNotInDataSourceName);
-  if (name.size() > kLongestDataSourceName)
-    refuseConnectValue(IDA_MSG_DATA_SOURCE_NAME_TOO_LONG, dataSource,
-                       std::to_string(kLongestDataSourceName).c_str());
-}
-
-// A user name or password longer than a connect call carries would reach
-// the driver cut: refused naming which of the two it is (never its text).
-void checkConnectValue(unsigned long number, const char* dataSource, const char* value) {
-  const std::size_t length = value ? std::strlen(value) : 0;
-  if (length > kLongestConnectValue)
-    refuseConnectValue(number, dataSource ? dataSource : "", std::to_string(length).c_str(),
-                       std::to_string(kLongestConnectValue).c_str());
-}
-
-// A user name or password that goes into a connection string beside
-// further attributes must stay one value there whatever the driver: no
-// ";", brace or "=" (drivers differ in what they make of braces, and the
-// SQLite driver splits at every ";"), and no blank at either end (drivers
-// trim it). Refused naming which of the two it is, never its text.
-void checkValueBesideAttributes(const char* dataSource, const char* value, const char* which) {
-  const std::string_view text = value ? value : "";
-  const bool blankAtEnd = !text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) ||
-                                            std::isspace(static_cast<unsigned char>(text.back())));
-  if (text.find_first_of(";{}=") != std::string_view::npos || blankAtEnd)
-    refuseConnectValue(IDA_MSG_ATTRIBUTES_WITH_USER, dataSource ? dataSource : "", which);
 }
 
 // A destructor cannot raise: the failure its check would raise goes to the
@@ -520,22 +383,6 @@ IString IDASQLEnvironment::errorInfo(IDAConnectionHandle connection, IDAStatemen
 }
 
 // ---------------------------------------------------------------------------
-// What the datastores read of a connection string
-
-bool ida::connectstring::namesDataSource(const char* text) {
-  return ::namesDataSource(text);
-}
-
-IString ida::connectstring::dataSourceOf(const IString& text) {
-  const std::size_t at = text.indexOf("DSN=");
-  if (at == 0)
-    return IString();
-  const std::size_t start = at + 4;
-  const std::size_t end = text.indexOf(';', start);
-  return end == 0 ? text.subString(start) : text.subString(start, end - start);
-}
-
-// ---------------------------------------------------------------------------
 // IDASQLConnection
 
 IDASQLConnection::IDASQLConnection(IDASQLEnvironment* environment)
@@ -548,77 +395,6 @@ IDASQLConnection::~IDASQLConnection() {
     checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLFreeConnect, SQLHDBC(handle_)),
             "[SQLFreeConnect]");
   });
-}
-
-void IDASQLConnection::connect(const char* dataSource, const char* user, const char* password) {
-  ITraceScope scope;
-  checkDataSourceName(dataSource);
-  checkConnectValue(IDA_MSG_USER_NAME_TOO_LONG, dataSource, user);
-  checkConnectValue(IDA_MSG_PASSWORD_TOO_LONG, dataSource, password);
-  SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLConnect, SQLHDBC(handle_),
-                                         sqlText(dataSource), textLength(dataSource),
-                                         sqlText(user), textLength(user), sqlText(password),
-                                         textLength(password));
-  checkConnectRC(rc, "[SQLConnect]");
-  dateTimeAsText_ = -1;
-  postgreSQL_ = -1;
-}
-
-IString IDASQLConnection::driverConnect(const char* dataSource, const char* furtherText, const char* user,
-                                        const char* password, IWindowHandle window, IDABase::DriverPrompt prompt) {
-  ITraceScope scope;
-  // A user name and a password go to the driver as values of their own,
-  // where a ";" or a brace in them could become attributes the driver obeys
-  // (the SQLite driver reads no braces at all). Only further attributes
-  // need a connection string; there a user name or password joins them
-  // when it holds nothing a connection string reads as syntax, and is
-  // refused naming which one otherwise.
-  // A password goes only with a user name, as it always has: alone it is
-  // ignored, and the driver may prompt for both.
-  const bool hasAttributes = furtherText != nullptr && *furtherText != '\0';
-  if (user != nullptr && !hasAttributes) {
-    connect(dataSource, user, password);
-    return IString();
-  }
-  // A further text that names its own data source or driver is not given a
-  // second one in front. The name goes into the text as it is, so one the
-  // text could not hold as one value is refused before anything is sent.
-  IString connection;
-  if (!namesDataSource(furtherText)) {
-    checkDataSourceName(dataSource);
-    connection = IString("DSN=") + (dataSource ? dataSource : "") + ";";
-  }
-  if (user != nullptr) {
-    checkConnectValue(IDA_MSG_USER_NAME_TOO_LONG, dataSource, user);
-    checkConnectValue(IDA_MSG_PASSWORD_TOO_LONG, dataSource, password);
-    checkValueBesideAttributes(dataSource, user, "user name");
-    checkValueBesideAttributes(dataSource, password, "password");
-    connection += "UID=";
-    connection += user ? user : "";
-    connection += ";PWD=";
-    connection += password ? password : "";
-    connection += ";";
-  }
-  if (furtherText)
-    connection += furtherText;
-  return driverConnectWith(connection, window, prompt);
-}
-
-IString IDASQLConnection::driverConnectWith(const char* connectionString, IWindowHandle window,
-                                            IDABase::DriverPrompt prompt) {
-  ITraceScope scope;
-  // The password is never written to the trace.
-  ITrace::write(IString("sqlDriverConnect string : ") + withoutPassword(connectionString));
-  SQLCHAR completed[256] = {0};
-  SQLSMALLINT completedLength = 0;
-  SQLRETURN rc = IDSCLIFunctions::invoke(
-      functions()->pfnSQLDriverConnect, SQLHDBC(handle_), static_cast<SQLHWND>(window.asUnknown()), sqlText(connectionString),
-      textLength(connectionString), completed, static_cast<SQLSMALLINT>(sizeof completed),
-      &completedLength, static_cast<SQLUSMALLINT>(static_cast<unsigned char>(prompt)));
-  checkConnectRC(rc, "[SQLDriverConnect]");
-  dateTimeAsText_ = -1;
-  postgreSQL_ = -1;
-  return IString(reinterpret_cast<char*>(completed));
 }
 
 void IDASQLConnection::disconnect() {

@@ -7,7 +7,8 @@ ABI number. Each change that breaks a program built against the tree
 (an exported function gone, a return type changed under the same mangled
 name, a member of a class template that only the instances file
 instantiates, a member or virtual function added before others, an
-enumerator's value, a member added to a class together with a new exported
+enumerator's value, a typedef's type, a static constant's value, a macro's
+text, a member added to a class together with a new exported
 function that takes it, a member of a class template that the library's
 source defines and programs call through their virtual tables) must fail
 the check while the number stays, and must be refused as a mere refresh;
@@ -48,6 +49,8 @@ public:
 enum class Kind : short { text = 1, number = %(number)s };
 class Statement : public Notifier {
 public:
+  typedef %(nullable)s Nullable;
+  static constexpr long maxColumnBufferSize = %(buffer)s;
   %(statement)s
   %(rows)s rowCount() const;
   void close();
@@ -59,6 +62,7 @@ template <class T> struct Joint {
   %(joint)s
   T value;
 };
+#define KIV_NULLABLE %(macro)s
 %(extra)s
 """
 
@@ -98,7 +102,8 @@ class Tree:
             out.write(INSTANCES)
 
     def install(self, numbers, statement="", rows="long", number=2, joint="", extra="", source="", opt="-O2",
-                close="void Statement::close() {}", debug="-g", kind=KIND, place="src", units=1):
+                close="void Statement::close() {}", debug="-g", kind=KIND, place="src", units=1, nullable="short",
+                buffer="32000", macro="1"):
         """Writes the public header and builds the libraries with these ABI
         numbers, from sources in the folder place, the runtime's in as many
         translation units as units (1 or 2)."""
@@ -108,7 +113,8 @@ class Tree:
         os.makedirs(lib, exist_ok=True)
         with open(os.path.join(include, "ida", "idastmt.hpp"), "w", encoding="utf-8") as out:
             out.write(HEADER % {"statement": statement, "rows": rows, "number": number, "joint": joint,
-                                "extra": extra, "kind": kind[0]})
+                                "extra": extra, "kind": kind[0], "nullable": nullable, "buffer": buffer,
+                                "macro": macro})
         runtime = SOURCE % {"rows": rows, "extra": source, "close": close, "kind": kind[1]}
         if units == 1:
             runtime = [runtime.replace(UNIT_BREAK, "")]
@@ -189,6 +195,10 @@ def main():
             ("a member before another", {"statement": "bool locked_ = false;"}, "Statement"),
             ("a virtual function", {"statement": "virtual void cancel();"}, "Statement"),
             ("an enumerator's value", {"number": 3}, "Kind"),
+            # What a program compiles in from the header alone.
+            ("a typedef's type", {"nullable": "unsigned short"}, "typedef Statement::Nullable"),
+            ("a static constant's value", {"buffer": "16000"}, "constant Statement::maxColumnBufferSize"),
+            ("a macro's value", {"macro": "2"}, "macro KIV_NULLABLE"),
             # A class that no function reached, changed together with a new
             # exported function that reaches it.
             ("a member with a new function reaching the class",

@@ -1,23 +1,33 @@
 #!/usr/bin/env python3
 """Tests of scripts/check-connection-gate.py on small trees of their own.
 
+What the build made (with --build, whose compiler and flags the plants
+use): each bypass is compiled into an object of the product, and the check
+run on that small build tree must name the source with what it does; the
+same in the road's own object and in a test's object passes, as does a
+list of entry names that nothing looks up.
+
+The sources' text, read where no build compiled them:
 Each tree holds the connection road's files (which may connect and write
 connection strings), a client library that defines and forwards the entry
 points, a test that connects as it likes, and a product file that does
 nothing of the kind: the check passes on it. Then each bypass is planted in
 turn in a product file, and the check must fail naming that file and line.
 
-    check_connection_gate_test.py
+    check_connection_gate_test.py [--build BUILD_DIR]
 """
+import argparse
 import os
 import subprocess
 import sys
 import tempfile
 
+from plantedbuild import PlantedBuild, flags_of
+
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "check-connection-gate.py")
 
 CLEAN = {
-    "runtime/ida/idasqlenv.cpp": 'void c() { pfnSQLDriverConnect(h, "DSN=x;UID=u;"); SQLConnect(h); }\n',
+    "runtime/ida/idaconnect.cpp": 'void c() { pfnSQLDriverConnect(h, "DSN=x;UID=u;"); SQLConnect(h); }\n',
     "runtime/ida/idasqlfn.cpp": 'void b() { bind(pfnSQLConnect, "SQLConnect"); }\n',
     "platform/clients/skarncli.cpp":
         "SQLRETURN SQL_API SQLConnect(SQLHDBC dbc) {\n  return odbc_SQLConnect(dbc);\n}\n",
@@ -49,13 +59,82 @@ def write(root, path, text):
         out.write(text)
 
 
-def check(root):
-    run = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+def check(root, build=None):
+    options = ["--build", build] if build else []
+    run = subprocess.run([sys.executable, SCRIPT, *options, root], capture_output=True, text=True)
     return run.returncode, run.stdout + run.stderr
 
 
-def main():
+HEAD = "#include <sql.h>\n#include <sqlext.h>\n#include <dlfcn.h>\n#include <string>\n"
+# (what, code, what the check must say of its source): each compiled into
+# an object of the product, which must fail the check.
+BUILT_BYPASSES = [
+    ("a connection string in core/catalog",
+     'std::string f(const std::string& s, const std::string& u, const std::string& p) {\n'
+     '  return "Servername=" + s + ";Username=" + u + ";Password=" + p + ";"; }', "Servername="),
+    ("a driver's connection string",
+     'std::string f(const std::string& d, const std::string& b) { return "DRIVER={" + d + "};Database=" + b; }',
+     "DRIVER={"),
+    # A key this short the compiler writes into the code as a number: the
+    # source's text is read for it.
+    ("a key built apart", 'std::string f(const std::string& p) {\n  std::string key = "PWD";\n'
+     '  return key + "=" + p;\n}', 'builds a connection string ("PWD")'),
+    ("the entry's address", "void* f() { return reinterpret_cast<void*>(&SQLDriverConnect); }",
+     "calls SQLDriverConnect"),
+    ("a direct call", "SQLRETURN f(SQLHDBC h) { return SQLConnect(h, nullptr, 0, nullptr, 0, nullptr, 0); }",
+     "calls SQLConnect"),
+    ("dlsym", 'void* f(void* library) { return dlsym(library, "SQLDriverConnect"); }',
+     "looks up SQLDriverConnect by name"),
+]
+
+
+def check_built(build_flags):
     failures = []
+    with tempfile.TemporaryDirectory(prefix="kivconnbuild") as top:
+        root, build = os.path.join(top, "src"), os.path.join(top, "build")
+        os.makedirs(build)
+        compiler, flags = build_flags
+        planted = PlantedBuild(root, build, compiler)
+        everything = "\n".join(code for _, code, _ in BUILT_BYPASSES).replace("f(", "g%d(")
+        everything = everything % tuple(range(everything.count("g%d(")))
+        # The road's and the loader's own objects, and a test's, may do
+        # all of it; a list of names that looks nothing up is no look-up.
+        planted.add("runtime/ida/idaconnect.cpp", HEAD + everything + "\n", flags)
+        planted.add("runtime/ida/idasqlfn.cpp", HEAD + everything + "\n", flags)
+        planted.add("core/catalog/tests/a_test.cpp", HEAD + everything + "\n", flags)
+        planted.add("core/model/names.cpp", 'const char* names[] = {"SQLConnect", "SQLDriverConnect", "Password"};\n'
+                    "const char* name(int i) { return names[i]; }\n", flags)
+        for number, (what, code, said) in enumerate(BUILT_BYPASSES):
+            planted.add(f"core/catalog/planted{number}.cpp", HEAD + code + "\n", flags)
+        failed = planted.make()
+        failures += ["a plant did not compile: " + f for f in failed]
+        subprocess.run(["git", "init", "-q", root], check=True)
+        subprocess.run(["git", "-C", root, "add", "-A"], check=True)
+        status, output = check(root, build)
+        lines = output.splitlines()
+        if status != 1:
+            failures.append(f"the planted connections pass ({status}):\n{output}")
+        for number, (what, code, said) in enumerate(BUILT_BYPASSES):
+            source = f"core/catalog/planted{number}.cpp"
+            if not any(line.startswith(source + ":") and said in line for line in lines):
+                failures.append(f"{what}: the check did not say {said} of {source}:\n{output}")
+        for innocent in ("runtime/ida/", "core/catalog/tests/", "core/model/names.cpp"):
+            if any(line.startswith(innocent) for line in lines):
+                failures.append(f"{innocent} counts:\n{output}")
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", help="a build tree whose compiler and flags the planted objects use")
+    args = parser.parse_args()
+    failures = []
+    if args.build:
+        build_flags = flags_of(args.build, "runtime/ida/")
+        if build_flags is None:
+            failures.append(f"{args.build} compiled nothing of runtime/ida")
+        else:
+            failures += check_built(build_flags)
     with tempfile.TemporaryDirectory(prefix="kivconngate") as root:
         for path, text in CLEAN.items():
             write(root, path, text)

@@ -1,7 +1,14 @@
 #!/usr/bin/env python3
 """Tests of scripts/check-cpp-value-gate.py on copies of the tree's runtime
-and C++ templates.
+and C++ templates, and on small build trees.
 
+What the build made (with --build, whose compiler and runtime flags the
+plants use): each way of binding or reading a value around the gate is
+compiled into an object of the system's code, and the check must name the
+source and the call; a free function added to a gate source that binds is
+named too, while the source's own helper and a test pass.
+
+The text:
 The copy as it stands passes. Each bypass is then planted in a fresh copy,
 and the check must fail naming the file and line it stands on: a value
 bound on the statement handle by a runtime file outside the gate, a client
@@ -9,8 +16,9 @@ entry point called by a gate file above the client layer, and a generated
 statement that binds one value itself. A mention of the same calls in a
 comment passes.
 
-    check_cpp_value_gate_test.py [ROOT]
+    check_cpp_value_gate_test.py [--build BUILD_DIR] [ROOT]
 """
+import argparse
 import os
 import shutil
 import subprocess
@@ -19,6 +27,65 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "..", "check-cpp-value-gate.py")
+sys.path.insert(0, HERE)
+from plantedbuild import PlantedBuild, flags_of  # noqa: E402
+
+HEAD = "#include \"ida/idasql.hpp\"\n#include <functional>\n#include <sql.h>\n#include <sqlext.h>\n"
+ARGS = "1, IDABase::KIV_PARAM_INPUT, IDABase::KIV_C_LONG, IDABase::KIV_INTEGER, 0, 0, v, 0, i"
+# (what, code, the name the check must report of its source)
+BUILT_BYPASSES = [
+    ("a member pointer",
+     "void f(IDASQLStatement& s, long* v, IDABase::Indicator& i) {\n  auto bind = &IDASQLStatement::bindParameter;\n"
+     "  (s.*bind)(" + ARGS + "); }", "IDASQLStatement::bindParameter("),
+    ("std::mem_fn", "IString f(IDASQLStatement& s) {\n"
+     "  return std::mem_fn<IString(short, IDABase::SQLCType, long)>(&IDASQLStatement::getData)"
+     "(s, 1, IDABase::KIV_C_CHAR, 0); }", "IDASQLStatement::getData("),
+    ("a macro-pasted name", "#define PUT(what) s.what##Data(text, 4)\nvoid f(IDASQLStatement& s, const char* text) "
+     "{ PUT(put); }", "IDASQLStatement::putData("),
+    ("SQLBindParameter in core/services", "SQLRETURN f(SQLHSTMT h, long* v, SQLLEN* i) {\n"
+     "  return SQLBindParameter(h, 1, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, v, 0, i); }",
+     "SQLBindParameter"),
+    ("bindFileToParam", "void f(IDASQLStatement& s, SQLUINTEGER* o, IDABase::Indicator& i) {\n"
+     "  s.bindFileToParam(1, IDABase::KIV_INTEGER, \"f\", o, i); }", "IDASQLStatement::bindFileToParam("),
+    ("bindFileToCol", "void f(IDASQLStatement& s, SQLUINTEGER* o, SQLLEN* n, IDABase::Indicator& i) {\n"
+     "  s.bindFileToCol(1, \"f\", o, n, i); }", "IDASQLStatement::bindFileToCol("),
+]
+
+
+def check_built(build_flags):
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="kivvaluebuild") as top:
+        root, build = os.path.join(top, "src"), os.path.join(top, "build")
+        os.makedirs(build)
+        compiler, flags = build_flags
+        planted = PlantedBuild(root, build, compiler)
+        # A gate source's own helper binds; a free function added to the
+        # same source is no part of the gate.
+        helper = ("namespace {\n__attribute__((noinline)) void bindIt(IDASQLStatement& s, long* v, "
+                  "IDABase::Indicator& i) { s.bindParameter(" + ARGS + "); }\n}\n")
+        added = "void plantedInGate(IDASQLStatement& s, long* v, IDABase::Indicator& i) { s.bindParameter(" + ARGS + "); }\n"
+        planted.add("runtime/ida/idastmt.cpp", HEAD + helper + "void useIt(IDASQLStatement& s, long* v, "
+                    "IDABase::Indicator& i) { bindIt(s, v, i); }\n" + added, flags)
+        planted.add("core/services/tests/a_test.cpp", HEAD + added, flags)
+        for number, (what, code, name) in enumerate(BUILT_BYPASSES):
+            planted.add(f"core/services/planted{number}.cpp", HEAD + code + "\n", flags)
+        failed = planted.make()
+        failures += ["a plant did not compile: " + f for f in failed]
+        run = subprocess.run([sys.executable, SCRIPT, "--build", build, root], capture_output=True, text=True)
+        output = run.stdout + run.stderr
+        lines = output.splitlines()
+        if run.returncode != 1:
+            failures.append(f"the planted bypasses pass ({run.returncode}):\n{output}")
+        for number, (what, code, name) in enumerate(BUILT_BYPASSES):
+            source = f"core/services/planted{number}.cpp"
+            if not any(line.startswith(source + ":") and name in line for line in lines):
+                failures.append(f"{what}: the check did not name {name} in {source}:\n{output}")
+        gate_lines = [line for line in lines if line.startswith("runtime/ida/idastmt.cpp")]
+        if len(gate_lines) != 1 or "plantedInGate" not in gate_lines[0]:
+            failures.append(f"the gate source's own helper counts, or the function added to it does not:\n{output}")
+        if any(line.startswith("core/services/tests/") for line in lines):
+            failures.append(f"a test counts:\n{output}")
+    return failures
 
 
 def copy_tree(root, into):
@@ -41,8 +108,18 @@ def check(root):
 
 
 def main(argv):
-    tree = os.path.abspath(argv[1] if len(argv) > 1 else os.path.join(HERE, "..", ".."))
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", help="a build tree whose compiler and flags the planted objects use")
+    parser.add_argument("tree", nargs="?", default=os.path.join(HERE, "..", ".."))
+    args = parser.parse_args(argv[1:])
+    tree = os.path.abspath(args.tree)
     failures = []
+    if args.build:
+        build_flags = flags_of(args.build, "runtime/ida/")
+        if build_flags is None:
+            failures.append(f"{args.build} compiled nothing of runtime/ida")
+        else:
+            failures += check_built(build_flags)
     bypasses = [
         ("runtime/ida/idaquery.cpp",
          "void plantedBypass(IDAQueryStatement& s, long* v, IDABase::Indicator& i) {\n"

@@ -1,18 +1,29 @@
 #!/usr/bin/env python3
 """Tests of scripts/check-file-gate.py on small checkouts of their own.
 
-Each case plants one way around the file gate in a source of the system
-and sees the check fail naming that file and line; the same text in a
-test, a benchmark, a fake host, a generated-code template or the gate's
-own files, in a comment or a string, and a function of ours named like a
-system call (a member open(), std::remove of a range) pass.
+What the build made: each bypass is compiled into an object of a source of
+the system, and the check run on that small build tree must fail naming the
+source and the gate function the object calls; the same calls in the gate's
+own object and in a test's pass, and a gate source batched with others
+fails. The compiler and Qt's flags are those of the real build tree given
+with --build (the Qt cases are left out where it compiled no Qt).
 
-    check_file_gate_test.py
+The sources' text, read where no build compiled them: each case plants one
+way around the file gate in a source of the system and sees the check fail
+naming that file and line; the same text in a test, a benchmark, a fake
+host, a generated-code template or the gate's own files, in a comment or a
+string, and a function of ours named like a system call (a member open(),
+std::remove of a range) pass.
+
+    check_file_gate_test.py [--build BUILD_DIR]
 """
+import argparse
 import os
 import subprocess
 import sys
 import tempfile
+
+from plantedbuild import PlantedBuild, flags_of
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "check-file-gate.py")
 
@@ -67,8 +78,9 @@ def write(root, path, text):
         out.write(text)
 
 
-def check(root):
-    run = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+def check(root, build=None):
+    options = ["--build", build] if build else []
+    run = subprocess.run([sys.executable, SCRIPT, *options, root], capture_output=True, text=True)
     return run.returncode, run.stdout + run.stderr
 
 
@@ -82,8 +94,109 @@ def checkout(root):
     subprocess.run(["git", "-C", root, "add", "-A"], check=True)
 
 
-def main():
+# (what, code, the name the check must report): each compiled into an
+# object of a source of the system's own, which must fail the check naming
+# it. The Qt cases (qt set) share one source: each reports a name of its own.
+POSIX = "#include <cstdio>\n#include <cstdlib>\n#include <fcntl.h>\n#include <unistd.h>\n#include <sys/stat.h>\n"
+FILESYSTEM = "#include <filesystem>\n"
+QT = "#include <QDir>\n#include <QFile>\n#include <QIcon>\n#include <QSaveFile>\n#include <QSettings>\n" \
+     "#include <QTextBrowser>\n#include <memory>\n"
+BUILT_BYPASSES = [
+    ("return ::unlink", POSIX + "int f(const char* p) { return ::unlink(p); }", "unlink()", False),
+    ("else ::unlink", POSIX + "void f(const char* p, bool k) { if (k) {} else ::unlink(p); }", "unlink()", False),
+    ("(::open)", POSIX + "int f(const char* p) { return (::open)(p, 0); }", "open()", False),
+    ("filesystem alias", FILESYSTEM + "namespace disk = std::filesystem;\n"
+     "void f(const disk::path& p) { disk::remove(p); }", "std::filesystem::remove", False),
+    ("using-directive", FILESYSTEM + "using namespace std::filesystem;\nvoid f(const path& p) { remove_all(p); }",
+     "std::filesystem::remove_all", False),
+    ("permissions", FILESYSTEM + "void f(const std::filesystem::path& p) {\n"
+     "  std::filesystem::permissions(p, std::filesystem::perms::owner_all); }", "std::filesystem::permissions",
+     False),
+    ("rmdir, mkdtemp, fopen64, popen, std::system", POSIX +
+     "int f(const char* p) { return rmdir(p); }\nchar* g(char* t) { return mkdtemp(t); }\n"
+     "FILE* h(const char* p) { return fopen64(p, \"r\"); }\nFILE* i(const char* c) { return popen(c, \"r\"); }\n"
+     "int j(const char* c) { return std::system(c); }", "rmdir() mkdtemp() fopen64() popen() system()", False),
+    ("bare open and rename beside members of those names", POSIX +
+     "class Doc { public: void open(); void rename(); };\nvoid Doc::open() {}\nvoid Doc::rename() {}\n"
+     "int f(const char* p) { return open(p, O_RDONLY); }\nint g(const char* a, const char* b) "
+     "{ return rename(a, b); }", "open() rename()", False),
+    ("inline function of a header", '#include "core/model/reader.hpp"\nint f(const char* p) { return readIt(p); }',
+     "open()", False),
+    ("Qt's files, folders, settings, icons and text browser", QT +
+     "void f(const QString& n) { auto file = std::make_unique<QFile>(n); file->open(QIODevice::ReadOnly); }\n"
+     "using Saver = QSaveFile;\nvoid g(const QString& n) { Saver s(n); s.open(QIODevice::WriteOnly); s.commit(); }\n"
+     "bool h(const QString& n) { return QDir().mkpath(n) && QDir(n).removeRecursively(); }\n"
+     "QString i(const QString& n) { QSettings s(n, QSettings::IniFormat); return s.value(\"k\").toString(); }\n"
+     "void j(QTextBrowser& b, const QString& n) { b.setSource(QUrl::fromLocalFile(n)); }\n"
+     "QIcon k(const QString& n) { return QIcon(n); }",
+     "QFile::QFile QSaveFile:: QDir::mkpath QDir::removeRecursively QSettings::QSettings(QString|const& "
+     "QTextBrowser::setSource QIcon::QIcon(QString|const&", True),
+]
+
+
+def check_built(build_flags, qt_flags):
+    """Failures of the check on what a small build tree made."""
     failures = []
+    with tempfile.TemporaryDirectory(prefix="kivgatebuild") as top:
+        root, build = os.path.join(top, "src"), os.path.join(top, "build")
+        os.makedirs(build)
+        subprocess.run(["git", "init", "-q", root], check=True)
+        compiler, flags = build_flags
+        flags = [*flags, "-I" + root]
+        planted = PlantedBuild(root, build, compiler)
+        write(root, "core/model/reader.hpp", "#include <fcntl.h>\ninline int readIt(const char* p) "
+              "{ return ::open(p, O_RDONLY); }\n")
+        # The gate's own object and a test may call what they like.
+        planted.add("platform/trellis/filegate.cpp", POSIX + "int g(const char* p) { return ::open(p, 0); }\n", flags)
+        planted.add("core/model/tests/a_test.cpp", POSIX + "int t(const char* p) { return ::unlink(p); }\n", flags)
+        failed = planted.make()
+        status, output = check(root, build)
+        if failed or status != 0:
+            failures.append("a tree without a bypass fails:\n" + "\n".join(failed) + output)
+        # Every bypass in a source of its own, compiled together and checked
+        # at once: each source must be named with each name it calls.
+        for number, (what, code, names, qt) in enumerate(BUILT_BYPASSES):
+            if not qt or qt_flags is not None:
+                planted.add(f"core/services/planted{number}.cpp", code + "\n",
+                            [*qt_flags[1], "-I" + root] if qt else flags)
+        failed = planted.make()
+        failures += ["a plant did not compile: " + f for f in failed]
+        status, output = check(root, build)
+        if status != 1:
+            failures.append(f"the planted bypasses pass ({status}):\n{output}")
+        lines = output.splitlines()
+        for number, (what, code, names, qt) in enumerate(BUILT_BYPASSES):
+            if qt and qt_flags is None:
+                continue
+            source = f"core/services/planted{number}.cpp"
+            for name in names.split():
+                name = name.replace("|", " ")
+                if not any(line.startswith(source + ":") and name in line for line in lines):
+                    failures.append(f"{what}: the check did not name {name} in {source}:\n{output}")
+        # A gate source batched with others would lend them its exemption.
+        batch = os.path.join(build, "CMakeFiles", "t.dir", "Unity", "unity_0_cxx.cxx")
+        os.makedirs(os.path.dirname(batch))
+        write(root, "platform/trellis/idate.cpp", "int d() { return 0; }\n")
+        with open(batch, "w", encoding="utf-8") as out:
+            out.write(f'#include "{root}/platform/trellis/filegate.cpp"\n#include "{root}/platform/trellis/idate.cpp"\n')
+        planted.compile_as(batch, flags)
+        status, output = check(root, build)
+        if status != 1 or "SKIP_UNITY_BUILD_INCLUSION" not in output:
+            failures.append(f"a batched gate source passes ({status}):\n{output}")
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", help="a build tree whose compiler and flags the planted objects use")
+    args = parser.parse_args()
+    failures = []
+    if args.build:
+        build_flags = flags_of(args.build, "platform/trellis/")
+        if build_flags is None:
+            failures.append(f"{args.build} compiled nothing of platform/trellis")
+        else:
+            failures += check_built(build_flags, flags_of(args.build, "QtWidgets"))
     with tempfile.TemporaryDirectory(prefix="kivgate") as root:
         checkout(root)
         status, output = check(root)

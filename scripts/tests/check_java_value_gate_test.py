@@ -9,8 +9,15 @@ cast, and a setter whose kind the template splices in. The same text in
 the datastore's own template, which holds the binders and readers, passes,
 and so do the calls that move no value (getConnection, getMetaData).
 
-    check_java_value_gate_test.py
+What the compiler made (with --zoracmd): methods that bind or read a value
+in ways no reading of the text sees, and one that concatenates a value
+into a statement's text, are planted in the persistent object's template;
+the check generates the sample's classes from the copy, compiles them and
+must name each planted method. The checkout's templates pass.
+
+    check_java_value_gate_test.py [--zoracmd ZORACMD]
 """
+import argparse
 import os
 import shutil
 import subprocess
@@ -40,8 +47,53 @@ def check(root):
     return run.returncode, run.stdout + run.stderr
 
 
-def main():
+# Methods planted in the persistent object's class, each moving a value
+# around the datastore in its own way.
+COMPILED_PLANTS = {
+    "plantedTwoLines": "  public void plantedTwoLines(PreparedStatement st, String v) throws SQLException {\n"
+                       "    st\n      .setString(1, v);\n  }\n",
+    "plantedVar": "  public void plantedVar(Connection c, String v) throws SQLException {\n"
+                  "    var q = c.prepareStatement(\"SELECT 1 WHERE 1 = ?\");\n    q.setString(1, v);\n  }\n",
+    "plantedChain": "  public String plantedChain(PreparedStatement st) throws SQLException {\n"
+                    "    return st.executeQuery().getString(1);\n  }\n",
+    "plantedResultSet": "  public String plantedResultSet(PreparedStatement st) throws SQLException {\n"
+                        "    return st.getResultSet().getString(1);\n  }\n",
+    "plantedText": "  public void plantedText(Connection c, String v) throws SQLException {\n"
+                   "    c.prepareStatement(\"DELETE FROM t WHERE name = '\" + v + \"'\").execute();\n  }\n",
+}
+ANCHOR = "  private static final long serialVersionUID = 1L;\n"
+
+
+def check_compiled(zoracmd):
     failures = []
+    run = subprocess.run([sys.executable, SCRIPT, "--zoracmd", zoracmd, TEMPLATES], capture_output=True, text=True)
+    if run.returncode != 0:
+        failures.append("the checkout's compiled templates fail:\n" + run.stdout + run.stderr)
+    with tempfile.TemporaryDirectory(prefix="kivgate") as root:
+        copy = os.path.join(root, "java")
+        shutil.copytree(TEMPLATES, copy)
+        path = os.path.join(copy, "aobject.java")
+        with open(path, encoding="utf-8") as source:
+            text = source.read()
+        if ANCHOR not in text:
+            return [f"aobject.java holds no line {ANCHOR.strip()!r} to plant after"]
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(text.replace(ANCHOR, ANCHOR + "".join(COMPILED_PLANTS.values()), 1))
+        run = subprocess.run([sys.executable, SCRIPT, "--zoracmd", zoracmd, copy], capture_output=True, text=True)
+        output = run.stdout + run.stderr
+        for method in COMPILED_PLANTS:
+            if run.returncode != 1 or f".{method}: " not in output:
+                failures.append(f"{method} was not named ({run.returncode}):\n{output}")
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--zoracmd", help="the generator, for the compiled classes' cases")
+    args = parser.parse_args()
+    failures = []
+    if args.zoracmd:
+        failures += check_compiled(args.zoracmd)
     status, output = check(TEMPLATES)
     if status != 0:
         failures.append("the checkout's templates fail:\n" + output)

@@ -12,6 +12,11 @@ path to the wizard's folder, configured with unity batches on and off: the
 batches list only the build tree's generated files, and the check must still
 give each source its batch's paths and see the upward include.
 
+The first also holds a README whose table of layers puts the wizard in
+the platform's row, below the framework it uses, and a platform header
+that includes the framework's through a macro, which only the session
+window's source compiles: the check must name both.
+
 The third holds a platform header that includes a runtime header in angle
 brackets, which only the runtime's include paths reach: the runtime
 includes the platform header through one of its own, so the compiler
@@ -32,6 +37,7 @@ sanitizer tree builds) it fails to compile.
     check_layers_test.py [--cmake CMAKE]
 """
 import argparse
+import importlib.util
 import json
 import os
 import subprocess
@@ -278,6 +284,36 @@ def main():
         status, output = check(root, build)
         if status != 0:
             failures.append("a clean tree failed:\n" + output)
+
+        # The README's table of layers is held to the map: a folder placed in
+        # a row below a folder it uses fails, the map's order passes.
+        spec = importlib.util.spec_from_file_location("check_layers", SCRIPT)
+        layers = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(layers)
+        every = ", ".join(f"`{folder}`" for folder in layers.LAYERS)
+        for folder in layers.LAYERS:
+            os.makedirs(os.path.join(root, folder), exist_ok=True)
+        table = ("# Tree\n\n## Layout\n\nAll of them: {every}.\n\n| layer | folders | what |\n|---|---|---|\n"
+                 "| platform | `platform/trellis`{moved} | the base |\n"
+                 "| GUI | `platform/trellis-gui`, `gui/framework`{kept} | windows |\n\n## Next\n")
+        write(root, "README.md", table.format(every=every, moved=", `wizard`", kept=""))
+        status, output = check(root, build)
+        if status != 1 or 'puts wizard in the row "platform", below gui/framework' not in output:
+            failures.append("a README row below what it uses passed:\n" + output)
+        write(root, "README.md", table.format(every=every, moved="", kept=", `wizard`"))
+        status, output = check(root, build)
+        if status != 0:
+            failures.append("a README table in the map's order failed:\n" + output)
+
+        # A platform header that reaches up through a macro, compiled only by
+        # the session window's source, whose folder may use what it reaches.
+        write(root, "platform/trellis/bridge.hpp", '#pragma once\n#define UP "framework/wizardgate.hpp"\n#include UP\n')
+        write(root, "gui/session/viewactions.cpp", '#include "framework/wizardgate.hpp"\n#include "trellis/bridge.hpp"\n')
+        subprocess.run(["git", "-C", root, "add", "."], check=True)
+        status, output = check(root, build)
+        if status != 1 or ("platform/trellis/bridge.hpp:3: platform/trellis includes gui/framework/wizardgate.hpp "
+                           "through a macro") not in output:
+            failures.append("an upward include through a macro in a lower header passed:\n" + output)
 
     for failure in failures:
         print("FAIL:", failure)
