@@ -1133,4 +1133,138 @@ TEST_F(GeneratedNames, HardNamesGetOneAnswerOnEveryRoadAndCompileWhereTaken) {
   compileGenerated(dir_ / "classes", "classes", false);
 }
 
+// What of the second class the pair gives it.
+enum class PairField { className, fileStem, library };
+
+struct Pair {
+  genLanguage language;
+  PairField field;
+  const char* first;   // the first class's name, file stem or library
+  const char* second;  // the second's, spelled as the guide spells a table's name
+  bool meet;
+};
+
+// A class over a table of its own with one key column, as the guide would
+// make it over a table of that name.
+ClassInfo* oneColumnClass(const IString& name, const IString& table, genLanguage language) {
+  auto* t = new tableInfo(QualName(dbODBC, "orders", "", table), "", false);
+  ColumnSetDictionary::instance()->createTable(t);
+  const bool stored = InfoCheckNameItem::AsStored::active();
+  ClassInfo* cls = GlobClass::instance()->createClass(name, t, stored ? langNone : language, stored ? apiNone : apiODBC);
+  if (stored) {
+    cls->setGenLanguage(language);
+    cls->setGenDataAPI(apiODBC);
+  }
+  auto* column = new colInfo("ID", columnType(4, dbODBC, false), "N", 10, 0, "", 0);
+  t->addColumn(column);
+  cls->addAttribute(new attrInfo("id", cls, column));
+  return cls;
+}
+
+// Two classes whose names, file stems or libraries meet get one answer on
+// every road: the windows refuse the second's edit, generation of a loaded
+// mapping refuses both classes naming the other, and the guide gives a new
+// class another name. Names meet ignoring case (one file where case is
+// ignored), C++ stems meet when their include guards are one or through a
+// part file, and libraries ignoring case.
+TEST_F(GeneratedNames, TwoClassClashesGetOneAnswerOnEveryRoad) {
+  using F = PairField;
+  const Pair pairs[] = {
+      {langCpp, F::className, "AB", "Ab", true},
+      {langCpp, F::className, "AB", "Abc", false},
+      {langJava, F::className, "ITEMS", "Items", true},
+      {langJava, F::className, "Item", "Items", false},
+      {langCpp, F::fileStem, "PFILE", "Pfile", true},
+      {langCpp, F::fileStem, "a.b", "A_b", true},
+      {langCpp, F::fileStem, "a-b", "A_b", true},
+      {langCpp, F::fileStem, "CustManager", "Cust", true},
+      {langCpp, F::fileStem, "a.b", "A_c", false},
+      {langCpp, F::fileStem, "Custs", "Cust", false},
+      {langCpp, F::library, "SHOP", "Shop", true},
+      {langCpp, F::library, "Shops", "Shop", false},
+  };
+  StagedTemplates cppSet(Language::Cpp);
+  StagedTemplates javaSet(Language::Java);
+  codaModel* model = codaModel::instance();
+  int n = 0;
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(std::string(p.first) + " / " + p.second);
+    const bool java = p.language == langJava;
+    kiv::testing::ScopedEnv variant("KIVLANG", java ? "JAVA" : "CPP");
+    const IString firstName = p.field == F::className ? IString(p.first) : IString("Customers");
+    const IString secondName = p.field == F::className ? IString(p.second) : IString("Products");
+    // The first class as the pair gives it, with a library of its own
+    // unless the library is what the pair is about.
+    auto first = [&] {
+      ClassInfo* cls = oneColumnClass(firstName, "FIRST", p.language);
+      if (java) return cls;
+      cls->setDllName(p.field == F::library ? p.first : "firstlib");
+      if (p.field == F::fileStem) cls->setFilename(p.first);
+      return cls;
+    };
+
+    // The windows: the second class's field edited to the pair's name.
+    clearModel();
+    first();
+    ClassInfo* second = oneColumnClass(p.field == F::className ? IString("Products") : secondName, "SECOND", p.language);
+    if (!java) second->setDllName("secondlib");
+    std::string windowsText;
+    try {
+      switch (p.field) {
+        case F::className: GlobClass::instance()->rename("Products", p.second); break;
+        case F::fileStem: classEdits::setFilename(second, p.second); break;
+        case F::library: classEdits::setDllName(second, p.second); break;
+      }
+    } catch (const IException& e) {
+      windowsText = e.text();
+    }
+    const bool windows = !windowsText.empty();
+    EXPECT_EQ(windows, p.meet) << windowsText;
+    if (windows && p.field != F::className) {
+      EXPECT_NE(windowsText.find(firstName.str()), std::string::npos) << windowsText;
+    }
+
+    // A loaded mapping that holds both, generated as zoracmd generates it:
+    // each class of a pair that meets is refused naming the other.
+    clearModel();
+    {
+      InfoCheckNameItem::AsStored stored;  // as a hand-edited file may hold them
+      first();
+      second = oneColumnClass(secondName, "SECOND", p.language);
+      if (!java) second->setDllName(p.field == F::library ? p.second : "secondlib");
+      if (p.field == F::fileStem) second->setFilename(p.second);
+    }
+    const std::filesystem::path mapping = dir_ / ("pair" + std::to_string(n) + ".kiv");
+    model->kivSave(mapping.c_str(), false);
+    clearModel();
+    ASSERT_EQ(model->kivLoad(mapping.c_str(), false), 0);
+    const std::filesystem::path folder = dir_ / ("pair" + std::to_string(n++));
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> texts;
+    model->generateAll(folder.c_str(), {}, [&](const IString& text) { texts.push_back(text.str()); });
+    std::filesystem::current_path(savedDir_);
+    EXPECT_EQ(texts.size(), p.meet ? 2u : 0u) << ::testing::PrintToString(texts);
+    for (const std::string& text : texts) {
+      const bool ofFirst = text.rfind("Class " + firstName.str() + " ", 0) == 0;
+      EXPECT_NE(text.find("class " + (ofFirst ? secondName : firstName).str()), std::string::npos) << text;
+    }
+
+    // The guide, mapping a table of the second's name beside the first.
+    clearModel();
+    first();
+    auto* t = new tableInfo(QualName(dbODBC, "orders", "", IString(p.second).lowerCase()), "", false);
+    ColumnSetDictionary::instance()->createTable(t);
+    t->addColumn(new colInfo("ID", columnType(4, dbODBC, false), "N", 10, 0, "", 0));
+    const ClassInfo* guided = model->mapCreate(t, p.language, apiODBC, IString());
+    const IString given = p.field == F::className ? guided->getName()
+                          : p.field == F::fileStem ? guided->getFilename()
+                                                   : guided->getDllName();
+    EXPECT_EQ(given != p.second, p.meet) << "the guide gave " << given;
+    if (!java) {
+      EXPECT_EQ(classEdits::fileNameUser(guided, guided->getFilename()), nullptr);
+      EXPECT_EQ(classEdits::libraryNameUser(guided, guided->getDllName()), nullptr);
+    }
+  }
+}
+
 }  // namespace
