@@ -2,9 +2,9 @@
 // IDE host.
 #include "cpphost/kstcodamodel.hpp"
 
+#include "core/model/classedits.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
-#include "core/model/generatednames.hpp"
 #include "cpphost/kstclient.hpp"
 #include "cpphost/kstkivio.hpp"
 #include "framework/guithread.hpp"
@@ -403,14 +403,14 @@ void KSTcodaModel::generateOne(const IString& part, IBag<IString>&, const IStrin
   // The target type is checked before anything is armed, so a refused
   // request is never answered later.
   IString type = IString(targetType).lowerCase();
-  // So is the library name, which the class keeps as its own: one a build
-  // cannot use ("..", "all") leaves the class as it was.
-  if (!libraryName.isEmpty()) {
-    const IString fault = generatedNames::libraryNameFault(libraryName);
-    if (!fault.isEmpty()) {
-      ITrace::write("Unusable library name " + libraryName);
-      generatedNames::refuse(libraryName, fault);
-    }
+  // So is the library name, which the class keeps as its own, by the check
+  // the class's Source page makes: one a build cannot use ("", "..", "all",
+  // "-rf") or that another class's library has leaves the class as it was.
+  try {
+    classEdits::checkDllName(cls, libraryName);
+  } catch (const IException&) {
+    ITrace::write("Refused library name " + libraryName);
+    throw;
   }
   if (type == "executable") {
     cls->setUseDllName(false);
@@ -420,7 +420,7 @@ void KSTcodaModel::generateOne(const IString& part, IBag<IString>&, const IStrin
     ITrace::write("Unsupported target type");
     throw IException("Generate not done. Target type is not supported by KIV");
   }
-  cls->setDllName(libraryName);
+  classEdits::setDllName(cls, libraryName);
   ITrace::write("Starting generate thread");
   start([this, cls] { generate(cls, true); }, false);
 }

@@ -10,7 +10,6 @@
 
 #include "core/model/attributetypes.hpp"
 #include "core/model/attrinfo.hpp"
-#include "core/model/classedits.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codaenv.hpp"
 #include "core/model/colinfo.hpp"
@@ -18,6 +17,7 @@
 #include "core/model/generatedsuffixes.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
+#include "core/model/outputnames.hpp"
 #include "core/model/qualifystatement.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "trellis/itrace.hpp"
@@ -121,7 +121,7 @@ const codegen::RecordValue<ClassSource> classValues[] = {
     {"cppFileName", langCpp, [](C c) { return c.cls->getFilename(); }},
     // The header's include guard is made of this: an identifier whatever
     // the file name holds.
-    {"cppGuardName", langCpp, [](C c) { return classEdits::includeGuardName(c.cls->getFilename()); }},
+    {"cppGuardName", langCpp, [](C c) { return outputNames::includeGuardName(c.cls->getFilename()); }},
     // The names of the companion classes' files, keyed by their suffix.
     {generatedSuffixes::cpp[0], langCpp, companionFile<0>},
     {generatedSuffixes::cpp[1], langCpp, companionFile<1>},

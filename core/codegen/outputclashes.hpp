@@ -3,10 +3,10 @@
 //
 // Each class is checked on its own by generationRefusal before its files
 // are made; what two classes together would break (one file, one C++
-// class, one library target, a Java package named like a class) is found
-// by outputNames, which the model's edits ask as well. Every class of such
-// a pair is refused before anything of the run is written, naming the
-// name, the other class and why; the others generate.
+// class, one include guard, one library target, a Java package named like
+// a class) is found by outputNames, which the model's edits ask as well.
+// Every class of such a pair is refused before anything of the run is
+// written, naming the name, the other class and why; the others generate.
 #ifndef CORE_CODEGEN_OUTPUTCLASHES_HPP
 #define CORE_CODEGEN_OUTPUTCLASHES_HPP
 

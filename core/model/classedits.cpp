@@ -4,7 +4,6 @@
 
 #include "core/model/classinfo.hpp"
 #include "core/model/generatednames.hpp"
-#include "core/model/generatedsuffixes.hpp"
 #include "core/model/globclass.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
@@ -13,7 +12,6 @@
 #include "core/model/storedtext.hpp"
 
 #include <algorithm>
-#include <string>
 #include <string_view>
 
 namespace {
@@ -21,31 +19,6 @@ namespace {
 IString upper(const IString& text) {
   IString result = text;
   return result.upperCase();
-}
-
-// The name a C++ class's library target takes.
-IString libraryOf(const ClassInfo* cls) {
-  return cls->getDllName().isEmpty() ? cls->getFilename() : cls->getDllName();
-}
-
-// Whether the output files of two C++ classes with these (upper-cased)
-// file names share a name: the names are equal, or one is the other
-// followed by the suffix of a part file.
-bool filesMeet(std::string_view a, std::string_view b) {
-  if (a == b) return true;
-  std::string_view longer = a.size() > b.size() ? a : b, shorter = a.size() > b.size() ? b : a;
-  if (!longer.starts_with(shorter)) return false;
-  std::string_view rest = longer.substr(shorter.size());
-  for (std::size_t i = 0; i < generatedSuffixes::cppLong; ++i)
-    if (upper(generatedSuffixes::cpp[i]).view() == rest) return true;
-  return false;
-}
-
-// Whether two C++ file names give their headers one include guard: a
-// translation unit that includes both headers would then see only the
-// first.
-bool guardsMeet(const IString& a, const IString& b) {
-  return classEdits::includeGuardName(a) == classEdits::includeGuardName(b);
 }
 
 // A Java package or a qualified class name, upper-cased.
@@ -57,31 +30,12 @@ IString qualified(const IString& package, const IString& name) {
 
 namespace classEdits {
 
-IString includeGuardName(const IString& fileName) {
-  std::string name = fileName.str();
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) c = '_';
-  }
-  return IString(std::move(name));
+const ClassInfo* fileNameUser(const ClassInfo* cls, const IString& fileName) {
+  return cls->getGenLanguage() == langCpp ? outputNames::stemUser(cls, fileName) : nullptr;
 }
 
-ClassInfo* fileNameUser(const ClassInfo* cls, const IString& fileName) {
-  if (cls->getGenLanguage() != langCpp) return nullptr;
-  IString wanted = upper(fileName);
-  for (const auto& [name, other] : GlobClass::instance()->getClsDict())
-    if (other != cls && other->getGenLanguage() == langCpp &&
-        (filesMeet(wanted.view(), upper(other->getFilename()).view()) || guardsMeet(fileName, other->getFilename())))
-      return other;
-  return nullptr;
-}
-
-ClassInfo* libraryNameUser(const ClassInfo* cls, const IString& libraryName) {
-  if (cls->getGenLanguage() != langCpp) return nullptr;
-  IString wanted = upper(libraryName);
-  for (const auto& [name, other] : GlobClass::instance()->getClsDict())
-    if (other != cls && other->getGenLanguage() == langCpp && upper(libraryOf(other)) == wanted) return other;
-  return nullptr;
+const ClassInfo* libraryNameUser(const ClassInfo* cls, const IString& libraryName) {
+  return cls->getGenLanguage() == langCpp ? outputNames::libraryUser(cls, libraryName) : nullptr;
 }
 
 void setFilename(ClassInfo* cls, const IString& fileName) {
@@ -94,7 +48,7 @@ void setFilename(ClassInfo* cls, const IString& fileName) {
   if (text.empty() || !plain) throwKivMessage(kFileNameNotPlain);
   if (cls->getGenLanguage() == langCpp)
     generatedNames::refuseIf(fileName, generatedNames::fileStemFault(fileName, cls->getDllName().isEmpty()));
-  ClassInfo* user = fileNameUser(cls, fileName);
+  const ClassInfo* user = fileNameUser(cls, fileName);
   // Without a DLL name the file name also names the library.
   if (user == nullptr && cls->getDllName().isEmpty()) user = libraryNameUser(cls, fileName);
   if (user != nullptr) throwKivMessage(kOutputNameInUse, user->getName());
@@ -104,16 +58,20 @@ void setFilename(ClassInfo* cls, const IString& fileName) {
   cls->setFilename(fileName);
 }
 
-void setDllName(ClassInfo* cls, const IString& dllName) {
-  if (dllName == cls->getDllName()) return;
+void checkDllName(const ClassInfo* cls, const IString& dllName) {
   // The name typed is the library's: an empty one would silently hand
   // the library the file name (as a mapping file's empty name still does).
   generatedNames::refuseIf(dllName, generatedNames::libraryNameFault(dllName));
-  if (ClassInfo* user = libraryNameUser(cls, dllName))
+  if (const ClassInfo* user = libraryNameUser(cls, dllName))
     throwKivMessage(kOutputNameInUse, user->getName());
   outputNames::Shape edited = outputNames::shapeOf(*cls);
   edited.dllName = dllName;
   outputNames::refuseClash(*cls, edited);
+}
+
+void setDllName(ClassInfo* cls, const IString& dllName) {
+  if (dllName == cls->getDllName()) return;
+  checkDllName(cls, dllName);
   cls->setDllName(dllName);
 }
 

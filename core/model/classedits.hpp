@@ -38,8 +38,12 @@ inline constexpr unsigned long kClassIsPackage = 559;
 // one is the other followed by a suffix of a part file, or when their
 // headers would share an include guard ("Cust-1" and "Cust_1"); a library
 // is named by the DLL name, or by the file name when the DLL name is empty.
+// The DLL name is checked, too, when it stays as it is: a mapping file may
+// have left it empty or shared (checkDllName, which the C++ IDE bridge
+// asks before it generates).
 void setFilename(ClassInfo* cls, const IString& fileName);
 void setDllName(ClassInfo* cls, const IString& dllName);
+void checkDllName(const ClassInfo* cls, const IString& dllName);
 
 // A class's package. Refused (message 506) when it starts or ends with
 // white space, which the mapping file would drop, or when a part between
@@ -53,16 +57,12 @@ void setDllName(ClassInfo* cls, const IString& dllName);
 // package and the class it meets. Names compare ignoring case.
 void setPackageName(ClassInfo* cls, const IString& packageName);
 
-// What a C++ class's header guard is made of: the file name upper-cased,
-// with each character that cannot stand in an identifier ("-", ".", a
-// blank, every byte of a character beyond ASCII) made "_". A file name that
-// is an identifier keeps its letters.
-IString includeGuardName(const IString& fileName);
-
-// The other C++ class whose files, or whose library, would take that name;
-// null when there is none, and for a class of another language.
-ClassInfo* fileNameUser(const ClassInfo* cls, const IString& fileName);
-ClassInfo* libraryNameUser(const ClassInfo* cls, const IString& libraryName);
+// The other C++ class whose files, or whose library, would take that name
+// (outputNames::stemUser, libraryUser: the rule generation checks a loaded
+// mapping by); null when there is none, and for a class of another
+// language.
+const ClassInfo* fileNameUser(const ClassInfo* cls, const IString& fileName);
+const ClassInfo* libraryNameUser(const ClassInfo* cls, const IString& libraryName);
 
 }  // namespace classEdits
 

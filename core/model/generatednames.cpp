@@ -4,6 +4,7 @@
 
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
+#include "core/model/cmaketargets.hpp"
 #include "core/model/defaultmethodnames.hpp"
 #include "core/model/generatedsuffixes.hpp"
 #include "core/model/harvestednames.hpp"
@@ -199,21 +200,6 @@ template <class F> void forEachMethod(const ClassInfo& cls, F&& f) {
                                  &cls.getPredefinedUDMList()})
     for (const MethodObject* method : *list) f(method);
 }
-
-// The target names that CMake keeps for itself (all, clean, install ...,
-// those of the IDE generators, and test and package once a project turns
-// testing or packaging on) and those its CTest module adds for dashboards:
-// add_library refuses them, or meets the module's target. Upper case,
-// sorted.
-constexpr std::string_view kCMakeTargets[] = {
-    "ALL",             "ALL_BUILD",          "CLEAN",           "CONTINUOUS",         "CONTINUOUSBUILD",
-    "CONTINUOUSCONFIGURE", "CONTINUOUSCOVERAGE", "CONTINUOUSMEMCHECK", "CONTINUOUSSTART", "CONTINUOUSSUBMIT",
-    "CONTINUOUSTEST",  "CONTINUOUSUPDATE",   "EDIT_CACHE",      "EXPERIMENTAL",       "EXPERIMENTALBUILD",
-    "EXPERIMENTALCONFIGURE", "EXPERIMENTALCOVERAGE", "EXPERIMENTALMEMCHECK", "EXPERIMENTALSTART",
-    "EXPERIMENTALSUBMIT", "EXPERIMENTALTEST", "EXPERIMENTALUPDATE", "HELP", "INSTALL", "NIGHTLY", "NIGHTLYBUILD",
-    "NIGHTLYCONFIGURE", "NIGHTLYCOVERAGE", "NIGHTLYMEMCHECK", "NIGHTLYMEMORYCHECK", "NIGHTLYSTART",
-    "NIGHTLYSUBMIT",   "NIGHTLYTEST",        "NIGHTLYUPDATE",   "PACKAGE",            "PACKAGE_SOURCE",
-    "PREINSTALL",      "REBUILD_CACHE",      "RUN_TESTS",       "TEST",               "ZERO_CHECK"};
 
 // The build makes files and folders of a library's name with more around
 // it (lib<name>.so and its versioned links, CMakeFiles/<name>.dir, the
@@ -435,12 +421,18 @@ IString libraryNameFault(const IString& name) {
   for (char c : text)
     if (!isAsciiAlnum(c) && c != '_' && c != '-' && c != '.' && c != '+') return why(kWhyLibrary);
   if (text.find_first_not_of('.') == std::string_view::npos) return why(kWhyOnlyDots);
+  // target_link_libraries reads a name that starts with "-" as a flag of
+  // the linker ("-rf"), make takes one that starts with "." for a special
+  // target of its own (".SUFFIXES"), and "+" starts no file name a linker
+  // looks for: a name starts with a letter, a digit or "_".
+  if (!isAsciiAlnum(text.front()) && text.front() != '_') return why(kWhyLibrary);
   if (text.size() > kLongestLibraryName) return why(KIV_MSG_WHY_TOO_LONG, IString(kLongestLibraryName));
-  // Libraries meet ignoring case (outputnames.hpp), so a reserved name is
-  // refused in any case as well.
+  // Libraries meet ignoring case (outputnames.hpp), so a name CMake keeps
+  // for itself is refused in any case as well.
   IString upper = name;
   upper.upperCase();
-  if (std::binary_search(std::begin(kCMakeTargets), std::end(kCMakeTargets), upper.view())) return why(kWhyCMakeTarget);
+  const auto reserved = cmakeTargets::reserved();
+  if (std::binary_search(reserved.begin(), reserved.end(), upper.view())) return why(kWhyCMakeTarget);
   return IString();
 }
 

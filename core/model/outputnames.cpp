@@ -10,6 +10,7 @@
 #include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +23,42 @@ namespace {
 std::string normalised(const std::string& path) {
   return std::filesystem::path(path).lexically_normal().generic_string();
 }
+
+// Names of files, classes and libraries meet ignoring case: on a file
+// system that ignores it two such files are one, and the mapping's class
+// dictionary and the library field compare names so as well.
+std::string folded(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+// The suffixes of a C++ class's part files, upper-cased: a stem followed
+// by one of them is a file of the stem's class.
+const std::vector<std::string>& partSuffixes() {
+  static const std::vector<std::string> suffixes = [] {
+    std::vector<std::string> all;
+    for (std::size_t i = 0; i < generatedSuffixes::cppLong; ++i) all.push_back(folded(generatedSuffixes::cpp[i]));
+    return all;
+  }();
+  return suffixes;
+}
+
+// The folded stems that, held by another class, meet stem through a part
+// file: the stem followed by a part suffix, and the stem without one.
+std::vector<std::string> partNeighbours(const std::string& foldedStem) {
+  std::vector<std::string> neighbours;
+  for (const std::string& suffix : partSuffixes()) {
+    neighbours.push_back(foldedStem + suffix);
+    if (foldedStem.size() > suffix.size() && foldedStem.ends_with(suffix))
+      neighbours.push_back(foldedStem.substr(0, foldedStem.size() - suffix.size()));
+  }
+  return neighbours;
+}
+
+// The library a C++ class's build fragment names.
+IString libraryOf(const Shape& shape) { return shape.dllName.isEmpty() ? shape.filename : shape.dllName; }
 
 // Whether a value-object class's query takes a host variable: such a class
 // also gets a form that asks for them.
@@ -118,9 +155,10 @@ void cppOutputs(const ClassInfo& cls, const Shape& shape, Outputs& out) {
   if (api == apiESQL) file("", ".sqx", "cppsqx");
   if (api == apiCLI || api == apiODBC) file("", ".cpp", "cpprdb");
 
+  out.stem = stem;
   out.cppClasses.push_back(shape.name.str());
   for (std::size_t i = 0; i <= (dataId ? 7u : 3u); ++i) out.cppClasses.push_back(shape.name.str() + suffix[i]);
-  if (buildFragment) out.library = (shape.dllName.isEmpty() ? shape.filename : shape.dllName).str();
+  out.library = libraryOf(shape).str();
 }
 
 // Who declares each name, by kind: each clash is found by a lookup, so a
@@ -131,10 +169,15 @@ class Finder {
 public:
   explicit Finder(const std::vector<Outputs>& outputs) : outputs_(outputs), paths_(outputs.size()) {
     for (std::size_t i = 0; i < outputs_.size(); ++i) {
-      // "./Emp.java" and "Emp.java" are one file.
-      for (const File& file : outputs_[i].files) paths_[i].push_back(normalised(file.path));
+      // "./Emp.java" and "Emp.java" are one file, and so are "Emp.java"
+      // and "emp.java" where case is ignored.
+      for (const File& file : outputs_[i].files) paths_[i].push_back(folded(normalised(file.path)));
       for (const std::string& file : paths_[i]) files_[file].push_back(i);
-      for (const std::string& name : outputs_[i].cppClasses) cppClasses_[name].push_back(i);
+      if (!outputs_[i].stem.empty()) {
+        stems_[folded(outputs_[i].stem)].push_back(i);
+        guards_[includeGuardName(IString(outputs_[i].stem)).str()].push_back(i);
+      }
+      for (const std::string& name : outputs_[i].cppClasses) cppClasses_[folded(name)].push_back(i);
       if (!outputs_[i].library.empty()) libraries_[folded(outputs_[i].library)].push_back(i);
     }
   }
@@ -143,30 +186,31 @@ public:
   // its own.
   Clash check(std::size_t i, const IString& fullPackage) const {
     const Outputs& out = outputs_[i];
-    for (const std::string& file : paths_[i])
-      if (const std::size_t* owner = other(files_, file, i)) return clash(file, generatedNames::kWhySameFile, *owner);
+    for (std::size_t n = 0; n < paths_[i].size(); ++n)
+      if (const std::size_t* owner = other(files_, paths_[i][n], i))
+        return clash(normalised(out.files[n].path), generatedNames::kWhySameFile, *owner);
+    if (!out.stem.empty()) {
+      if (const std::size_t* owner = other(guards_, includeGuardName(IString(out.stem)).str(), i))
+        return clash(out.stem, generatedNames::kWhySameGuard, *owner);
+      for (const std::string& neighbour : partNeighbours(folded(out.stem)))
+        if (const std::size_t* owner = other(stems_, neighbour, i)) {
+          const std::string& theirs = outputs_[*owner].stem;
+          return clash(theirs.size() > out.stem.size() ? theirs : out.stem, generatedNames::kWhySameFile, *owner);
+        }
+    }
     for (const std::string& name : out.cppClasses)
-      if (const std::size_t* owner = other(cppClasses_, name, i))
+      if (const std::size_t* owner = other(cppClasses_, folded(name), i))
         return clash(name, generatedNames::kWhySameClass, *owner);
     if (!out.library.empty())
       if (const std::size_t* owner = other(libraries_, folded(out.library), i))
         return clash(out.library, generatedNames::kWhySameLibrary, *owner);
     for (const std::string& folder : out.packageFolders)
-      if (const std::size_t* owner = other(files_, folder + ".java", i))
+      if (const std::size_t* owner = other(files_, folded(folder + ".java"), i))
         if (outputs_[*owner].java) return clash(fullPackage.str(), generatedNames::kWhyClassPackage, *owner);
     return {};
   }
 
 private:
-  // Libraries meet ignoring case, as their files do on some systems and
-  // as the edits of library names compare them.
-  static std::string folded(const std::string& library) {
-    std::string upper = library;
-    for (char& c : upper)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-  }
-
   // Another class than mine that owns name, or none.
   static const std::size_t* other(const Owners& owners, const std::string& name, std::size_t mine) {
     auto found = owners.find(name);
@@ -183,6 +227,8 @@ private:
   const std::vector<Outputs>& outputs_;
   std::vector<std::vector<std::string>> paths_;  // of each output's files, made normal
   Owners files_;
+  Owners stems_;   // C++ file stems, folded
+  Owners guards_;  // C++ include guards
   Owners cppClasses_;
   Owners libraries_;
 };
@@ -205,6 +251,13 @@ Outputs outputsOf(const ClassInfo& cls, const Shape& shape, bool partClass) {
   if (shape.language == langJava) javaOutputs(cls, shape, partClass, out);
   if (shape.language == langCpp) cppOutputs(cls, shape, out);
   return out;
+}
+
+IString includeGuardName(const IString& stem) {
+  std::string name = folded(stem.view());
+  for (char& c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) c = '_';
+  return IString(std::move(name));
 }
 
 IString Clash::reason() const {
@@ -236,6 +289,39 @@ Clash clashWithMapping(const ClassInfo& cls, const Shape& shape) {
 void refuseClash(const ClassInfo& cls, const Shape& shape) {
   const Clash clash = clashWithMapping(cls, shape);
   if (clash.other != nullptr) generatedNames::refuse(IString(clash.name), clash.reason());
+}
+
+}  // namespace outputNames
+
+namespace outputNames {
+
+namespace {
+
+// The other C++ classes of the mapping than cls.
+template <class F> const ClassInfo* firstOtherCpp(const ClassInfo* cls, F&& meets) {
+  for (const auto& [name, other] : GlobClass::instance()->getClsDict())
+    if (other != cls && other->getGenLanguage() == langCpp && meets(*other)) return other;
+  return nullptr;
+}
+
+}  // namespace
+
+const ClassInfo* stemUser(const ClassInfo* cls, const IString& stem) {
+  const std::string wanted = folded(stem.view());
+  const IString guard = includeGuardName(stem);
+  const std::vector<std::string> neighbours = partNeighbours(wanted);
+  return firstOtherCpp(cls, [&](const ClassInfo& other) {
+    const std::string theirs = folded(other.getFilename().view());
+    return includeGuardName(other.getFilename()) == guard ||
+           std::find(neighbours.begin(), neighbours.end(), theirs) != neighbours.end();
+  });
+}
+
+const ClassInfo* libraryUser(const ClassInfo* cls, const IString& library) {
+  const std::string wanted = folded(library.view());
+  return firstOtherCpp(cls, [&](const ClassInfo& other) {
+    return folded(libraryOf(shapeOf(other)).view()) == wanted;
+  });
 }
 
 }  // namespace outputNames

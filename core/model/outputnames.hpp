@@ -2,7 +2,9 @@
 // where two classes of one folder would meet there.
 //
 // The generator writes the files listed here, with the snippets named
-// here, so the check below sees what generation writes.
+// here, so the check below sees what generation writes. This is the one
+// rule for two classes: the windows' edits, the guide, the C++ IDE bridge
+// and generation of a loaded mapping all ask it.
 //
 // Each class is checked on its own (generatednames). What no single class
 // shows is two classes that together break the folder: both write one file
@@ -10,7 +12,14 @@
 // named like another's generated class), both declare one C++ class (their
 // headers cannot be included together), both build fragments make one
 // library target, or a Java package that a generated class of the package
-// above already names. The generator asks this before a run writes
+// above already names. File names meet ignoring case, as they do on a
+// file system that ignores it ("Items.java" and "items.java"); two C++
+// file stems meet, too, when their headers' include guards are one
+// ("a.b" and "a_b") or one stem is the other followed by a suffix of a
+// part file, whether or not the class writes that part file now; and a
+// C++ class's library counts whether or not this run writes its build
+// fragment, since the same mapping builds it on another road. The
+// generator asks this before a run writes
 // anything; the model's edits ask it for the class they change, with the
 // class as the edit would leave it, so that an edit is refused for the
 // same clash that generation would refuse the class for.
@@ -60,12 +69,19 @@ struct Outputs {
   const ClassInfo* cls = nullptr;
   bool java = false;
   std::vector<File> files;
+  std::string stem;  // C++ file stem; empty for Java
   std::vector<std::string> cppClasses;
   std::vector<std::string> javaClasses;
   std::string library;
   std::vector<std::string> packageFolders;
 };
 Outputs outputsOf(const ClassInfo& cls, const Shape& shape, bool partClass);
+
+// The name of a C++ header's include guard: the file stem upper-cased,
+// with each character that cannot stand in an identifier ("-", ".", a
+// blank, every byte of a character beyond ASCII) made "_". A stem that
+// is an identifier keeps its letters.
+IString includeGuardName(const IString& stem);
 
 // Where a class meets another: the name they share, the other class, and
 // why the two cannot share it (a why-text of generatedNames).
@@ -88,6 +104,14 @@ Clash clashWithMapping(const ClassInfo& cls, const Shape& shape);
 // Throws message generatedNames::kNameRefused naming the shared name and
 // the other class when clashWithMapping finds one.
 void refuseClash(const ClassInfo& cls, const Shape& shape);
+
+// The other C++ class of the mapping, other than cls (may be null for a
+// class not made yet), whose file stem meets stem as above, or whose
+// library is library ignoring case; null when there is none. The stems
+// and libraries alone, for roads that give a class these names before
+// it is whole.
+const ClassInfo* stemUser(const ClassInfo* cls, const IString& stem);
+const ClassInfo* libraryUser(const ClassInfo* cls, const IString& library);
 
 }  // namespace outputNames
 

@@ -26,6 +26,7 @@
 #include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/librarynames.hpp"
+#include "core/model/outputnames.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/services/codamodel.hpp"
 #include "trellis/iexception.hpp"
@@ -91,10 +92,22 @@ ClassInfo* codaModel::mapCreate(columnSetInfo* columnSet, genLanguage language, 
     return cutClassName && baseLength + digits > maxFile ? maxFile - digits : baseLength;
   };
   if (cutClassName) candidate = withCounter(candidate, keptLength(counter), counter);
+  // The file name: the class name, cut with its counter where it is too
+  // long for one.
+  auto fileNameOf = [&](const IString& name, unsigned long count) {
+    if (name.length() < maxFile) return name;
+    std::size_t keep = maxFile > IString(count).length() ? maxFile - IString(count).length() : 0;
+    // Never split a double-byte character.
+    if (name.includesDBCS()) keep &= ~std::size_t(1);
+    return withCounter(name, keep, count);
+  };
   // Clashes ignore case and include the names of generated classes and
-  // files, so two classes never write the same file.
+  // files, so two classes never write the same file; a C++ class's file
+  // name must also leave the other C++ classes' headers and part files
+  // alone, whatever names those classes were given since.
   GlobClass* classes = GlobClass::instance();
-  while (classes->containsClass(candidate, true, IString())) {
+  while (classes->containsClass(candidate, true, IString()) ||
+         (language == langCpp && outputNames::stemUser(nullptr, fileNameOf(candidate, counter)) != nullptr)) {
     ++counter;
     candidate = withCounter(candidate, keptLength(counter), counter);
   }
@@ -105,14 +118,7 @@ ClassInfo* codaModel::mapCreate(columnSetInfo* columnSet, genLanguage language, 
   // goes on while another class has the library.
   const IString dllName =
       libraryNames::freeInMapping(nullptr, libraryNames::shortForm(candidate, counter), candidate, counter);
-  const std::size_t digits = IString(counter).length();
-  IString fileName = candidate;
-  if (candidate.length() >= maxFile) {
-    std::size_t keep = maxFile > digits ? maxFile - digits : 0;
-    // Never split a double-byte character.
-    if (candidate.includesDBCS()) keep &= ~std::size_t(1);
-    fileName = withCounter(candidate, keep, counter);
-  }
+  const IString fileName = fileNameOf(candidate, counter);
 
   if (ClassInfo::hasChangedOriginalName())
     ChangedNames::note({columnSet->getQualNameObject().getName(), candidate, IString()});

@@ -226,17 +226,27 @@ TEST_F(Kstkiv, GeneratesAllOrOneClassAndRefusesWhatItCannotDo) {
       "request\tgenerate\torders.KIVx\tlib\tExecutable\t0",
       "request\tgenerate\tmyproj.kiv.vbe\tlib\tExecutable\t0",
       "request\tgenerate\tCustomers.vbf\tlib\tFirmware\t0",
-      // Library names a build cannot use.
+      // Library names a build cannot use: none, the Makefile generator's
+      // own targets, a linker flag, a make special target, and the
+      // libraries of the sample's class Orders, in any case.
       "request\tgenerate\tCustomers.vbf\t..\tstatic library\t0",
       "request\tgenerate\tCustomers.vbf\tall\tExecutable\t0",
+      "request\tgenerate\tCustomers.vbf\t\tExecutable\t0",
+      "request\tgenerate\tCustomers.vbf\tdepend\tExecutable\t0",
+      "request\tgenerate\tCustomers.vbf\tcmake_check_build_system\tExecutable\t0",
+      "request\tgenerate\tCustomers.vbf\t-rf\tExecutable\t0",
+      "request\tgenerate\tCustomers.vbf\t.x\tExecutable\t0",
+      "request\tgenerate\tCustomers.vbf\tOrders\tExecutable\t0",
+      "request\tgenerate\tCustomers.vbf\tORDERS\tExecutable\t0",
       "request\tgenerate\tC:\\\\w\\\\Customers.vbf\tlib\tstatic LIBRARY\t0",
       "await\tgenerateDone",
       "pause\t500",
       "request\tshutdown\t1",
   });
   EXPECT_EQ(answer(record, "generate", 0), "0") << dump(record);
-  for (std::size_t refused : {1, 2, 3, 4, 5, 6}) EXPECT_EQ(answer(record, "generate", refused), "1") << refused;
-  EXPECT_EQ(answer(record, "generate", 7), "0");
+  for (std::size_t refused = 1; refused <= 13; ++refused)
+    EXPECT_EQ(answer(record, "generate", refused), "1") << refused;
+  EXPECT_EQ(answer(record, "generate", 14), "0");
   // Refused requests are never answered later.
   EXPECT_EQ(named(record, "generateDone"), (std::vector<Line>{{"generateDone", "1"}, {"generateDone", "1"}}))
       << dump(record);

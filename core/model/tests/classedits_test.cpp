@@ -3,6 +3,7 @@
 #include "modelfixture.hpp"
 
 #include "core/model/classedits.hpp"
+#include "core/model/outputnames.hpp"
 
 namespace {
 
@@ -174,8 +175,8 @@ TEST_F(ClassEditsTest, FileNamesOfOneIncludeGuardAreRefused) {
   ClassInfo* customers = classes.createClass("Customers", t, langCpp, apiODBC);
   ClassInfo* orders = classes.createClass("Orders", t, langCpp, apiODBC);
   classEdits::setFilename(customers, "Cust-1.x");
-  EXPECT_EQ(classEdits::includeGuardName("Cust-1.x"), "CUST_1_X");
-  EXPECT_EQ(classEdits::includeGuardName("orders_2"), "ORDERS_2");
+  EXPECT_EQ(outputNames::includeGuardName("Cust-1.x"), "CUST_1_X");
+  EXPECT_EQ(outputNames::includeGuardName("orders_2"), "ORDERS_2");
   for (const char* name : {"cust_1_x", "Cust.1-x", "CUST_1.X"}) {
     SCOPED_TRACE(name);
     EXPECT_KIV_MESSAGE(classEdits::setFilename(orders, name), 510, "Customers");
