@@ -55,7 +55,8 @@ const QWidget* fieldNamedBy(const QLabel* label, const QWidget* window) {
   const int line = label->fontMetrics().height();
   const QWidget* right = nullptr;
   const QWidget* below = nullptr;
-  QRect rightRect, belowRect;
+  const QWidget* left = nullptr;
+  QRect rightRect, belowRect, leftRect;
   for (const QWidget* w : window->findChildren<const QWidget*>()) {
     if (w == label || w->isWindow() || !w->isVisibleTo(window)) continue;
     if (!isField(w) && !qobject_cast<const QLabel*>(w) && !qobject_cast<const QAbstractButton*>(w)) continue;
@@ -68,6 +69,10 @@ const QWidget* fieldNamedBy(const QLabel* label, const QWidget* window) {
       right = w;
       rightRect = r;
     }
+    if (sameRow && r.right() <= at.left() + 2 && (!left || r.right() > leftRect.right())) {
+      left = w;
+      leftRect = r;
+    }
     const bool underneath = r.top() >= at.bottom() - 2 && r.top() - at.bottom() <= line + line / 2 &&
                             std::abs(r.left() - at.left()) <= 2 * line;
     if (underneath && (!below || r.top() < belowRect.top())) {
@@ -75,6 +80,9 @@ const QWidget* fieldNamedBy(const QLabel* label, const QWidget* window) {
       belowRect = r;
     }
   }
+  // A text right after another one on its row is the value that one
+  // names ("SQL type  CHAR"), not a field's name.
+  if (left && qobject_cast<const QLabel*>(left)) return nullptr;
   if (right) return isField(right) ? right : nullptr;
   return below && isField(below) ? below : nullptr;
 }

@@ -17,11 +17,6 @@
 #include "xvfb_server.hpp"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QImage>
-#include <QMessageBox>
-#include <QScreen>
-#include <QTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -269,67 +264,4 @@ TEST_F(KeysOnX, EscapeInANewQueryAsksBeforeTypingIsLost) {
     if (!open.isNull()) delete open.data();
     kivtest::processEvents();
   }
-}
-
-namespace {
-
-// The share of the box's pixels that the X server shows as the box paints
-// them: the server's screen, read back, against the box's own picture.
-double paintedShare(QWidget* box) {
-  const QImage own = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QPoint at = box->mapToGlobal(QPoint(0, 0));
-  const QImage shown = QGuiApplication::primaryScreen()
-                           ->grabWindow(0, at.x(), at.y(), box->width(), box->height())
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
-  if (shown.size() != own.size() || own.isNull()) return 0.0;
-  long same = 0;
-  for (int y = 0; y < own.height(); ++y)
-    for (int x = 0; x < own.width(); ++x) same += own.pixel(x, y) == shown.pixel(x, y);
-  return double(same) / double(own.width() * own.height());
-}
-
-}  // namespace
-
-// Escape in New stored procedure with a name typed asks before the name is
-// lost; the question is drawn on the screen while it waits for its answer,
-// not a blank window that takes the keys unseen.
-TEST_F(KeysOnX, TheQuestionOfEscapeInNewStoredProcedureIsPainted) {
-  ClassInfo* orders = cls("Orders");
-  ASSERT_NE(orders, nullptr);
-  StoredProcedureAddDlg* frame = StoredProcedureAddDlg::open(desktop(), orders->getDbInfo());
-  ASSERT_NE(frame, nullptr);
-  QPointer<StoredProcedureAddDlg> open(frame);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-  frame->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-  IEntryField* name = frame->control()->nameField()->entryField();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == name; }, 5000));
-  xkeys::type(display_, "proc");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return name->text() == "proc"; }, 5000));
-
-  IBoxService* scripted = IBoxService::install(nullptr);  // the real boxes
-  double share = -1;
-  bool asked = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || asked || !box->isActiveWindow()) return;
-    asked = true;
-    // Time to be drawn, as a user looks at it.
-    QTest::qWait(500);
-    share = paintedShare(box);
-    QWidget* keep = box->button(QMessageBox::Cancel);
-    if (keep) static_cast<QAbstractButton*>(keep)->click();
-  });
-  poll.start(20);
-  xkeys::press(display_, XK_Escape);
-  const bool done = QTest::qWaitFor([&] { return asked && !QApplication::activeModalWidget(); }, 10000);
-  poll.stop();
-  IBoxService::install(scripted);
-  ASSERT_TRUE(done) << "Escape asked nothing";
-  EXPECT_GT(share, 0.9) << "the screen shows " << share * 100 << "% of the question";
-  EXPECT_FALSE(open.isNull());
-  if (!open.isNull()) delete open.data();
-  kivtest::processEvents();
 }

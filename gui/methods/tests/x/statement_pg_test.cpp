@@ -1,7 +1,7 @@
 // statement_pg_test.cpp - the statement of the method notebooks under a
 // real X server, validated against the PostgreSQL sample: Validate is
-// pressed by its letter and the statement is typed into again afterwards,
-// key by key through the server's keyboard (XTest), as a user goes on
+// clicked and the statement is typed into again afterwards, key by key
+// through the server's pointer and keyboard (XTest), as a user goes on
 // after a first validation.
 #include "core/model/classinfo.hpp"
 #include "core/model/globclass.hpp"
@@ -15,7 +15,6 @@
 #include "methods/statementview.hpp"
 #include "methods/udmnotebook.hpp"
 #include "testing/gui_support.hpp"
-#include "trellis-gui/ikeyboard.hpp"
 #include "xvfb_server.hpp"
 
 #include <QApplication>
@@ -83,17 +82,18 @@ protected:
     ASSERT_TRUE(QTest::qWaitFor([&] { return statement->toPlainText() == first; }, 5000))
         << statement->toPlainText().toStdString();
 
-    const QChar validate = IKeyboard::mnemonicOf(view->validateButton()->QPushButton::text());
-    ASSERT_FALSE(validate.isNull());
-    xkeys::pressAlt(display_, validate);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isValidating(); }, 5000)) << "Alt+" << validate.toLatin1();
+    // A click gives Validate the keyboard's focus too, where the
+    // validation's disabling of the windows finds it.
+    QPushButton* validate = view->validateButton();
+    pointerClick(validate);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isValidating(); }, 5000)) << "the click validated nothing";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isValidating(); }, 20000));
     kivtest::processEvents();
     ASSERT_TRUE(view->isSqlValid());
     EXPECT_TRUE(boxes_.shown().empty()) << boxes_.last().text.c_str();
 
-    // Back in the statement, where the user clicks or tabs to, at its end.
-    statement->setFocus();
+    // Back in the statement, where the user clicks, at its end.
+    pointerClick(statement);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == statement; }, 5000));
     xkeys::press(display_, XK_End, {XK_Control_L});
     kivtest::processEvents();
@@ -105,6 +105,16 @@ protected:
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
     EXPECT_FALSE(view->isSqlValid());
     EXPECT_TRUE(view->validateButton()->isEnabled());
+  }
+
+  // A press and release of the left button at the middle of w, through
+  // the X server's input.
+  void pointerClick(QWidget* w) {
+    const QPoint at = w->mapToGlobal(w->rect().center());
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), at.x(), at.y(), CurrentTime);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XFlush(display_);
   }
 
   Display* display_ = nullptr;
