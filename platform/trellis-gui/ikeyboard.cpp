@@ -62,12 +62,17 @@ QString markedAt(const QString& text, qsizetype at) {
 // before one it runs into that tail and reads as the next letter's
 // ("Register" marked at its "e" was read, and pressed, as Alt+G). Such a
 // place is marked only when the text offers no other.
+const QStringView descenders(u"gjpqyJ");
+
 bool underlineUnclear(const QString& text, qsizetype i) {
-  // The capitals J and Q hang below the line as well in the usual fonts
-  // ("Java methods and queries" underlined at its J showed no underline).
-  const QStringView descenders(u"gjpqyJQ");
   return descenders.contains(text[i]) || (i + 1 < text.size() && descenders.contains(text[i + 1]));
 }
+
+// Whether an underline at the start of a word is lost: under a letter that
+// hangs below the line itself (the capital J does too in the usual fonts:
+// "Java methods and queries" marked at its J showed no underline). A
+// word's first letter reads as itself whatever follows it.
+bool underlineLost(const QString& text, qsizetype i) { return descenders.contains(text[i]); }
 
 // Where a letter (lower case) stands in the text: at the start of a word
 // where its underline shows, else its first place with a clear underline,
@@ -79,7 +84,7 @@ qsizetype placeOf(const QString& text, QChar letter) {
     if (text[i].toLower() != letter || !text[i].isLetter()) continue;
     const bool wordStart = i == 0 || !text[i - 1].isLetterOrNumber();
     const bool unclear = underlineUnclear(text, i);
-    if (wordStart && !unclear) return i;
+    if (wordStart && !underlineLost(text, i)) return i;
     if (anywhere < 0) anywhere = i;
     if (start < 0 && wordStart) start = i;
     if (clear < 0 && !unclear) clear = i;
@@ -101,7 +106,7 @@ QString withMnemonic(const QString& text, QString& used) {
   // underline shows; one lost in a letter's tail only when nothing else is
   // free.
   for (qsizetype i = 0; i < text.size() && chosen < 0; ++i)
-    if (wordStart(i) && freeAt(i) && text[i].isLetter() && !underlineUnclear(text, i)) chosen = i;
+    if (wordStart(i) && freeAt(i) && text[i].isLetter() && !underlineLost(text, i)) chosen = i;
   for (qsizetype i = 0; i < text.size() && chosen < 0; ++i)
     if (freeAt(i) && text[i].isLetter() && !underlineUnclear(text, i)) chosen = i;
   for (qsizetype i = 0; i < text.size() && chosen < 0; ++i)
@@ -262,13 +267,13 @@ QString candidatesOf(const QString& text) {
     const bool wordStart = i == 0 || !text[i - 1].isLetterOrNumber();
     if (late.contains(c)) {
       // Seen first where its underline reads poorly; this place is clear.
-      if (!underlineUnclear(text, i)) {
+      if (wordStart ? !underlineLost(text, i) : !underlineUnclear(text, i)) {
         late.remove(c);
         other += c;
       }
-    } else if (wordStart && !underlineUnclear(text, i)) {
+    } else if (wordStart && !underlineLost(text, i)) {
       first += c;
-    } else if (underlineUnclear(text, i)) {
+    } else if (wordStart || underlineUnclear(text, i)) {
       late += c;
     } else {
       other += c;
