@@ -52,6 +52,11 @@ DataBasePage::DataBasePage(KivGuideBook* book, WFModel& model) : GuidePage(pageI
   name_ = new IEntryField(nameId, canvas_);
   typeLabel_ = new IStaticText(16019, canvas_);
   type_ = new IComboBox(typeId, canvas_);
+  // The labels' letters lead to their fields.
+  listLabel_->setBuddy(tables_);
+  ownerLabel_->setBuddy(owner_);
+  nameLabel_->setBuddy(name_);
+  typeLabel_->setBuddy(type_);
   owner_->setLimit(100);
   name_->setLimit(100);
   ISelectHandler::handleEventsFor(tables_);

@@ -78,6 +78,9 @@ PathPage::PathPage(KivGuideBook* book, WFModel& model) : GuidePage(pageId, book,
   products_ = new IComboBox(productBoxId, canvas_);
   databases_ = new IListBox(dbListId, canvas_);
   databaseLabel_ = new IStaticText(16014, canvas_);
+  // The labels' letters lead to their fields.
+  productLabel_->setBuddy(products_);
+  databaseLabel_->setBuddy(databases_);
   for (int i = 0; i < 3; ++i) lines_.push_back(new IStaticText(runTimeId(), canvas_));
   IEditHandler::handleEventsFor(products_);
   ISelectHandler::handleEventsFor(databases_);

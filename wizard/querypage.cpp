@@ -59,6 +59,10 @@ QueryClausePage::QueryClausePage(KivGuideBook* book, WFModel& model) : GuidePage
   columns_ = new IListBox(columnListId, canvas_);
   status_ = new IMultiLineEdit(statusId, canvas_);
   status_->enableDataUpdate(false);
+  // The labels' letters lead to their fields.
+  nameLabel_->setBuddy(name_);
+  tableLabel_->setBuddy(tableBox_);
+  columnLabel_->setBuddy(columns_);
   tableGroup_ = new IGroupBox(16244, canvas_);
   IFocusHandler::handleEventsFor(clause_);
   ICommandHandler::handleEventsFor(canvas_);

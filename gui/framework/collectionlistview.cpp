@@ -17,6 +17,7 @@ IWindow* CollectionListView::createClientControls() {
   list_ = new IListBox(SchemaRes::fNextResourceId++, parentControl_, multipleSelection_);
   list_->enableGroup();
   list_->enableTabStop();
+  label_->setBuddy(list_);
   if (!isListNotInitialized())
     updateCollection();
   handler_ = std::make_unique<CollectionListHandler>(*this, list_);

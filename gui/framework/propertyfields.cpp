@@ -42,6 +42,8 @@ IWindow* PropertyLabeledField::createClientControls() {
   entry_->enableTabStop();
   entry_->setLimit(entryLimit);
   entry_->setText(property());
+  // The label's letter leads to the field.
+  label_->setBuddy(entry_);
   setMinimumWidthFor(entry_, "0123");
   focusHandler_ = std::make_unique<PropertyFocusHandler>(*this, entry_);
   keyboardHandler_ = std::make_unique<PropertyKeyboardHandler>(*this, entry_);
@@ -108,6 +110,7 @@ IWindow* PropertyLabeledMle::createClientControls() {
   mle_->enableTabStop();
   mle_->enableWordWrap();
   mle_->setText(property());
+  label_->setBuddy(mle_);
   setMinimumWidthFor(mle_, "0123456789");
   focusHandler_ = std::make_unique<PropertyFocusHandler>(*this, mle_);
   editHandler_ = std::make_unique<PropertyEditHandler>(*this, mle_, isEmptyValid());
@@ -152,6 +155,7 @@ IWindow* PropertyLabeledCombo::createClientControls() {
   combo_->enableGroup();
   combo_->enableTabStop();
   combo_->setLimit(entryLimit);
+  label_->setBuddy(combo_);
   // No fixed minimum: the box asks for the width of its longest choice.
   fill();
   // Before the handlers: showing the model's value is not a user's choice.

@@ -178,6 +178,8 @@ KivButtonBar* MethodSummaryControl::createButtonBar() { return new KivEditToggle
 IWindow* MethodSummaryControl::createClientControls() {
   heading_ = new IStaticText(headingId, this);
   container_ = new MethodCnrControl(this, this);
+  // The heading's letter leads to its list.
+  heading_->setBuddy(container_);
   addToCell(heading_, 1, 2, 3, 1);
   addToCell(container_, 1, 3, 6, 1);
   setRowHeight(3, 0, true);

@@ -390,6 +390,7 @@ IWindow* UdmSqlParmControl::createClientControls() {
   auto* directionLabel = new IStaticText(0, this, guiText(ParamText::directionLabel));
   directionDisplay_ = new IEntryField(SchemaRes::fNextResourceId++, this);
   directionDisplay_->enableDataUpdate(false);
+  directionLabel->setBuddy(directionDisplay_);
   setMinimumWidthForText(directionDisplay_, "0123456789");
   directionDisplay_->setText(OOParmDirectionPropertyView::OODirToString(working_->getDirection()));
   sqlNameField_ = makePopulated<ItemNamePV>(this, this, working_.get(), ParamText::sqlNameLabel, true);

@@ -132,8 +132,6 @@ IWindow* StoredProcedureDlgCtrl::createClientControls() {
   setRowHeight(3, 0, true);
   setColumnWidth(8, 0, false);
   setColumnWidth(3, 0, true);
-  // The label's letter leads to the name's field.
-  nameField_->labelControl()->setBuddy(nameField_->entryField());
   disableChange();
   return this;
 }

@@ -51,6 +51,7 @@ IWindow* ViewInfoPage::createClientControls() {
   text_ = new IMultiLineEdit(childId, this);
   text_->setText(areaText());
   text_->enableDataUpdate(false);
+  label->setBuddy(text_);
 
   addToCell(group, 2, 2, 25, 8);
   addToCell(label, 2, 10, 25, 1);
@@ -118,6 +119,7 @@ IWindow* ViewColumnPage::createClientControls() {
   const bool isTable = columnSet_->isTableInfo();
   auto* label = new IStaticText(8017, this, nbText(kTextColumnsLabel));
   container_ = new IContainerControl(8020, this);
+  label->setBuddy(container_);
   handler_ = std::make_unique<ColumnPageCnrHandler>(parent_, this, isTable);
   handler_->handleEventsFor(container_);
 

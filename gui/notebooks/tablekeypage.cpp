@@ -30,8 +30,9 @@ IWindow* TableKeyPage::createClientControls() {
   // The key's list right beside its label, not spread over the row.
   auto* keySet = new ISetCanvas(childId, this);
   keySet->grid()->setAlignment(Qt::AlignLeft);
-  new IStaticText(childId, keySet, nbText(kTextKeyLabel));
+  auto* keyLabel = new IStaticText(childId, keySet, nbText(kTextKeyLabel));
   keyList_ = new IComboBox(keyListId, keySet, IComboBox::dropDownList);
+  keyLabel->setBuddy(keyList_);
   static_cast<IWindow*>(keyList_)->setMinimumSize(ISize(200, keyList_->minimumSizeOf().height()));
   keyList_->disable();
 

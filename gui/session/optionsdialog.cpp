@@ -90,6 +90,7 @@ IWindow* OptionsDialogControl::createClientControls() {
   effectiveLabel_ = new IStaticText(nextId(), this, guiText(kTextGeneratedFilesGoTo));
   effective_ = new IEntryField(nextId(), this);
   effective_->enableDataUpdate(false);
+  effectiveLabel_->setBuddy(effective_);
   effective_->setLimit(256);
   effective_->setText(codaModel::instance()->getGenToDirectory());
   effective_->setBackgroundColor(IWindow::dialogBackground);

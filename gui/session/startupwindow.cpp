@@ -80,6 +80,10 @@ IWindow* StartupDialogControl::createClientControls() {
   auto* open = new KivIconButton(this, this, SchemaRes::instance()->loadIcon(kIconFolder), 11058, openCommand);
   auto* wizardText = new IStaticText(0, this, text(kTextStartupGuide));
   auto* openText = new IStaticText(1, this, text(kTextStartupOpen));
+  // The icon buttons have no text of their own: the texts beside them
+  // carry their letters, and a letter presses its button.
+  wizardText->setBuddy(wizard);
+  openText->setBuddy(open);
   addToCell(wizard, 3, 3, 4, 2);
   addToCell(wizardText, 8, 3, 20, 1);
   addToCell(open, 3, 6, 4, 2);

@@ -24,11 +24,18 @@ IStaticText::IStaticText(unsigned long id, IWindow* parent, const IString& text)
 
 IStaticText& IStaticText::setText(const IString& text) {
   checkGuiThread("IStaticText::setText");
-  QLabel::setText(toQString(text));
+  // A label that names a field shows "&" as a letter's mark: a text's own
+  // "&" is doubled, and the window's next arrangement marks a letter.
+  QString shown = toQString(text);
+  if (buddy()) shown.replace("&", "&&");
+  QLabel::setText(shown);
   return *this;
 }
 
-IString IStaticText::text() const { return fromQString(QLabel::text()); }
+// The mark of a field's label is no part of its text.
+IString IStaticText::text() const {
+  return fromQString(buddy() ? IKeyboard::withoutMnemonic(QLabel::text()) : QLabel::text());
+}
 
 IStaticText& IStaticText::setWrapWidth(long width) {
   setWordWrap(true);

@@ -2,12 +2,20 @@
 #include "trellis-gui/ikeyboard.hpp"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace IKeyboard {
@@ -54,23 +62,34 @@ QString markedAt(const QString& text, qsizetype at) {
 // before one it runs into that tail and reads as the next letter's
 // ("Register" marked at its "e" was read, and pressed, as Alt+G). Such a
 // place is marked only when the text offers no other.
+const QStringView descenders(u"gjpqyJ");
+
 bool underlineUnclear(const QString& text, qsizetype i) {
-  const QStringView descenders(u"gjpqy");
   return descenders.contains(text[i]) || (i + 1 < text.size() && descenders.contains(text[i + 1]));
 }
 
+// Whether an underline at the start of a word is lost: under a letter that
+// hangs below the line itself (the capital J does too in the usual fonts:
+// "Java methods and queries" marked at its J showed no underline). A
+// word's first letter reads as itself whatever follows it.
+bool underlineLost(const QString& text, qsizetype i) { return descenders.contains(text[i]); }
+
 // Where a letter (lower case) stands in the text: at the start of a word
-// where it does, else its first place with a clear underline, else its
-// first place; -1 when the text has none.
+// where its underline shows, else its first place with a clear underline,
+// else at the start of a word, else its first place; -1 when the text has
+// none.
 qsizetype placeOf(const QString& text, QChar letter) {
-  qsizetype anywhere = -1, clear = -1;
+  qsizetype anywhere = -1, clear = -1, start = -1;
   for (qsizetype i = 0; i < text.size(); ++i) {
     if (text[i].toLower() != letter || !text[i].isLetter()) continue;
-    if (i == 0 || !text[i - 1].isLetterOrNumber()) return i;
+    const bool wordStart = i == 0 || !text[i - 1].isLetterOrNumber();
+    const bool unclear = underlineUnclear(text, i);
+    if (wordStart && !underlineLost(text, i)) return i;
     if (anywhere < 0) anywhere = i;
-    if (clear < 0 && !underlineUnclear(text, i)) clear = i;
+    if (start < 0 && wordStart) start = i;
+    if (clear < 0 && !unclear) clear = i;
   }
-  return clear >= 0 ? clear : anywhere;
+  return clear >= 0 ? clear : start >= 0 ? start : anywhere;
 }
 
 }  // namespace
@@ -81,12 +100,17 @@ QString withMnemonic(const QString& text, QString& used) {
     return text;
   }
   auto freeAt = [&](qsizetype i) { return text[i].isLetterOrNumber() && !used.contains(text[i].toLower()); };
+  auto wordStart = [&](qsizetype i) { return i == 0 || !text[i - 1].isLetterOrNumber(); };
   qsizetype chosen = -1;
-  // The first letter of a word reads best; any other letter will do.
+  // The first letter of a word reads best, then any other letter whose
+  // underline shows; one lost in a letter's tail only when nothing else is
+  // free.
   for (qsizetype i = 0; i < text.size() && chosen < 0; ++i)
-    if ((i == 0 || !text[i - 1].isLetterOrNumber()) && freeAt(i) && text[i].isLetter()) chosen = i;
+    if (wordStart(i) && freeAt(i) && text[i].isLetter() && !underlineLost(text, i)) chosen = i;
   for (qsizetype i = 0; i < text.size() && chosen < 0; ++i)
     if (freeAt(i) && text[i].isLetter() && !underlineUnclear(text, i)) chosen = i;
+  for (qsizetype i = 0; i < text.size() && chosen < 0; ++i)
+    if (wordStart(i) && freeAt(i) && text[i].isLetter()) chosen = i;
   for (qsizetype i = 0; i < text.size() && chosen < 0; ++i)
     if (freeAt(i) && text[i].isLetter()) chosen = i;
   if (chosen >= 0) used += text[chosen].toLower();
@@ -213,10 +237,11 @@ std::vector<QWidget*> chainOf(QWidget* scope) {
   return chain;
 }
 
-// Every button of a scope outside its stacked areas, and every label that
-// names a field (its buddy); the areas' pages go to pages.
-void buttonsOf(QWidget* w, std::vector<QAbstractButton*>& buttons, std::vector<QLabel*>& labels,
-               std::vector<QWidget*>& pages) {
+// Every button and notebook tab row of a scope outside its stacked areas,
+// and every label that names a field (its buddy); the areas' pages go to
+// pages.
+void buttonsOf(QWidget* w, std::vector<QAbstractButton*>& buttons, std::vector<QTabBar*>& tabBars,
+               std::vector<QLabel*>& labels, std::vector<QWidget*>& pages) {
   for (QObject* child : w->children()) {
     auto* c = qobject_cast<QWidget*>(child);
     if (!c || c->isWindow()) continue;
@@ -225,8 +250,9 @@ void buttonsOf(QWidget* w, std::vector<QAbstractButton*>& buttons, std::vector<Q
       continue;
     }
     if (auto* button = qobject_cast<QAbstractButton*>(c)) buttons.push_back(button);
+    if (auto* tabs = qobject_cast<QTabBar*>(c)) tabBars.push_back(tabs);
     if (auto* label = qobject_cast<QLabel*>(c); label && label->buddy()) labels.push_back(label);
-    buttonsOf(c, buttons, labels, pages);
+    buttonsOf(c, buttons, tabBars, labels, pages);
   }
 }
 
@@ -241,13 +267,13 @@ QString candidatesOf(const QString& text) {
     const bool wordStart = i == 0 || !text[i - 1].isLetterOrNumber();
     if (late.contains(c)) {
       // Seen first where its underline reads poorly; this place is clear.
-      if (wordStart || !underlineUnclear(text, i)) {
+      if (wordStart ? !underlineLost(text, i) : !underlineUnclear(text, i)) {
         late.remove(c);
         other += c;
       }
-    } else if (wordStart) {
+    } else if (wordStart && !underlineLost(text, i)) {
       first += c;
-    } else if (underlineUnclear(text, i)) {
+    } else if (wordStart || underlineUnclear(text, i)) {
       late += c;
     } else {
       other += c;
@@ -308,61 +334,90 @@ std::vector<QChar> chooseLetters(const std::vector<QString>& texts, const QStrin
   return chosen;
 }
 
+// A text that can carry a letter: a button's, a notebook tab's or the
+// label of a field.
+struct Lettered {
+  std::function<QString()> text;
+  std::function<void(const QString&)> setText;
+};
+
 void giveMnemonics(QWidget* scope, QString used) {
   std::vector<QAbstractButton*> buttons;
+  std::vector<QTabBar*> tabBars;
   std::vector<QLabel*> labels;
   std::vector<QWidget*> pages;
-  buttonsOf(scope, buttons, labels, pages);
-  // Top and left buttons get their first letters.
+  buttonsOf(scope, buttons, tabBars, labels, pages);
+  // Top and left buttons get their first letters, then the tabs of a
+  // notebook, then the labels that name fields.
   std::vector<QWidget*> ordered(buttons.begin(), buttons.end());
   sortByLayout(scope, ordered);
+  std::vector<Lettered> items;
+  for (QWidget* w : ordered) {
+    auto* button = static_cast<QAbstractButton*>(w);
+    items.push_back({[button] { return button->text(); }, [button](const QString& t) { button->setText(t); }});
+  }
+  for (QTabBar* tabs : tabBars)
+    for (int i = 0; i < tabs->count(); ++i)
+      items.push_back({[tabs, i] { return tabs->tabText(i); }, [tabs, i](const QString& t) { tabs->setTabText(i, t); }});
+  for (QLabel* label : labels)
+    items.push_back({[label] { return label->text(); }, [label](const QString& t) { label->setText(t); }});
   // Letters already marked are taken first, so that no new mark repeats
   // one. A mark that repeats a letter taken before it (a text relabelled
   // with a mark of its own, or marked while it stood in another scope)
-  // would leave Alt on that letter ambiguous: it goes, and the button is
+  // would leave Alt on that letter ambiguous: it goes, and the text is
   // lettered anew below.
-  for (QWidget* w : ordered) {
-    auto* button = static_cast<QAbstractButton*>(w);
-    const QChar c = mnemonicOf(button->text());
+  for (Lettered& item : items) {
+    const QChar c = mnemonicOf(item.text());
     if (c.isNull()) continue;
     if (used.contains(c))
-      button->setText(withoutMnemonic(button->text()).replace("&", "&&"));
+      item.setText(withoutMnemonic(item.text()).replace("&", "&&"));
     else
       used += c;
   }
-  std::vector<QAbstractButton*> unmarked;
+  // One choice for all the unmarked texts, in that order: a label whose
+  // letters the buttons took moves a button to another letter of its own
+  // rather than leave its field without one.
+  std::vector<Lettered*> unmarked;
   std::vector<QString> texts;
-  for (QWidget* w : ordered) {
-    auto* button = static_cast<QAbstractButton*>(w);
-    if (button->text().isEmpty() || !mnemonicOf(button->text()).isNull()) continue;
-    unmarked.push_back(button);
-    texts.push_back(withoutMnemonic(button->text()));
+  for (Lettered& item : items) {
+    if (item.text().isEmpty() || !mnemonicOf(item.text()).isNull()) continue;
+    unmarked.push_back(&item);
+    texts.push_back(withoutMnemonic(item.text()));
   }
   std::vector<QChar> letters = chooseLetters(texts, used);
   for (std::size_t i = 0; i < unmarked.size(); ++i) {
     unmarked[i]->setText(markedAt(texts[i], letters[i].isNull() ? -1 : placeOf(texts[i], letters[i])));
     if (!letters[i].isNull()) used += letters[i];
   }
-  // A label that names a field takes a letter the buttons left, so that
-  // its letter moves the focus to the field without moving any button's.
-  std::vector<QLabel*> unmarkedLabels;
-  std::vector<QString> labelTexts;
-  for (QLabel* label : labels) {
-    const QChar c = mnemonicOf(label->text());
-    if (!c.isNull() && !used.contains(c)) {
-      used += c;
-      continue;
-    }
-    unmarkedLabels.push_back(label);
-    labelTexts.push_back(withoutMnemonic(label->text()));
-  }
-  std::vector<QChar> labelLetters = chooseLetters(labelTexts, used);
-  for (std::size_t i = 0; i < unmarkedLabels.size(); ++i) {
-    unmarkedLabels[i]->setText(
-        markedAt(labelTexts[i], labelLetters[i].isNull() ? -1 : placeOf(labelTexts[i], labelLetters[i])));
-    if (!labelLetters[i].isNull()) used += labelLetters[i];
-  }
   for (QWidget* page : pages) giveMnemonics(page, used);
+}
+
+}  // namespace
+
+namespace {
+
+// A control the user types into or chooses in: an editable text, a choice,
+// a number, a list, a check or radio box.
+bool takesTyping(const QWidget* w) {
+  if (auto* line = qobject_cast<const QLineEdit*>(w)) return !line->isReadOnly();
+  if (auto* text = qobject_cast<const QPlainTextEdit*>(w)) return !text->isReadOnly();
+  if (auto* text = qobject_cast<const QTextEdit*>(w)) return !text->isReadOnly();
+  if (auto* button = qobject_cast<const QAbstractButton*>(w)) return button->isCheckable();
+  return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+         qobject_cast<const QAbstractItemView*>(w);
+}
+
+// A window that opens with no control of its own holding the focus gives
+// it to its first control in tab order that takes typing, rather than to
+// what Qt picks on activation, the first tab stop: a notebook's tab row,
+// where typed keys are lost until Tab.
+void focusWhereTypingBelongs(QWidget* window, const std::vector<QWidget*>& chain) {
+  if (QWidget* focus = window->focusWidget(); focus && focus->isVisibleTo(window) && focus->isEnabled()) return;
+  for (QWidget* w : chain)
+    if (w->isVisibleTo(window) && w->isEnabled() && takesTyping(w)) {
+      w->setFocus(Qt::OtherFocusReason);
+      return;
+    }
 }
 
 }  // namespace
@@ -375,6 +430,7 @@ void arrange(QWidget* window) {
   std::vector<QWidget*> chain = chainOf(window);
   for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
   giveMnemonics(window, QString());
+  focusWhereTypingBelongs(window, chain);
 }
 
 }  // namespace IKeyboard

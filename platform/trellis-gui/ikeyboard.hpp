@@ -29,10 +29,14 @@ QChar mnemonicOf(const QString& text);
 // The text without its mnemonic mark ("&&" becomes "&").
 QString withoutMnemonic(const QString& text);
 
-// Gives every push button, check box and radio button in the window a
-// mnemonic, and every label with a buddy one the buttons left free, chains the window's tab stops top to bottom, left to right
+// Gives every push button, check box, radio button and notebook tab in the
+// window a mnemonic, and every label with a buddy one (moving a button to
+// another of its letters where the label would have none), chains the
+// window's tab stops top to bottom, left to right
 // (widgets whose vertical middles lie within each other form one row), and
-// has the focused control drawn as focused from the start.
+// has the focused control drawn as focused from the start; a window with
+// no focused control of its own gives the focus to its first control that
+// takes typing (a field, a list, a check or radio box).
 void arrange(QWidget* window);
 
 }  // namespace IKeyboard

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTreeView>
 #include <QAbstractButton>
@@ -133,6 +134,27 @@ public:
   }
 };
 
+// The dialog's own labels of its folder and type choices have no letter and
+// name no field, and its name label has none in folder mode: each label
+// leads to its field by a letter no button or other label of the dialog
+// takes.
+void letterFieldLabels(QFileDialog* dialog) {
+  QString used;
+  for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+    if (QChar c = IKeyboard::mnemonicOf(button->text()); !c.isNull()) used += c;
+  for (QLabel* label : dialog->findChildren<QLabel*>())
+    if (QChar c = IKeyboard::mnemonicOf(label->text()); !c.isNull()) used += c;
+  const std::pair<const char*, const char*> pairs[] = {
+      {"lookInLabel", "lookInCombo"}, {"fileNameLabel", "fileNameEdit"}, {"fileTypeLabel", "fileTypeCombo"}};
+  for (const auto& [labelName, fieldName] : pairs) {
+    auto* label = dialog->findChild<QLabel*>(labelName);
+    auto* field = dialog->findChild<QWidget*>(fieldName);
+    if (!label || !field) continue;
+    label->setBuddy(field);
+    if (IKeyboard::mnemonicOf(label->text()).isNull()) label->setText(IKeyboard::withMnemonic(label->text(), used));
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<QFileDialog> IQtBoxService::makeFileDialog(const IBoxRequest& request) {
@@ -161,6 +183,7 @@ std::unique_ptr<QFileDialog> IQtBoxService::makeFileDialog(const IBoxRequest& re
     if (found.hasMatch()) dialog->setDefaultSuffix(found.captured(1));
   }
   dialog->setViewMode(QFileDialog::Detail);
+  letterFieldLabels(dialog.get());
   // Sizes, types and dates are shown whole: each column takes the width of
   // its widest text, and the dialog grows to hold the columns without
   // scrolling sideways whenever the folder shown has been read.

@@ -2,6 +2,7 @@
 #include "trellis-gui/inotebook.hpp"
 
 #include "trellis-gui/icontrols.hpp"
+#include "trellis-gui/ikeyboard.hpp"
 
 #include <QTabBar>
 #include <QKeyEvent>
@@ -62,7 +63,9 @@ unsigned long INotebook::pageNumberOf(const IWindow* page) const {
 }
 
 IString INotebook::tabText(unsigned long pageNumber) const {
-  return fromQString(QTabWidget::tabText(int(pageNumber - 1)));
+  // The text as it was given: the letter the window's arrangement marks
+  // in it is no part of it.
+  return fromQString(IKeyboard::withoutMnemonic(QTabWidget::tabText(int(pageNumber - 1))));
 }
 
 unsigned long INotebook::userData(unsigned long pageNumber) const {

@@ -58,13 +58,46 @@ std::vector<KeptFocus>& keptFocus() {
   return kept;
 }
 
+// A key or a click that reaches an enabled control of a window after one
+// of its controls was disabled is the user's going on from where Qt put
+// the focus: the kept focus is forgotten, so that enabling the control
+// later does not pull the keyboard away from where the user types. (A
+// Validate button disables itself when it is done and the next key in the
+// statement enables it again: that key moved the focus back to the button
+// and the keys after it were lost.) Keys that reach the frame itself while
+// its controls are disabled are no such step.
+class KeptFocusExpiry : public QObject {
+public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress && type != QEvent::ShortcutOverride)
+      return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->isWindow() || !w->isEnabled()) return false;
+    QWidget* window = w->window();
+    std::erase_if(keptFocus(), [&](const KeptFocus& k) { return k.disabled.isNull() || k.disabled->window() == window; });
+    return false;
+  }
+};
+
+void watchForUserSteps() {
+  static KeptFocusExpiry* expiry = nullptr;
+  if (expiry || !QCoreApplication::instance()) return;
+  expiry = new KeptFocusExpiry;
+  expiry->setParent(QCoreApplication::instance());
+  QCoreApplication::instance()->installEventFilter(expiry);
+}
+
 void disableKeepingFocus(QWidget* w) {
   auto& kept = keptFocus();
   std::erase_if(kept, [&](const KeptFocus& k) { return k.disabled.isNull() || k.disabled == w; });
   QWidget* focus = w->window()->focusWidget();
   const bool inside = focus && w->isEnabled() && (focus == w || w->isAncestorOf(focus));
   w->setEnabled(false);
-  if (inside) kept.push_back({w, focus, w->window()->focusWidget()});
+  if (inside) {
+    watchForUserSteps();
+    kept.push_back({w, focus, w->window()->focusWidget()});
+  }
 }
 
 void enableRestoringFocus(QWidget* w) {

@@ -6,6 +6,7 @@
 #include "trellis-gui/imsgbox.hpp"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -146,6 +147,19 @@ void Wayfarer::showEvent(QShowEvent* event) {
 
 void Wayfarer::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers m = event->modifiers() & ~Qt::KeypadModifier;
+  // Enter that no control took: a focused button takes it for itself, as
+  // Space would; else it turns to the next page, or on the last page
+  // presses Done, as the button drawn as the default says.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m == Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    auto* button = focus && focus->window() == this ? qobject_cast<QPushButton*>(focus) : nullptr;
+    if (!button) button = next_->isDefault() ? next_ : done_;
+    if (button->isVisible() && button->isEnabled()) {
+      event->accept();
+      button->click();
+      return;
+    }
+  }
   if (m == Qt::AltModifier && event->key() != Qt::Key_Alt) {
     const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(event->key())));
     QWidget* page = top_ && top_->client_ ? top_->client_->widget() : nullptr;
@@ -210,6 +224,10 @@ void Wayfarer::updateButtons() {
   back_->setEnabled(previousPage() != nullptr);
   next_->setEnabled(nextPage() != nullptr);
   done_->setEnabled(top_ != nullptr);
+  // Enter's button: Next while there is a next page to turn to, else Done.
+  const bool onward = !next_->isHidden() && next_->isEnabled();
+  next_->setDefault(onward);
+  done_->setDefault(!onward);
 }
 
 Wayfarer& Wayfarer::sizeToClient(ISize size, int) {
@@ -221,6 +239,7 @@ Wayfarer& Wayfarer::sizeToClient(ISize size, int) {
 Wayfarer& Wayfarer::showNavButton(int) {
   back_->show();
   next_->show();
+  updateButtons();
   return *this;
 }
 

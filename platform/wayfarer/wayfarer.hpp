@@ -85,7 +85,9 @@ protected:
   // The guide opens with the focus on the top page's first control.
   void showEvent(QShowEvent* event) override;
   // Alt with a button's letter that reached the guide as a plain key (no
-  // shortcut took it) presses that button.
+  // shortcut took it) presses that button; Enter that no control took
+  // presses the focused button, else Next while there is a next page,
+  // else Done (the button drawn as the default).
   void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGridLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -45,6 +47,39 @@ TEST(MnemonicCheck, NamesLettersThatClashOrLeadNowhere) {
   copy->setText("Co&py");
   hint->setText("Hint");
   EXPECT_TRUE(kivtest::mnemonicProblems(&window).empty());
+}
+
+// A label beside a field, or right above one, names it: without a buddy
+// its field has no letter. A label beside a button or another text, and a
+// wrapped instruction, name no field.
+TEST(MnemonicCheck, NamesFieldsWhoseLabelHasNoLetter) {
+  kivtest::guiApplication();
+  QWidget window;
+  auto* grid = new QGridLayout(&window);
+  auto* beside = new QLabel("Owner");
+  auto* above = new QLabel("Statement");
+  auto* byButton = new QLabel("Validate it");
+  auto* byText = new QLabel("Schema");
+  auto* instruction = new QLabel("Type a statement and press the button");
+  instruction->setWordWrap(true);
+  grid->addWidget(beside, 0, 0);
+  grid->addWidget(new QLineEdit, 0, 1);
+  grid->addWidget(byButton, 1, 0);
+  grid->addWidget(new QPushButton("&Go"), 1, 1);
+  grid->addWidget(byText, 2, 0);
+  grid->addWidget(new QLabel("store"), 2, 1);
+  grid->addWidget(above, 3, 0, 1, 2);
+  grid->addWidget(new QPlainTextEdit, 4, 0, 1, 2);
+  grid->addWidget(instruction, 5, 0, 1, 2);
+  grid->addWidget(new QLineEdit, 6, 0, 1, 2);
+  window.show();
+  kivtest::processEvents();
+
+  EXPECT_EQ(kivtest::mnemonicProblems(&window),
+            (std::vector<std::string>{
+                "label 'Owner' names a QLineEdit but has no letter leading to it: it has no buddy",
+                "label 'Statement' names a QPlainTextEdit but has no letter leading to it: it has no buddy",
+            }));
 }
 
 }  // namespace

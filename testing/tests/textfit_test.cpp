@@ -28,7 +28,7 @@ namespace {
 // it asks for, one under the other.
 struct Window {
   std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-  QLabel* label = new QLabel("Method name", window.get());
+  QLabel* label = new QLabel("Method &name", window.get());
   QComboBox* combo = new QComboBox(window.get());
   QPushButton* button = new QPushButton("&Modify", window.get());
   QCheckBox* check = new QCheckBox("Returns more than one row", window.get());
@@ -38,6 +38,7 @@ struct Window {
 
   Window() {
     combo->addItems({"BigDecimal", "NUMERIC(10,2)"});
+    label->setBuddy(combo);
     list->setHeaderLabels({"Name", "Passed as"});
     new QTreeWidgetItem(list, QStringList{"amount", "Parameter of the method"});
     int y = 10;
@@ -72,7 +73,7 @@ TEST(TextFit, ASoundWindowPassesAndEachCutTextIsNamedWithTheWidthItNeeds) {
   };
   const Case cases[] = {
       {"narrow label", [](Window& w) { w.label->resize(30, w.label->height()); },
-       "QLabel 'Method name': 30 pixels wide, its text needs"},
+       "QLabel 'Method &name': 30 pixels wide, its text needs"},
       {"narrow combo box", [](Window& w) { w.combo->resize(50, w.combo->height()); },
        "QComboBox 'NUMERIC(10,2)': 50 pixels wide, its text needs"},
       // The user may pick any choice, and the box then shows it.
@@ -91,7 +92,7 @@ TEST(TextFit, ASoundWindowPassesAndEachCutTextIsNamedWithTheWidthItNeeds) {
       {"past the window's edge", [](Window& w) { w.button->move(w.window->width() - 20, w.button->y()); },
        "QPushButton '&Modify': runs outside its window"},
       {"over a sibling", [](Window& w) { w.check->move(w.label->pos()); },
-       "QLabel 'Method name': overlaps QCheckBox 'Returns more than one row'"},
+       "QLabel 'Method &name': overlaps QCheckBox 'Returns more than one row'"},
       {"across a frame's border",
        [](Window& w) {
          auto* frame = new QGroupBox("Parameters", w.window.get());

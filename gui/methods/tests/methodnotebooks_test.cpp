@@ -396,7 +396,7 @@ TEST_F(MethodWindows, EachNotebookCommitsThroughItsObjectAndCancelLeavesTheClass
     for (int page = 1; page < pages->count(); ++page) {
       pages->setCurrentIndex(page);
       kivtest::processEvents();
-      std::string tab = pages->tabText(page).toLower().replace(' ', '-').toStdString();
+      std::string tab = IKeyboard::withoutMnemonic(pages->tabText(page)).toLower().replace(' ', '-').toStdString();
       kivtest::saveShot(modifier, std::string("notebook-modify-") + kind.name + "-" + tab);
     }
     pages->setCurrentIndex(0);

@@ -49,6 +49,11 @@ TEST_F(Keyboard, MnemonicsTakeTheFirstFreeLetterPreferringWordStarts) {
       {"Register", "r", "Reg&ister", "ri", "Register"},
       {"Register", "rist", "Regist&er", "riste", "Register"},
       {"Copy", "c", "C&opy", "co", "Copy"},  // no clear place: the first free letter
+      // A word's first letter in a tail of its own (a capital J or Q, a
+      // small p) gives way to a clear letter of the text.
+      {"Java methods and queries", "", "Java &methods and queries", "m", "Java methods and queries"},
+      {"Messages and problems", "ma", "M&essages and problems", "mae", "Messages and problems"},
+      {"Jump", "", "J&ump", "u", "Jump"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

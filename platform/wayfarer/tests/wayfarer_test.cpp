@@ -5,6 +5,7 @@
 #include "testing/gui_support.hpp"
 #include "trellis-gui/icanvas.hpp"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -121,6 +122,28 @@ TEST_F(WayfarerTest, CancelClosesTheGuide) {
   QTest::mouseClick(guide->button(Wayfarer::cancelId), Qt::LeftButton);
   EXPECT_FALSE(guide->isVisible());
   EXPECT_EQ(guide->doneCalls, 0);
+  delete guide;
+}
+
+// Enter that the field typed into does not take turns to the next page,
+// and on the last page presses Done; the button Enter presses is the one
+// drawn as the default.
+TEST_F(WayfarerTest, EnterTurnsToTheNextPageAndOnTheLastPressesDone) {
+  auto* guide = new Guide;
+  TestPage a(*guide, "a"), b(*guide, "b");
+  guide->addLastPage(&a).addLastPage(&b).showNavButton(0);
+  auto* field = new QLineEdit(a.pageClient()->widget());
+  guide->show();
+  kivtest::processEvents();
+  EXPECT_TRUE(guide->button(Wayfarer::nextId)->isDefault());
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(guide->topPage(), &b);
+  EXPECT_TRUE(guide->button(Wayfarer::doneId)->isDefault());
+  EXPECT_FALSE(guide->button(Wayfarer::nextId)->isDefault());
+  EXPECT_EQ(guide->doneCalls, 0);
+  QTest::keyClick(guide, Qt::Key_Return);
+  EXPECT_EQ(guide->doneCalls, 1);
+  EXPECT_FALSE(guide->isVisible());
   delete guide;
 }
 

@@ -65,7 +65,7 @@ inline void shotPages(QWidget* frame, QTabWidget* pages, const std::string& name
   for (int page = shown + 1; page < pages->count(); ++page) {
     pages->setCurrentIndex(page);
     kivtest::processEvents();
-    kivtest::saveShot(frame, name + "-" + pages->tabText(page).toLower().replace(' ', '-').toStdString());
+    kivtest::saveShot(frame, name + "-" + IKeyboard::withoutMnemonic(pages->tabText(page)).toLower().replace(' ', '-').toStdString());
   }
   pages->setCurrentIndex(shown);
   kivtest::processEvents();

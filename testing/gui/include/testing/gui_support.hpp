@@ -50,9 +50,11 @@ std::vector<std::string> textFitProblems(const QWidget* window);
 
 // What keeps the window's underlined letters from working, one line each:
 // a letter that two of its visible buttons, labels, group boxes, tabs or
-// menu-bar items underline (Alt with it reaches one of them only), and a
-// label's letter with no buddy to take the focus to. Empty when each
-// letter is one control's and leads to it.
+// menu-bar items underline (Alt with it reaches one of them only), a
+// label's letter with no buddy to take the focus to, and a label that
+// names a field (the field right of it on its row, else right beneath it;
+// not a wrapped instruction) with no letter leading there. Empty when each
+// letter is one control's and leads to it and each named field has one.
 std::vector<std::string> mnemonicProblems(const QWidget* window);
 
 // Installed for its lifetime in place of the real box service.
