@@ -634,8 +634,12 @@ public class ProductsDatastore implements AutoCloseable {
           Types.OTHER);
     } else if (value instanceof String) {
       bindText(st, index, (String) value, true, kind, name);
-    } else {
+    } else if (value instanceof java.math.BigDecimal) {
       bindDecimal(st, index, digits, kind, name);
+    } else {
+      // A float or double goes as its digits, which are that float or
+      // double again where SQLite makes a double of them.
+      bindNumberValue(st, index, digits);
     }
   }
 
