@@ -181,9 +181,8 @@ isMoney(v) {
 -- column so that a fraction the database would round fails naming it, a
 -- decimal number for a column of numbers so that a finer one than its
 -- places (placesKept) or one SQLite would keep as another fails naming it,
--- and a date, time or time stamp as its text for a
--- character column. Nothing
--- for the other values. A binder that may refuse a value is given the
+-- and a date, time or time stamp as its text for a character column.
+-- Nothing for the other values. A binder that may refuse a value is given the
 -- column's name (bindParameter).
 columnBinder(v) {
   Var type
@@ -579,12 +578,12 @@ isRowidName(name) {
 
 -- Statement: before a default statement of the class, the check that each
 -- mapped column it names under a name of the rowid (isRowidName) is one
--- the table declares (the datastore's requireDeclaredColumns), made on
--- the connection of the Java expression connectionOf. A class that was mapped on
--- such a column, which was renamed since, would otherwise read, compare
--- and write the rowid on SQLite; with the check its statements fail naming
--- the column, as for any other column renamed. keysOnly "true" counts the
--- data identifiers alone (delete, the identifiers' select). Nothing for a
+-- the table declares (the datastore's requireDeclaredColumns), made on the
+-- connection of the Java expression connectionOf. A class mapped on such a
+-- column that was renamed since would otherwise read, compare and write
+-- the rowid on SQLite; with the check its statements fail naming the
+-- column, as for any other column renamed. keysOnly "true" counts the data
+-- identifiers alone (delete, the identifiers' select). Nothing for a
 -- statement that names no such column.
 requireDeclared(class, connectionOf, keysOnly) {
   Var names

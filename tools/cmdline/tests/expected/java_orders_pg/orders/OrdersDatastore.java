@@ -280,7 +280,7 @@ public class OrdersDatastore implements AutoCloseable {
   // SQLite reads oid, rowid and _rowid_ as the table's rowid where the
   // table has no column of that name: a class mapped on a column so named
   // that was renamed since would read, compare and write the rowid (an
-  // add give the row another key). Before a statement that names such
+  // add would give the row another key). Before a statement that names such
   // columns, each must be one the table declares, or the statement fails
   // naming it, as SQLite fails one that names any other column the table
   // lacks. The table is read from its schema (the qualifier; any schema
@@ -1224,6 +1224,7 @@ public class OrdersDatastore implements AutoCloseable {
     bindTimestamp(st, index, value);
   }
 
+  // A time stamp for a call's input parameter, by the same rule.
   static void bindTimestampArgument(PreparedStatement st, int index, Timestamp value, String parameter)
       throws SQLException {
     bindTimestamp(st, index, value, "parameter", parameter);
