@@ -119,6 +119,12 @@ isTextSqlType(sqlType) {
   if (" CHAR VARCHAR LONGVARCHAR GRAPHIC VARGRAPHIC LONGVARGRAPHIC CLOB DBCLOB " contains " " + sqlType + " ") {/*true*/}
 }
 
+-- The SQL types of whole and decimal numbers, to which SQLite gives its
+-- affinity of numbers (INTEGER or NUMERIC).
+isNumbersSqlType(sqlType) {
+  if (" TINYINT UTINYINT SMALLINT USMALLINT INTEGER UINTEGER BIGINT UBIGINT DECIMAL NUMERIC " contains " " + sqlType + " ") {/*true*/}
+}
+
 -- The SQL type of a marker whose type is not known.
 isUnknownSqlType(sqlType) {
   if (sqlType == "" || sqlType == "NONE" || sqlType == "UNKNOWN") {/*true*/}
@@ -173,10 +179,10 @@ isMoney(v) {
 -- BIT as the number it was read from, a time or a time stamp in the form
 -- of a time stamp's or a date's column, a time stamp for a time stamp's
 -- column so that a fraction the database would round fails naming it, a
--- decimal number for a column with places (placesKept) so that a finer one
--- fails naming it, and a date, time or time stamp as its text for a
--- character column. Nothing
--- for the other values. A binder that may refuse a value is given the
+-- decimal number for a column of numbers so that a finer one than its
+-- places (placesKept) or one SQLite would keep as another fails naming it,
+-- and a date, time or time stamp as its text for a character column.
+-- Nothing for the other values. A binder that may refuse a value is given the
 -- column's name (bindParameter).
 columnBinder(v) {
   Var type
@@ -194,7 +200,9 @@ columnBinder(v) {
     if (type == "Float" && v->SQLType != "REAL") {/*bindFloatAsDecimal*/}
     if (type == "Double") {/*bindDouble*/}
     if (type == "BigDecimal" && v->SQLType == "REAL") {/*bindDecimalAsReal*/}
-    if (type == "BigDecimal" && v->SQLType != "REAL" && placesKept(&v) != "") {/*bindDecimal*/}
+    if (type == "BigDecimal" && (isNumbersSqlType(v->SQLType) == "true" || v->SQLType == "FLOAT" || v->SQLType == "DOUBLE")) {
+      /*bindDecimal*/
+    }
     if (" FLOAT DOUBLE REAL " contains " " + v->SQLType + " " && " Byte Short Integer Long " contains " " + type + " ") {
       /*bindNumber*/
     }
@@ -238,7 +246,13 @@ argumentPlaces(v) {
 -- value for a place with places (placesKept), a column's or a marker's of
 -- a predefined query or user method alike, is also given them, to refuse
 -- a finer one naming the column or the parameter; a value for money goes
--- through the money binder at every place.
+-- through the money binder at every place. A marker of a date, time or
+-- time stamp of a known SQL type, and one of a decimal number for a column
+-- of numbers, goes through the binder of a column of its type, so that it
+-- is refused where the column's would be (a time stamp finer than the
+-- server keeps, a number SQLite would keep as another) and compared in the
+-- form the column holds; every other time stamp and text goes through a
+-- binder that names its column or parameter where it refuses it.
 bindParameter(class, v, idx, expr, columnPlace) {
   Var binder
   Var places
@@ -260,6 +274,14 @@ bindParameter(class, v, idx, expr, columnPlace) {
   if (binder == "" && (v->type == "Float" || v->type == "float") && (v->SQLType == "DECIMAL" || v->SQLType == "NUMERIC")) {
     binder = "bindFloatAsDecimal"
   }
+  if (columnPlace != "true" && isUnknownSqlType(v->SQLType) != "true" && isDateTimeType(v->type) == "true") {
+    binder = columnBinder(&v)
+  }
+  if (columnPlace != "true" && v->type == "BigDecimal" && (isNumbersSqlType(v->SQLType) == "true" || " REAL FLOAT DOUBLE " contains " " + v->SQLType + " ")) {
+    binder = columnBinder(&v)
+  }
+  if (binder == "" && v->type == "Timestamp") { binder = "bindTimestamp" }
+  if (binder == "" && v->type == "String") { binder = "bindText" }
   places = ""
   if (" bindDouble bindFloatAsDecimal bindDecimal bindUntypedText " contains " " + binder + " ") {
     places = placesKept(&v)
@@ -268,7 +290,9 @@ bindParameter(class, v, idx, expr, columnPlace) {
     class->name /*Datastore.bindMoney(st, $idx$, $expr$, "$kind$", */ javaString(name) /*);*/
   } else { if (places != "") {
     class->name /*Datastore.$binder$(st, $idx$, $expr$, "$kind$", */ javaString(name) /*, $places$);*/
-  } else { if (" bindNumberAsBoolean bindDouble bindFloatAsDecimal bindFloatAsReal bindNumberAsText bindTimestamp " contains " " + binder + " ") {
+  } else { if (" bindTimestamp bindDecimal bindDecimalAsReal bindUntypedText bindText " contains " " + binder + " ") {
+    class->name /*Datastore.$binder$(st, $idx$, $expr$, "$kind$", */ javaString(name) /*);*/
+  } else { if (" bindNumberAsBoolean bindDouble bindFloatAsDecimal bindFloatAsReal bindNumberAsText " contains " " + binder + " ") {
     class->name /*Datastore.$binder$(st, $idx$, $expr$, */ javaString(name) /*);*/
   } else { if (binder != "") {
     class->name /*Datastore.$binder$(st, $idx$, $expr$);*/
@@ -276,7 +300,7 @@ bindParameter(class, v, idx, expr, columnPlace) {
     class->name /*.DAIOStream.bindColumn(st, $idx$, $expr$, */ javaString(v->JDBCAccessType) /*);*/
   } else {
     bindValue(&class, v->type, v->JDBCAccessType, idx, expr)
-  } } } } }
+  } } } } } }
 }
 
 -- Statement: binds the argument v of a call, expr, as parameter idx. A
@@ -542,4 +566,33 @@ usesStream(class) {
   repeat (class->userMethod) { repeat (userMethod->arg | condition (arg->type == "DAIOStream")) { uses = "true" } }
   repeat (class->mSpcMethod) { repeat (mSpcMethod->arg | condition (arg->type == "DAIOStream")) { uses = "true" } }
   if (uses == "true") {/*true*/}
+}
+
+-- "true" for a name SQLite reads as a table's rowid where the table has no
+-- column of that name: oid, rowid and _rowid_, in any case.
+isRowidName(name) {
+  Var lower
+  lower = name | lowerCase()
+  if (lower == "oid" || lower == "rowid" || lower == "_rowid_") {/*true*/}
+}
+
+-- Statement: before a default statement of the class, the check that each
+-- mapped column it names under a name of the rowid (isRowidName) is one
+-- the table declares (the datastore's requireDeclaredColumns), made on the
+-- connection of the Java expression connectionOf. A class mapped on such a
+-- column that was renamed since would otherwise read, compare and write
+-- the rowid on SQLite; with the check its statements fail naming the
+-- column, as for any other column renamed. keysOnly "true" counts the data
+-- identifiers alone (delete, the identifiers' select). Nothing for a
+-- statement that names no such column.
+requireDeclared(class, connectionOf, keysOnly) {
+  Var names
+  names = ""
+  repeat (class->attr | condition (isRowidName(attr->column) == "true" && (keysOnly != "true" || attr->isDataId == "true"))) {
+    names = names + ", " + javaString(attr->column)
+  }
+  if (names != "" && class->isVO != "true") {
+    /*    */ class->name /*Datastore.requireDeclaredColumns($connectionOf$, */ javaString(class->qualifier) /*, */
+    javaString(class->tableName) names /*);*/ endl
+  }
 }

@@ -143,7 +143,43 @@ public class $class->name$Datastore implements AutoCloseable {
   // type of the place it stands in, as a literal in the statement would.
   // Other databases take text for any column.
   static void bindUntypedText(PreparedStatement st, int index, String value) throws SQLException {
-    if (onPostgresql(st)) {
+    bindText(st, index, value, true, null, null);
+  }
+
+  // The binders of a String for a column (kind "column") or a marker (kind
+  // "parameter"), which name it where its text cannot be written: untyped
+  // where the database gives it the type of its place (bindUntypedText
+  // above), typed as VARCHAR where the place is text.
+  static void bindUntypedText(PreparedStatement st, int index, String value, String kind, String name)
+      throws SQLException {
+    bindText(st, index, value, true, kind, name);
+  }
+
+  static void bindText(PreparedStatement st, int index, String value, String kind, String name) throws SQLException {
+    bindText(st, index, value, false, kind, name);
+  }
+
+  // Every String a generated statement sends passes here. Java holds text
+  // as UTF-16, where a surrogate stands for a character only in a pair; a
+  // lone one is no character, and both drivers write it as "?", so the
+  // text would be stored as another. Such a text fails naming its column
+  // or parameter (by its place where the caller has no name for it).
+  private static void bindText(PreparedStatement st, int index, String value, boolean untyped, String kind,
+      String name) throws SQLException {
+    if (value != null) {
+      for (int at = 0; at < value.length(); ++at) {
+        char unit = value.charAt(at);
+        if (Character.isHighSurrogate(unit) && at + 1 < value.length()
+            && Character.isLowSurrogate(value.charAt(at + 1))) {
+          ++at;
+        } else if (Character.isSurrogate(unit)) {
+          throw new SQLException("The value of " + (name != null ? kind + " " + name : "parameter " + index)
+              + " cannot be written: it holds a lone surrogate (\\u"
+              + String.format("%04X", (int) unit) + ") at index " + at + ", which is no character.", "22021");
+        }
+      }
+    }
+    if (untyped && onPostgresql(st)) {
       st.setObject(index, value, Types.OTHER);
     } else {
       st.setString(index, value);
@@ -242,6 +278,40 @@ public class $class->name$Datastore implements AutoCloseable {
   static void bindNumberAsText(PreparedStatement st, int index, Number value, String column) throws SQLException {
     requireKeptNumber(st, value, column);
     bindNumberAsText(st, index, value);
+  }
+
+  // SQLite reads oid, rowid and _rowid_ as the table's rowid where the
+  // table has no column of that name: a class mapped on a column so named
+  // that was renamed since would read, compare and write the rowid (an
+  // add would give the row another key). Before a statement that names such
+  // columns, each must be one the table declares, or the statement fails
+  // naming it, as SQLite fails one that names any other column the table
+  // lacks. The table is read from its schema (the qualifier; any schema
+  // for none). Other databases have no such names.
+  static void requireDeclaredColumns(Connection open, String schema, String table, String... columns)
+      throws SQLException {
+    if (!open.getMetaData().getURL().startsWith("jdbc:sqlite:")) {
+      return;
+    }
+    java.util.Set<String> declared = new java.util.HashSet<>();
+    try (PreparedStatement st = open.prepareStatement(schema.isEmpty() ? "SELECT name FROM pragma_table_xinfo(?)"
+        : "SELECT name FROM pragma_table_xinfo(?, ?)")) {
+      st.setString(1, table);
+      if (!schema.isEmpty()) {
+        st.setString(2, schema);
+      }
+      try (ResultSet rs = st.executeQuery()) {
+        while (rs.next()) {
+          declared.add(rs.getString(1).toLowerCase(java.util.Locale.ROOT));
+        }
+      }
+    }
+    for (String column : columns) {
+      if (!declared.contains(column.toLowerCase(java.util.Locale.ROOT))) {
+        throw new SQLException("no such column: " + column + " (the table " + table
+            + " has none; the database would take the name for the rowid)", "42S22");
+      }
+    }
   }
 
   // Runs a class's insert or update. A value its column refuses (SQLSTATE
@@ -463,18 +533,68 @@ public class $class->name$Datastore implements AutoCloseable {
   static void bindUntypedText(PreparedStatement st, int index, String value, String kind, String name, int places)
       throws SQLException {
     requirePlaces(st, exactDigits(value), value == null ? null : value.strip(), kind, name, places);
-    bindUntypedText(st, index, value);
+    bindText(st, index, value, true, kind, name);
   }
 
   static void bindDecimal(PreparedStatement st, int index, java.math.BigDecimal value, String kind, String name,
       int places) throws SQLException {
     requirePlaces(st, value, null, kind, name, places);
-    if (value == null) {
-      st.setNull(index, Types.NUMERIC);
+    bindDecimal(st, index, value, kind, name);
+  }
+
+  // A decimal number for a column or marker of numbers without places (an
+  // integer column, a NUMERIC one of no declared scale, a floating-point
+  // one), held to what SQLite keeps of it.
+  static void bindDecimal(PreparedStatement st, int index, java.math.BigDecimal value, String kind, String name)
+      throws SQLException {
+    requireKeptBySqlite(st, value, kind, name);
+    if (value != null && onSqlite(st) && sqliteInteger(value)) {
+      // Sent as its integer: as text with a fraction of zeros
+      // ("1234567890123456789.0") SQLite would take the double nearest it.
+      st.setLong(index, value.longValueExact());
     } else {
-      st.setBigDecimal(index, value);
+      bindNumberValue(st, index, value);
     }
   }
+
+  // SQLite gives a number for a column of numbers (of any type but text,
+  // bytes or none; a marker compared with one alike) the column's
+  // affinity: a whole number of the 64-bit range stays an integer, any
+  // other becomes the double nearest it. (A column declared REAL, FLOAT or
+  // DOUBLE makes a double of a whole number too, but its driver describes
+  // it as it describes a NUMERIC one, which keeps that number whole; a
+  // number only such a column changes, a whole one past 2^53, goes as it
+  // is.) A number that double does not read back as (readBigDecimal:
+  // a whole double as the whole number it is, any other as its shortest
+  // digits) would be stored as another (2^64-1 as 2^64,
+  // 12345678901234567890.5 as 12345678901234567168) and reported written,
+  // and a key so given would meet the row of another: it fails naming the
+  // column or parameter. Other databases keep every digit of a decimal or
+  // refuse it themselves.
+  private static void requireKeptBySqlite(PreparedStatement st, java.math.BigDecimal value, String kind,
+      String name) throws SQLException {
+    if (value == null || !onSqlite(st) || sqliteInteger(value)) {
+      return;
+    }
+    double kept = value.doubleValue();
+    java.math.BigDecimal back = Double.isInfinite(kept) ? null
+        : kept == Math.rint(kept) ? new java.math.BigDecimal(kept) : exactNumber(kept);
+    if (back == null || back.compareTo(value) != 0) {
+      throw new SQLException("The value " + value.toPlainString() + " of " + kind + " " + name
+          + " cannot be written: the database would keep it as "
+          + (back == null ? (kept > 0 ? "Inf" : "-Inf") : back.toPlainString()) + ".", "22003");
+    }
+  }
+
+  // Whether a number is whole and of the 64-bit range, which SQLite keeps
+  // as an integer in a column of numbers.
+  private static boolean sqliteInteger(java.math.BigDecimal value) {
+    return (value.signum() == 0 || value.stripTrailingZeros().scale() <= 0) && value.compareTo(LONG_MIN) >= 0
+        && value.compareTo(LONG_MAX) <= 0;
+  }
+
+  private static final java.math.BigDecimal LONG_MIN = java.math.BigDecimal.valueOf(Long.MIN_VALUE);
+  private static final java.math.BigDecimal LONG_MAX = java.math.BigDecimal.valueOf(Long.MAX_VALUE);
 
   static void bindFloatAsDecimal(PreparedStatement st, int index, Float value, String kind, String name, int places)
       throws SQLException {
@@ -516,8 +636,12 @@ public class $class->name$Datastore implements AutoCloseable {
       st.setObject(index, value == null ? null : digits == null ? (String) value : digits.toPlainString(),
           Types.OTHER);
     } else if (value instanceof String) {
-      bindUntypedText(st, index, (String) value);
+      bindText(st, index, (String) value, true, kind, name);
+    } else if (value instanceof java.math.BigDecimal) {
+      bindDecimal(st, index, digits, kind, name);
     } else {
+      // A float or double goes as its digits, which are that float or
+      // double again where SQLite makes a double of them.
       bindNumberValue(st, index, digits);
     }
   }
@@ -554,7 +678,7 @@ public class $class->name$Datastore implements AutoCloseable {
     } else if (value instanceof java.math.BigDecimal) {
       st.setBigDecimal(index, (java.math.BigDecimal) value);
     } else if (value instanceof String) {
-      st.setString(index, (String) value);
+      bindText(st, index, (String) value, false, null, null);
     } else if (value instanceof byte[]) {
       st.setBytes(index, (byte[]) value);
     } else {
@@ -657,7 +781,9 @@ public class $class->name$Datastore implements AutoCloseable {
   // as every one read from a real is, goes as that float, which meets its
   // row; any other as the decimal number it is. Elsewhere it goes as a
   // decimal number.
-  static void bindDecimalAsReal(PreparedStatement st, int index, java.math.BigDecimal value) throws SQLException {
+  static void bindDecimalAsReal(PreparedStatement st, int index, java.math.BigDecimal value, String kind,
+      String name) throws SQLException {
+    requireKeptBySqlite(st, value, kind, name);
     if (value != null && onPostgresql(st)) {
       float single = value.floatValue();
       if (Float.isFinite(single) && new java.math.BigDecimal(numberText(single)).compareTo(value) == 0) {
@@ -1085,29 +1211,26 @@ public class $class->name$Datastore implements AutoCloseable {
     return wallTime.atZone(java.time.ZoneId.systemDefault()).withLaterOffsetAtOverlap().toOffsetDateTime();
   }
 
-  // A time stamp for a column. PostgreSQL keeps microseconds and rounds a
-  // finer fraction (23:59:59.999999999 to the next day), so the value would
-  // read back as another: such a value fails naming the column. SQLite
+  // A time stamp for a column (kind "column") or a marker of a query, a
+  // user method or a call (kind "parameter"). PostgreSQL keeps microseconds
+  // and rounds a finer fraction (23:59:59.999999999 to the next day,
+  // .1234565 to .123457), so the value would be stored, or compared, as
+  // another: such a value fails naming the column or parameter. SQLite
   // keeps every digit of the text.
-  static void bindTimestamp(PreparedStatement st, int index, Timestamp value, String column) throws SQLException {
+  static void bindTimestamp(PreparedStatement st, int index, Timestamp value, String kind, String name)
+      throws SQLException {
     if (value != null && value.getNanos() % 1000 != 0 && onPostgresql(st)) {
-      throw new SQLException("The value " + value + " of column " + column
-          + " cannot be written: the database keeps 6 digits of a second and would round the rest.", "22008");
+      throw new SQLException("The value " + value + " of " + kind + " " + name + " cannot be "
+          + (kind.equals("column") ? "written" : "sent")
+          + ": the database keeps 6 digits of a second and would round the rest.", "22008");
     }
     bindTimestamp(st, index, value);
   }
 
-  // A time stamp for a call's input parameter, by the same rule as for a
-  // column: a fraction finer than the server's microseconds fails naming
-  // the parameter rather than reach the routine rounded (23:59:59.999999999
-  // as the next day).
+  // A time stamp for a call's input parameter, by the same rule.
   static void bindTimestampArgument(PreparedStatement st, int index, Timestamp value, String parameter)
       throws SQLException {
-    if (value != null && value.getNanos() % 1000 != 0 && onPostgresql(st)) {
-      throw new SQLException("The value " + value + " of parameter " + parameter
-          + " cannot be sent: the database keeps 6 digits of a second and would round the rest.", "22008");
-    }
-    bindTimestamp(st, index, value);
+    bindTimestamp(st, index, value, "parameter", parameter);
   }
 
   private static String ownText(Timestamp value) {

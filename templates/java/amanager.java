@@ -54,7 +54,8 @@ public class $class->name$Manager {
 /*(*/
   repeat (class->mngrAttr | middle {/*, */}) { javaType(&class, mngrAttr->type) /* $mngrAttr->name$*/ }
 /*) throws SQLException {
-    try (PreparedStatement st = datastore.getConnection().prepareStatement(SELECT_SQL)) {
+*/ requireDeclared(&class, "datastore.getConnection()", "false")
+/*    try (PreparedStatement st = datastore.getConnection().prepareStatement(SELECT_SQL)) {
       int p = 0;
 */
   repeat (class->mngrAttr) {
@@ -71,7 +72,8 @@ public class $class->name$Manager {
       javaType(&class, arg->type) /* $arg->name$*/
     }
 /*) throws SQLException {
-    try (PreparedStatement st = datastore.getConnection().prepareStatement(*/
+*/ requireDeclared(&class, "datastore.getConnection()", "false")
+/*    try (PreparedStatement st = datastore.getConnection().prepareStatement(*/
     javaString(pdqMethod->SQLStatement) /*)) {
       int p = 0;
 */
@@ -240,7 +242,8 @@ public class $class->name$DataIdManager {
   // The data identifiers of every row.
   public List<$class->name$DataId> selectAllIds() throws SQLException {
     List<$class->name$DataId> ids = new ArrayList<>();
-    try (PreparedStatement st = datastore.getConnection().prepareStatement(SELECT_IDS_SQL);
+*/ requireDeclared(&class, "datastore.getConnection()", "true")
+/*    try (PreparedStatement st = datastore.getConnection().prepareStatement(SELECT_IDS_SQL);
          ResultSet rs = st.executeQuery()) {
       while (rs.next()) {
         ids.add($class->name$DataIdMap.fromRow(rs));

@@ -142,7 +142,7 @@ defaultMethods(class) {
 
   // Inserts this object as a new row; returns the number of rows inserted.
   public int add() throws SQLException {
-    try (PreparedStatement st = connection().prepareStatement(ADD_SQL)) {
+*/ requireDeclared(&class, "connection()", "false") /*    try (PreparedStatement st = connection().prepareStatement(ADD_SQL)) {
       int p = 0;
 */
     repeat (class->attr | condition (attr->currentInsert != "true")) {
@@ -161,7 +161,7 @@ defaultMethods(class) {
 
   // Reads the row of this object's data identifier; false when there is none.
   public boolean retrieve() throws SQLException {
-    try (PreparedStatement st = connection().prepareStatement(RETRIEVE_SQL)) {
+*/ requireDeclared(&class, "connection()", "false") /*    try (PreparedStatement st = connection().prepareStatement(RETRIEVE_SQL)) {
       int p = 0;
 */
     repeat (class->attr | condition (attr->isDataId == "true")) {
@@ -195,7 +195,7 @@ defaultMethods(class) {
   // Writes this object's attributes to the row of its data identifier;
   // returns the number of rows updated.
   public int updateAll() throws SQLException {
-    try (PreparedStatement st = connection().prepareStatement(UPDATE_SQL)) {
+*/ requireDeclared(&class, "connection()", "false") /*    try (PreparedStatement st = connection().prepareStatement(UPDATE_SQL)) {
       int p = 0;
 */
         repeat (class->attr | condition (attr->isDataId != "true" && attr->currentUpdate != "true")) {
@@ -220,7 +220,7 @@ defaultMethods(class) {
   // Deletes the row of this object's data identifier; returns the number
   // of rows deleted.
   public int delete() throws SQLException {
-    try (PreparedStatement st = connection().prepareStatement(DELETE_SQL)) {
+*/ requireDeclared(&class, "connection()", "true") /*    try (PreparedStatement st = connection().prepareStatement(DELETE_SQL)) {
       int p = 0;
 */
       repeat (class->attr | condition (attr->isDataId == "true")) {

@@ -1917,4 +1917,125 @@ TEST_F(NumberValues, JavaMoneyKeysReachTheirRows) {
 }
 #endif
 
+// Values the database would store, or compare, as others than the Java
+// program holds: each is refused before its statement runs, naming the
+// column or the marker's parameter, and leaves the rows as they were, on
+// every road (add, a key of retrieve and delete, a user method, a
+// predefined query). A text that is no well-formed UTF-16 (a lone
+// surrogate), which both drivers write as "?"; on SQLite a decimal number
+// that its column's affinity turns into a double that reads back as
+// another number (a whole one beyond the 64-bit range in a BIGINT UNSIGNED
+// column, 12345678901234567890.5 in a NUMERIC one); on PostgreSQL a time
+// stamp at a marker finer than its microseconds. The values next to them
+// that the database keeps are written as given.
+TEST_F(NumberValues, JavaRefusesValuesTheDatabaseWouldChange) {
+  const bool pg = database() == SampleDatabase::Pg;
+  const StagedTemplates templates(StagedTemplates::Java);
+  makeTable("vals",
+            std::string("u ") + (pg ? "NUMERIC(20)" : "BIGINT UNSIGNED") +
+                " PRIMARY KEY, note VARCHAR(10), n NUMERIC, s TIMESTAMP",
+            {"1, 'k', NULL, '2024-01-02 00:00:00.123457'", "18446744073709551615, 'a', NULL, NULL"});
+  const std::string kept = "SELECT u, note, n, s FROM vals WHERE note IN ('a', 'k') ORDER BY note";
+  const std::string before = query(kept);
+
+  const Mapped mapped = mapTable();
+  for (const char* column : {"u", "n"}) {
+    ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
+    if (attributeOf(mapped, column)->getType() != "BigDecimal") {
+      ASSERT_TRUE(attributeOf(mapped, column)->setType("BigDecimal")) << column;
+    }
+  }
+  ASSERT_EQ(attributeOf(mapped, "s")->getType(), "Timestamp");
+  // Markers made from the columns they stand for, as the method notebook
+  // makes them: put<C>(value) sets column c of the row of key u.
+  ClassInfo* cls = GlobClass::instance()->getClsDict().begin()->second;
+  auto marker = [&](const char* column) {
+    const colInfo* c = attributeOf(mapped, column)->getColumn();
+    return new SqlParamInfo(column, c->getColumnType(), c->getLengthOrPrecision(), c->getScale(), "Y");
+  };
+  for (const char* column : {"n", "note", "s"}) {
+    const std::string name = std::string("put") + static_cast<char>(column[0] - 'a' + 'A') + (column + 1);
+    auto* update = new SqlStatementInfo(name.c_str(), (std::string("UPDATE vals SET ") + column + " = ?").c_str(),
+                                        "WHERE u = ?");
+    auto* method = new UserDefinedMethod(name.c_str(), update, cls);
+    SqlParamInfo* value = marker(column);
+    SqlParamInfo* key = marker("u");
+    update->addParameter(value);
+    update->addParameter(key);
+    method->addParameter(new OOParamInfo(column, value, method, column[0] == 'n' && column[1] == '\0' ? "BigDecimal" : "",
+                                         dirInput, styleArgument));
+    method->addParameter(new OOParamInfo("u", key, method, "", dirInput, styleAttribute));
+    ASSERT_TRUE(method->isValid()) << name;
+    cls->addUDM(method);
+  }
+  auto* select = new SqlStatementInfo("atS", cls->getFixedPdqPart(), "WHERE s = ?");
+  SqlParamInfo* stamp = marker("s");
+  select->addParameter(stamp);
+  auto* atS = new PreDefinedQuery("atS", select, cls);
+  atS->addParameter(new OOParamInfo("s", stamp, atS, "", dirInput, styleArgument));
+  ASSERT_TRUE(atS->isValid());
+  cls->addPDQ(atS);
+
+  struct Case {
+    char on;           // 's' SQLite, 'p' PostgreSQL, 'b' both
+    const char* code;  // Java, with o an object of the class on the datastore
+    const char* said;  // what it prints, or "refused <kind> <name>"
+  };
+  const std::vector<Case> cases = {
+      {'b', "o.setU(new java.math.BigDecimal(\"4\")); o.setNote(\"a\\uD800b\"); o.add()", "refused column note"},
+      {'b', "o.setU(java.math.BigDecimal.ONE); o.putNote(\"a\\uDC00\")", "refused parameter note"},
+      {'s', "o.setU(new java.math.BigDecimal(\"9223372036854775809\")); o.add()", "refused column u"},
+      {'s', "o.setU(new java.math.BigDecimal(\"18446744073709551615\")); o.add()", "refused column u"},
+      {'s', "o.setU(new java.math.BigDecimal(\"18446744073709551000\")); o.retrieve()", "refused column u"},
+      {'s', "o.setU(new java.math.BigDecimal(\"18446744073709551000\")); o.delete()", "refused column u"},
+      {'s', "o.setU(new java.math.BigDecimal(\"5\")); o.setN(new java.math.BigDecimal(\"12345678901234567890.5\")); o.add()",
+       "refused column n"},
+      {'s', "o.setU(new java.math.BigDecimal(\"6\")); o.setN(new java.math.BigDecimal(\"9999999999999999999999999999.9999999999\")); o.add()",
+       "refused column n"},
+      {'s', "o.setU(java.math.BigDecimal.ONE); o.putN(new java.math.BigDecimal(\"12345678901234567890.5\"))", "refused parameter n"},
+      {'p', "o.setU(java.math.BigDecimal.ONE); o.putS(java.sql.Timestamp.valueOf(\"2024-01-02 00:00:00.1234565\"))",
+       "refused parameter s"},
+      {'p', "new XManager(ds).atS(java.sql.Timestamp.valueOf(\"2024-01-02 00:00:00.1234565\")).size()", "refused parameter s"},
+      {'p', "new XManager(ds).atS(java.sql.Timestamp.valueOf(\"2024-01-02 00:00:00.123457\")).size()", "1"},
+      {'b',
+       "o.setU(new java.math.BigDecimal(\"9223372036854775807\")); o.setNote(\"\\uD83D\\uDE00\"); o.setN(new java.math.BigDecimal(\"0.1\"));"
+       " o.add()",
+       "1"},
+  };
+  std::string calls;
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    if (cases[k].on != 'b' && cases[k].on != (pg ? 'p' : 's')) continue;
+    // The statements of the case, then the expression whose value it prints.
+    const std::string code = cases[k].code;
+    const std::size_t last = code.rfind("; ");
+    const std::string setup = last == std::string::npos ? "" : code.substr(0, last + 1) + "\n";
+    calls += "      try {\n        X o = new X(ds);\n        " + setup + "        Object got = " +
+             code.substr(last == std::string::npos ? 0 : last + 2) +
+             ";\n        System.out.println(\"" + std::to_string(k) + " \" + got);\n"
+             "      } catch (java.sql.SQLException e) {\n"
+             "        System.out.println(\"" + std::to_string(k) + " \" + e.getMessage());\n      }\n";
+  }
+  const std::string run = buildJava(mapped, calls);
+  ASSERT_FALSE(HasFailure());
+  CommandResult ran = runCommand(run);
+  ASSERT_EQ(ran.status, 0) << ran.output;
+  std::map<std::string, std::string> said;
+  for (const std::string& line : lines(ran.output)) said[line.substr(0, line.find(' '))] = line.substr(line.find(' ') + 1);
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    if (c.on != 'b' && c.on != (pg ? 'p' : 's')) continue;
+    SCOPED_TRACE(c.code);
+    const std::string got = said[std::to_string(k)], expected = c.said;
+    if (expected.rfind("refused ", 0) != 0) {
+      EXPECT_EQ(got, expected);
+      continue;
+    }
+    const std::string named = expected.substr(8);  // "<kind> <name>"
+    EXPECT_NE(got.find("of " + named + " cannot be "), std::string::npos) << got;
+  }
+  EXPECT_EQ(query(kept), before);
+  EXPECT_EQ(query("SELECT note, n FROM vals WHERE u = 9223372036854775807"), "\xF0\x9F\x98\x80|0.1\n");
+  EXPECT_EQ(query("SELECT count(*) FROM vals"), "3\n");
+}
+
 }  // namespace

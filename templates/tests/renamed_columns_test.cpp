@@ -331,4 +331,93 @@ TEST_F(RenamedColumns, EveryStatementFailsNamingARenamedColumn) {
   }
 }
 
+// A column named as SQLite names a table's rowid (oid, rowid, _rowid_):
+// once renamed, SQLite would take the name for the rowid, so a class made
+// before would read the rowid as the column, updateAll would set the rowid
+// (the row's INTEGER PRIMARY KEY) and add would give the row the column's
+// value as its key. In Java every statement that names the column fails
+// naming it instead and changes no row; delete, which names only the key,
+// still works. On PostgreSQL oid is a name like any other.
+TEST_F(RenamedColumns, JavaFailsNamingARenamedColumnNamedAsTheRowid) {
+  // The table alone in the database, which the other tests' mapping
+  // expects to hold their table alone.
+  struct DropTags {
+    ~DropTags() { query("DROP TABLE IF EXISTS tags"); }
+  } dropTags;
+  query("DROP TABLE IF EXISTS books; DROP TABLE IF EXISTS tags; CREATE TABLE tags (id INTEGER NOT NULL PRIMARY KEY, oid INTEGER, "
+        "note VARCHAR(10)); INSERT INTO tags VALUES (1, 10, 'a'); INSERT INTO tags VALUES (2, 20, 'b');");
+  codaModel::instance()->reset();
+  ModelSession::install(codaModel::instance());
+  installDefaultMethods();
+  KivCreateClass creator;
+  QualNameSeq tables = odbcTables(creator, kDsn);
+  ASSERT_EQ(tables.numberOfElements(), 1u);
+  creator.createPO(tables);
+  ClassInfo* tags = GlobClass::instance()->findClass("Tags", false);
+  ASSERT_NE(tags, nullptr);
+  tags->setPackageName("library");
+  tags->setFilename("tags");
+  if (database() == SampleDatabase::Pg) {
+    auto server = *kiv::testing::pgServer();
+    tags->setDriverName("org.postgresql.Driver");
+    tags->setUrl(("jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" +
+                  source_->pg().name()).c_str());
+  } else {
+    tags->setUrl(("jdbc:sqlite:" + source_->sqliteFile().string()).c_str());
+  }
+  const StagedTemplates templates(StagedTemplates::Java);
+  std::filesystem::create_directories(dir_ / "java");
+  CommandResult generated = saveAndGenerate(dir_ / "java/tags.kiv", dir_ / "java");
+  ASSERT_EQ(generated.status, 0) << generated.output;
+  std::ofstream(dir_ / "java/TagsCheck.java") << R"(import library.*;
+
+public class TagsCheck {
+  public static void main(String[] args) throws Exception {
+    try (TagsDatastore ds = new TagsDatastore()) {
+      ds.connect(args.length > 1 ? args[1] : null, args.length > 2 ? args[2] : null);
+      Tags t = new Tags(ds);
+      String got = "";
+      try {
+        switch (args[0]) {
+          case "retrieve": t.setId(1); got = t.retrieve() ? t.getOid() + " " + t.getNote() : "not met"; break;
+          case "selectAll": for (Tags r : new TagsManager(ds).selectAll()) got += r.getId() + " " + r.getOid() + ";"; break;
+          case "update": t.setId(1); t.setOid(555); t.setNote("x"); got = "" + t.updateAll(); break;
+          case "delete": t.setId(2); got = "" + t.delete(); break;
+          default: t.setId(7); t.setOid(999); t.setNote("n"); got = "" + t.add();
+        }
+      } catch (java.sql.SQLException e) {
+        System.out.println("error: " + e.getMessage());
+        return;
+      }
+      System.out.println("ok " + got);
+    }
+  }
+}
+)";
+  CommandResult compiled = runCommand("cd '" + dir_.string() + "/java' && find . -name '*.java' > sources.txt && '" +
+                                      env("KIV_JAVAC") + "' -encoding UTF-8 -d classes @sources.txt");
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  std::string jar = env("KIV_SQLITE_JDBC_JAR"), credentials;
+  if (database() == SampleDatabase::Pg) {
+    auto server = *kiv::testing::pgServer();
+    jar = env("KIV_PG_JDBC_JAR");
+    credentials = " '" + server.user + "' '" + server.password + "'";
+  }
+  auto run = [&](const std::string& step) {
+    return runCommand("cd '" + dir_.string() + "/java' && '" + env("KIV_JAVA") + "' -cp 'classes:" + jar +
+                      "' TagsCheck " + step + credentials)
+        .output;
+  };
+  EXPECT_EQ(run("retrieve"), "ok 10 a\n");
+  query("ALTER TABLE tags RENAME COLUMN oid TO legacy");
+  for (const char* step : {"retrieve", "selectAll", "update", "add"}) {
+    SCOPED_TRACE(step);
+    const std::string said = run(step);
+    EXPECT_EQ(said.rfind("error: ", 0), 0u) << said;
+    EXPECT_NE(said.find("oid"), std::string::npos) << said;
+  }
+  EXPECT_EQ(run("delete"), "ok 1\n");
+  EXPECT_EQ(query("SELECT id, legacy, note FROM tags ORDER BY id"), "1|10|a\n");
+}
+
 }  // namespace

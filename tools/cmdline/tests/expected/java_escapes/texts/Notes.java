@@ -103,9 +103,9 @@ public class Notes implements java.io.Serializable {
     try (PreparedStatement st = connection().prepareStatement(ADD_SQL)) {
       int p = 0;
       NotesDatastore.bindPlain(st, ++p, this.id, Types.INTEGER);
-      NotesDatastore.bindUntypedText(st, ++p, this.prenom);
-      NotesDatastore.bindUntypedText(st, ++p, this.cafe);
-      NotesDatastore.bindUntypedText(st, ++p, this.remark);
+      NotesDatastore.bindUntypedText(st, ++p, this.prenom, "column", "prénom");
+      NotesDatastore.bindUntypedText(st, ++p, this.cafe, "column", "caf\u00e9");
+      NotesDatastore.bindUntypedText(st, ++p, this.remark, "column", "re\u2066mark\u2069");
       return NotesDatastore.executeUpdate(st, ADD_COLUMNS, this.id, this.prenom, this.cafe, this.remark);
     }
   }
@@ -138,9 +138,9 @@ public class Notes implements java.io.Serializable {
   public int updateAll() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(UPDATE_SQL)) {
       int p = 0;
-      NotesDatastore.bindUntypedText(st, ++p, this.prenom);
-      NotesDatastore.bindUntypedText(st, ++p, this.cafe);
-      NotesDatastore.bindUntypedText(st, ++p, this.remark);
+      NotesDatastore.bindUntypedText(st, ++p, this.prenom, "column", "prénom");
+      NotesDatastore.bindUntypedText(st, ++p, this.cafe, "column", "caf\u00e9");
+      NotesDatastore.bindUntypedText(st, ++p, this.remark, "column", "re\u2066mark\u2069");
       NotesDatastore.bindPlain(st, ++p, this.id, Types.INTEGER);
       return NotesDatastore.executeUpdate(st, UPDATE_COLUMNS, this.prenom, this.cafe, this.remark, this.id);
     }

@@ -39,7 +39,7 @@ public class NotesManager {
   public List<Notes> byName(String name) throws SQLException {
     try (PreparedStatement st = datastore.getConnection().prepareStatement("SELECT \"notes\".\"id\", \"notes\".\"prénom\", \"notes\".\"caf\u00e9\", \"notes\".\"re\u2066mark\u2069\" FROM \"notes\" WHERE \"prénom\" = ? AND \"caf\u00e9\" <> '\u001Bx\u202Ey'")) {
       int p = 0;
-      NotesDatastore.bindPlain(st, ++p, name, Types.VARCHAR);
+      NotesDatastore.bindText(st, ++p, name, "parameter", "name");
       return rows(st);
     }
   }

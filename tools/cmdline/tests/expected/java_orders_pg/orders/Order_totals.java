@@ -104,10 +104,10 @@ public class Order_totals implements java.io.Serializable {
     try (PreparedStatement st = connection().prepareStatement(ADD_SQL)) {
       int p = 0;
       Order_totalsDatastore.bindPlain(st, ++p, this.order_id, Types.BIGINT);
-      Order_totalsDatastore.bindUntypedText(st, ++p, this.customer_name);
+      Order_totalsDatastore.bindUntypedText(st, ++p, this.customer_name, "column", "customer_name");
       Order_totalsDatastore.bindDate(st, ++p, this.order_date);
       Order_totalsDatastore.bindPlain(st, ++p, this.line_count, Types.BIGINT);
-      Order_totalsDatastore.bindPlain(st, ++p, this.total, Types.NUMERIC);
+      Order_totalsDatastore.bindDecimal(st, ++p, this.total, "column", "total");
       return Order_totalsDatastore.executeUpdate(st, ADD_COLUMNS, this.order_id, this.customer_name, this.order_date, this.line_count, this.total);
     }
   }

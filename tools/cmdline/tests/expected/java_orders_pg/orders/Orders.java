@@ -146,10 +146,10 @@ public class Orders implements java.io.Serializable {
       OrdersDatastore.bindPlain(st, ++p, this.customer_id, Types.INTEGER);
       OrdersDatastore.bindDate(st, ++p, this.order_date);
       OrdersDatastore.bindTime(st, ++p, this.delivery_time);
-      OrdersDatastore.bindTimestamp(st, ++p, this.shipped_at, "shipped_at");
-      OrdersDatastore.bindUntypedText(st, ++p, this.status);
+      OrdersDatastore.bindTimestamp(st, ++p, this.shipped_at, "column", "shipped_at");
+      OrdersDatastore.bindUntypedText(st, ++p, this.status, "column", "status");
       OrdersDatastore.bindDecimal(st, ++p, this.discount, "column", "discount", 2);
-      OrdersDatastore.bindUntypedText(st, ++p, this.remark);
+      OrdersDatastore.bindUntypedText(st, ++p, this.remark, "column", "remark");
       return OrdersDatastore.executeUpdate(st, ADD_COLUMNS, this.order_id, this.customer_id, this.order_date, this.delivery_time, this.shipped_at, this.status, this.discount, this.remark);
     }
   }
@@ -189,10 +189,10 @@ public class Orders implements java.io.Serializable {
       OrdersDatastore.bindPlain(st, ++p, this.customer_id, Types.INTEGER);
       OrdersDatastore.bindDate(st, ++p, this.order_date);
       OrdersDatastore.bindTime(st, ++p, this.delivery_time);
-      OrdersDatastore.bindTimestamp(st, ++p, this.shipped_at, "shipped_at");
-      OrdersDatastore.bindUntypedText(st, ++p, this.status);
+      OrdersDatastore.bindTimestamp(st, ++p, this.shipped_at, "column", "shipped_at");
+      OrdersDatastore.bindUntypedText(st, ++p, this.status, "column", "status");
       OrdersDatastore.bindDecimal(st, ++p, this.discount, "column", "discount", 2);
-      OrdersDatastore.bindUntypedText(st, ++p, this.remark);
+      OrdersDatastore.bindUntypedText(st, ++p, this.remark, "column", "remark");
       OrdersDatastore.bindPlain(st, ++p, this.order_id, Types.BIGINT);
       return OrdersDatastore.executeUpdate(st, UPDATE_COLUMNS, this.customer_id, this.order_date, this.delivery_time, this.shipped_at, this.status, this.discount, this.remark, this.order_id);
     }

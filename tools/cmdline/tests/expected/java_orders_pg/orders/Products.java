@@ -153,14 +153,14 @@ public class Products implements java.io.Serializable {
     try (PreparedStatement st = connection().prepareStatement(ADD_SQL)) {
       int p = 0;
       ProductsDatastore.bindPlain(st, ++p, this.product_id, Types.INTEGER);
-      ProductsDatastore.bindUntypedText(st, ++p, this.sku);
-      ProductsDatastore.bindUntypedText(st, ++p, this.name);
+      ProductsDatastore.bindUntypedText(st, ++p, this.sku, "column", "sku");
+      ProductsDatastore.bindUntypedText(st, ++p, this.name, "column", "name");
       ProductsDatastore.bindDecimal(st, ++p, this.unit_price, "column", "unit_price", 2);
       ProductsDatastore.bindFloatAsReal(st, ++p, this.weight_kg, "weight_kg");
       ProductsDatastore.bindDouble(st, ++p, this.rating, "rating");
       ProductsDatastore.bindPlain(st, ++p, this.stock, Types.SMALLINT);
       ProductsDatastore.bindPlain(st, ++p, this.picture, Types.VARBINARY);
-      ProductsDatastore.bindUntypedText(st, ++p, this.description);
+      ProductsDatastore.bindUntypedText(st, ++p, this.description, "column", "description");
       return ProductsDatastore.executeUpdate(st, ADD_COLUMNS, this.product_id, this.sku, this.name, this.unit_price, this.weight_kg, this.rating, this.stock, this.picture, this.description);
     }
   }
@@ -198,14 +198,14 @@ public class Products implements java.io.Serializable {
   public int updateAll() throws SQLException {
     try (PreparedStatement st = connection().prepareStatement(UPDATE_SQL)) {
       int p = 0;
-      ProductsDatastore.bindUntypedText(st, ++p, this.sku);
-      ProductsDatastore.bindUntypedText(st, ++p, this.name);
+      ProductsDatastore.bindUntypedText(st, ++p, this.sku, "column", "sku");
+      ProductsDatastore.bindUntypedText(st, ++p, this.name, "column", "name");
       ProductsDatastore.bindDecimal(st, ++p, this.unit_price, "column", "unit_price", 2);
       ProductsDatastore.bindFloatAsReal(st, ++p, this.weight_kg, "weight_kg");
       ProductsDatastore.bindDouble(st, ++p, this.rating, "rating");
       ProductsDatastore.bindPlain(st, ++p, this.stock, Types.SMALLINT);
       ProductsDatastore.bindPlain(st, ++p, this.picture, Types.VARBINARY);
-      ProductsDatastore.bindUntypedText(st, ++p, this.description);
+      ProductsDatastore.bindUntypedText(st, ++p, this.description, "column", "description");
       ProductsDatastore.bindPlain(st, ++p, this.product_id, Types.INTEGER);
       return ProductsDatastore.executeUpdate(st, UPDATE_COLUMNS, this.sku, this.name, this.unit_price, this.weight_kg, this.rating, this.stock, this.picture, this.description, this.product_id);
     }
