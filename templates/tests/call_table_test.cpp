@@ -1527,6 +1527,10 @@ TEST_F(CallCasts, CppInputsGoAsTheirArgumentsServerType) {
     call("object unset " + what, "      Kcast o;\n      o.Ma" + n + "(ds, k);\n" + print("o.note().str()"), tag);
     expects.back().via = tag;
   }
+  // A domain over numeric(9,2) refuses a finer input naming it, and runs
+  // nothing.
+  call("domain's places",
+       "      std::optional<IString> r;\n      manager.Mf8(ds, r, k, IString(\"0.999\"));\n" + print("\"ran\""), "");
   const std::size_t each = expects.size();
 
   // The program calls everything on an early connection, makes the
@@ -1584,8 +1588,15 @@ TEST_F(CallCasts, CppInputsGoAsTheirArgumentsServerType) {
     for (std::size_t at = 1; at <= each; ++at) {
       const std::size_t k = pass * each + at;
       const Expect& e = expects[at - 1];
-      EXPECT_EQ(said[k], e.said) << e.name << " " << passes[pass];
-      EXPECT_EQ(runs[k], std::vector<std::string>{e.via}) << e.name << " " << passes[pass] << ": the routines that ran";
+      if (e.said.empty()) {
+        // Refused before it ran, naming the argument.
+        EXPECT_TRUE(said[k].rfind("error ", 0) == 0 && namesParameter(said[k], "x"))
+            << e.name << " " << passes[pass] << ": " << said[k];
+      } else {
+        EXPECT_EQ(said[k], e.said) << e.name << " " << passes[pass];
+      }
+      const std::vector<std::string> ran = e.via.empty() ? std::vector<std::string>{} : std::vector<std::string>{e.via};
+      EXPECT_EQ(runs[k], ran) << e.name << " " << passes[pass] << ": the routines that ran";
     }
   std::cout << "C++: " << each * std::size(passes) << " calls\n";
   shell("DROP TABLE IF EXISTS kcast, kcruns;\nDO $$ DECLARE r regprocedure; BEGIN FOR r IN SELECT oid::regprocedure"
