@@ -75,6 +75,9 @@ SqlParamInfo* Streamer::asSqlParam(dbType kind) const {
   // Older records leave the flag to what the type says; a flag out of its
   // range refuses the record, and the parameter read so far goes with it.
   if (count > 8) param->setOriginalTypeUnknown(flagField(9));
+  // Older records name no server type: the calls then go as the SQL type
+  // tells, as they did.
+  if (count > 11) param->setServerType(ServerType{field(10), field(11), intField(12)});
   return param.release();
 }
 

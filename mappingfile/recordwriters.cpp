@@ -151,6 +151,14 @@ void Streamer::write(FieldWriter& out, const SqlParamInfo& param) {
   out.addInt(param.getDirection());
   putText(out, param.getComment());
   putFlag(out, param.isOriginalTypeUnknown());
+  // The server's own type of a routine's argument, where the catalog gave
+  // one: three fields more, which readers that know them not pass over.
+  const ServerType& server = param.getServerType();
+  if (server.isKnown()) {
+    putText(out, server.schema);
+    putText(out, server.name);
+    out.addInt(server.places);
+  }
 }
 
 void Streamer::write(FieldWriter& out, const PrimaryKey& key) {

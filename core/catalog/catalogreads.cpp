@@ -614,24 +614,44 @@ int rdbfwEnvironment::getStoreProcParams(IDatastoreBaseCLI* datastore, const ISt
   std::vector<SqlParamInfo*> made(count, nullptr);
   bool known = true;
   const bool postgres = isPostgres(datastore);
-  // psqlODBC names a time with time zone "unknown": the server's own
-  // names of the routine's types, by parameter name ("" for the return
-  // value), tell it from a type the client truly does not know.
-  std::map<std::string, std::string> serverTypes;
+  // The server's own type of each of the routine's arguments, by
+  // parameter name ("" for the return value) and, for one without a name,
+  // by its place among the arguments ("#" and the place): psqlODBC reports
+  // several server types under one SQL type (a time stamp with and without
+  // its zone, every character type, json, inet, an enum, a domain), and
+  // names a time with time zone "unknown". Each type comes with its schema
+  // and, for a domain over a numeric of declared places, those places.
+  std::map<std::string, ServerType> serverTypes;
   if (postgres && where.routines.size() == 1) {
     try {
+      const std::string places =
+          ", CASE WHEN t.typtype = 'd' AND t.typbasetype = CAST('pg_catalog.numeric' AS pg_catalog.regtype)"
+          " AND t.typtypmod >= 4 THEN CAST((t.typtypmod - 4) % 65536 AS pg_catalog.text) ELSE '-1' END";
       for (const auto& typed : textRows(
                datastore,
-               "SELECT COALESCE(p.proargnames[a.k], ''), t.typname FROM pg_catalog.pg_proc p"
-               " CROSS JOIN LATERAL pg_catalog.unnest(COALESCE(p.proallargtypes, CAST(p.proargtypes AS oid[])))"
-               " WITH ORDINALITY AS a(o, k) JOIN pg_catalog.pg_type t ON t.oid = a.o"
-               " WHERE p.oid = CAST(? AS pg_catalog.regprocedure) AND COALESCE(p.proargnames[a.k], '') <> ''"
-               " UNION ALL SELECT '', t.typname FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_type t"
-               " ON t.oid = p.prorettype WHERE p.oid = CAST(? AS pg_catalog.regprocedure)",
-               2, {where.routines.front(), where.routines.front()}))
-        serverTypes[typed[0].str()] = typed[1].str();
+               ("SELECT COALESCE(p.proargnames[a.k], ''), CAST(a.k AS pg_catalog.text), tn.nspname, t.typname" +
+                places +
+                " FROM pg_catalog.pg_proc p"
+                " CROSS JOIN LATERAL pg_catalog.unnest(COALESCE(p.proallargtypes, CAST(p.proargtypes AS oid[])))"
+                " WITH ORDINALITY AS a(o, k) JOIN pg_catalog.pg_type t ON t.oid = a.o"
+                " JOIN pg_catalog.pg_namespace tn ON tn.oid = t.typnamespace"
+                " WHERE p.oid = CAST(? AS pg_catalog.regprocedure)"
+                " UNION ALL SELECT '', '0', tn.nspname, t.typname" +
+                places +
+                " FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_type t ON t.oid = p.prorettype"
+                " JOIN pg_catalog.pg_namespace tn ON tn.oid = t.typnamespace"
+                " WHERE p.oid = CAST(? AS pg_catalog.regprocedure)")
+                   .c_str(),
+               5, {where.routines.front(), where.routines.front()})) {
+        const ServerType type{typed[2], typed[3], std::atol(typed[4].c_str())};
+        if (!typed[0].isEmpty() || typed[1] == "0")
+          serverTypes[typed[0].str()] = type;
+        else
+          serverTypes["#" + typed[1].str()] = type;
+      }
     } catch (const IException&) {
-      // Without the server's names a zoned time stays the client's unknown.
+      // Without the server's names a zoned time stays the client's unknown,
+      // and the calls name no argument's type.
       ITrace::write("cannot read the server's names of the routine's types.");
     }
   }
@@ -639,6 +659,7 @@ int rdbfwEnvironment::getStoreProcParams(IDatastoreBaseCLI* datastore, const ISt
     const IDAProcedureColumnDescription& column = row(i);
     OODirection direction = directionOf(column.columnType().asStorage(), known);
     columnType type(column.dataType().asStorage(), getDbType(), false);
+    ServerType serverType;
     // PostgreSQL's money, interval and time with time zone come under an
     // SQL type that stands for another (a double, a character string),
     // which a call cannot send them as nor read them by: the parameter keeps
@@ -646,17 +667,21 @@ int rdbfwEnvironment::getStoreProcParams(IDatastoreBaseCLI* datastore, const ISt
     // names an interval by its fields ("interval year to month").
     if (postgres) {
       const std::string name = column.typeName().lowerCase().str();
-      const auto server =
-          serverTypes.find(direction == dirReturnValue ? std::string() : column.columnName().str());
+      auto server = serverTypes.find(direction == dirReturnValue ? std::string() : column.columnName().str());
+      if (server == serverTypes.end() && direction != dirReturnValue && column.columnName().isEmpty() &&
+          column.ordinalPosition() >= 1)
+        server = serverTypes.find("#" + std::to_string(column.ordinalPosition()));
+      if (server != serverTypes.end()) serverType = server->second;
       if (name == "money" || name == "timetz" || name == "time with time zone")
         type.setUserDefinedType(name == "money" ? "money" : "timetz");
       else if (name.rfind("interval", 0) == 0)
         type.setUserDefinedType("interval");
-      else if (server != serverTypes.end() && server->second == "timetz")
+      else if (serverType.schema == "pg_catalog" && serverType.name == "timetz")
         type.setUserDefinedType("timetz");
     }
     auto* param = new SqlParamInfo(column.columnName(), type, column.columnSize(), column.decimalDigits(),
                                    column.nullableAsString(), column.remarks(), direction);
+    param->setServerType(serverType);
     made[byPosition ? column.ordinalPosition() - 1 : i - 1] = param;
   }
   // A parameter the routine leaves unnamed (PostgreSQL's "twice(bigint)",

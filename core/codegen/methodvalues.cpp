@@ -89,6 +89,37 @@ IString javaInputCast(const OOParamInfo* param) {
   return found == kServerTypes.end() ? IString() : IString(found->second);
 }
 
+// The server's own type of a call's argument as the catalog gave it
+// (ServerType), or none where the mapping holds none.
+const ServerType* serverTypeOf(const OOParamInfo* param) {
+  const SqlParamInfo* sql = param->getSqlParam();
+  return sql != nullptr && sql->getServerType().isKnown() ? &sql->getServerType() : nullptr;
+}
+
+IString quotedIdentifier(const IString& name) {
+  std::string quoted = "\"";
+  for (const char c : name.view()) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return IString((quoted + "\"").c_str());
+}
+
+// The server's type of the argument written for a cast: its schema and its
+// name, each a quoted identifier as the catalog gave it, so that no type
+// of that name in a schema ahead on the search path stands in for it.
+IString serverTypeText(const ServerType& type) {
+  return type.schema.isEmpty() ? quotedIdentifier(type.name)
+                               : quotedIdentifier(type.schema) + "." + quotedIdentifier(type.name);
+}
+
+// Whether a Java call's text may hold the name: the driver parses the call
+// escape itself and reads an apostrophe or a brace even inside a quoted
+// name as a literal's quote or the escape's end.
+bool javaEscapeTakes(const IString& text) {
+  return text.view().find_first_of("'{}") == std::string_view::npos;
+}
+
 // The marker of a call's input: on PostgreSQL a Java call casts each input
 // to its parameter's type, so that the server runs the routine of the
 // types the mapping holds and no other: an argument bound as untyped text
@@ -100,8 +131,31 @@ IString inputMarker(const ClassInfo* cls, const OOParamInfo* param) {
   if (cls == nullptr || cls->getGenLanguage() != langJava) return "?";
   const bool postgres =
       cls->getDriverName() == "org.postgresql.Driver" || cls->getUrl().view().rfind("jdbc:postgresql:", 0) == 0;
-  const IString cast = postgres ? javaInputCast(param) : IString();
+  if (!postgres) return "?";
+  // The argument's own server type where the mapping holds it: the driver
+  // reports time stamps with and without a zone, every character type,
+  // json, inet, enums and domains alike, and only the server's own name
+  // tells the routine mapped from an overload of another of them.
+  if (const ServerType* server = serverTypeOf(param)) {
+    const IString exact = serverTypeText(*server);
+    if (javaEscapeTakes(exact)) return "CAST(? AS " + exact + ")";
+  }
+  const IString cast = javaInputCast(param);
   return cast.isEmpty() ? IString("?") : "CAST(? AS " + cast + ")";
+}
+
+// What a procedure's call passes for an output: NULL, which the server
+// takes for an argument of any type, and so, on PostgreSQL, typed as the
+// output's own server type where the mapping holds it, which keeps the
+// call's match exact: where none is, the server matches a domain input by
+// its base type, and an overload of that type made later takes the call.
+IString outputPlaceholder(const ClassInfo* cls, const OOParamInfo* param) {
+  const ServerType* server = serverTypeOf(param);
+  if (cls == nullptr || cls->getGenLanguage() != langJava || server == nullptr) return "NULL";
+  const bool postgres =
+      cls->getDriverName() == "org.postgresql.Driver" || cls->getUrl().view().rfind("jdbc:postgresql:", 0) == 0;
+  const IString exact = serverTypeText(*server);
+  return postgres && javaEscapeTakes(exact) ? "CAST(NULL AS " + exact + ")" : IString("NULL");
 }
 
 // The text of a call: "{ ? = call P(?,?) }" when the procedure's first
@@ -167,7 +221,7 @@ IString callQuery(StoredProcedureCall* call) {
     if (direction != dirInput && direction != dirOutput && direction != dirInputOutput) continue;
     if (direction == dirOutput && !procedure) continue;
     if (any) text += ",";
-    text += direction == dirOutput ? IString("NULL") : inputMarker(cls, param);
+    text += direction == dirOutput ? outputPlaceholder(cls, param) : inputMarker(cls, param);
     any = true;
   }
   return text + ")";
@@ -353,6 +407,24 @@ const ArgumentValue argumentValues[] = {
     // The database's own name of a parameter's type where the SQL type
     // stands for another (PostgreSQL's money under DOUBLE); else empty.
     {"UDTName", langNone, [](P p) { return p->getSqlType().getUserDefinedType(); }},
+    // The server's own type of a call's argument as its catalog names it,
+    // its schema and its name, where the mapping holds it; else empty. And
+    // the places a domain over a number with places keeps, else empty.
+    {"serverSchema", langNone,
+     [](P p) {
+       const ServerType* server = serverTypeOf(p);
+       return server ? server->schema : IString();
+     }},
+    {"serverType", langNone,
+     [](P p) {
+       const ServerType* server = serverTypeOf(p);
+       return server ? server->name : IString();
+     }},
+    {"serverPlaces", langNone,
+     [](P p) {
+       const ServerType* server = serverTypeOf(p);
+       return server && server->places >= 0 ? number(server->places) : IString();
+     }},
     {"length", langNone, [](P p) { return number(p->getLength()); }},
     {"precision", langNone, [](P p) { return number(p->getPrecision()); }},
     {"scale", langNone, [](P p) { return number(p->getScale()); }},

@@ -39,7 +39,7 @@ SqlParamInfo::SqlParamInfo(SqlParamInfo* source) : SqlParamInfo(*source) {}
 SqlParamInfo::SqlParamInfo(const SqlParamInfo& other)
     : InfoItem(other.getName()), type_(other.type_), size_(other.size_), scale_(other.scale_),
       nullable_(other.nullable_), comment_(other.comment_), direction_(other.direction_),
-      originalTypeUnknown_(other.originalTypeUnknown_) {}
+      originalTypeUnknown_(other.originalTypeUnknown_), serverType_(other.serverType_) {}
 
 SqlParamInfo::SqlParamInfo(const colInfo& column)
     : SqlParamInfo(column.getName(), column.getColumnType(), column.getLengthOrPrecision(), column.getScale(),
@@ -50,7 +50,8 @@ SqlParamInfo::~SqlParamInfo() = default;
 bool SqlParamInfo::operator==(const SqlParamInfo& other) const {
   return getName() == other.getName() && type_.getSqlEnum() == other.type_.getSqlEnum() &&
          type_.getUserDefinedType() == other.type_.getUserDefinedType() && size_ == other.size_ &&
-         scale_ == other.scale_ && nullable_ == other.nullable_;
+         scale_ == other.scale_ && nullable_ == other.nullable_ &&
+         (!serverType_.isKnown() || !other.serverType_.isKnown() || serverType_ == other.serverType_);
 }
 
 long SqlParamInfo::getLength() const { return type_.hasLength() ? size_ : 0; }
@@ -122,6 +123,7 @@ ModifiedSqlParamInfo::ModifiedSqlParamInfo(SqlParamInfo* edited)
                    edited->getScale(), edited->getNullable(), edited->getComment(), edited->getDirection()),
       edited_(edited) {
   SqlParamInfo::setOriginalTypeUnknown(edited->isOriginalTypeUnknown());
+  setServerType(edited->getServerType());
   handleNotificationsFor(*edited_);
 }
 
@@ -217,6 +219,7 @@ void ModifiedSqlParamInfo::setObjectToModify(SqlParamInfo* edited) {
   if (edited_ == nullptr) return;
   handleNotificationsFor(*edited_);
   SqlParamInfo::setOriginalTypeUnknown(edited_->isOriginalTypeUnknown());
+  setServerType(edited_->getServerType());
   SqlParamInfo::setName(edited_->getName());
   SqlParamInfo::setColumnType(edited_->getColumnType());
   SqlParamInfo::setLength(edited_->getLength());

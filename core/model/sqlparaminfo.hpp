@@ -23,6 +23,25 @@
 class DbInfo;
 class colInfo;
 
+// The server's own type of a routine's argument, as its catalog names it:
+// the type's schema and name (a domain's or an enum's schema is its own;
+// a built-in type's is the catalog's), and where the type is a domain over
+// a number with places, the places its base type keeps (-1: none). A
+// driver reports several server types under one SQL type (a time stamp
+// with and without a zone, every character type, a domain as its base
+// type's or as text), so a call names the argument's type by this to
+// reach the routine it was mapped to and no overload made later. Empty
+// where the catalog gave none (another database, an older mapping).
+struct ServerType {
+  IString schema;
+  IString name;
+  long places = -1;
+  bool isKnown() const { return !name.isEmpty(); }
+  bool operator==(const ServerType& other) const {
+    return schema == other.schema && name == other.name && places == other.places;
+  }
+};
+
 // Which way a value crosses between a statement and its caller.
 enum OODirection : unsigned char {
   dirInput = 1,
@@ -60,7 +79,8 @@ public:
   ~SqlParamInfo() override;
 
   // Same name, type (base type and user-defined name), size, scale and
-  // nullable text; comment, direction and the unknown-type flag do not count.
+  // nullable text, and the server's type where both know one; comment,
+  // direction and the unknown-type flag do not count.
   bool operator==(const SqlParamInfo& other) const;
 
   const columnType& getColumnType() const { return type_; }
@@ -74,6 +94,7 @@ public:
   const IString& getComment() const { return comment_; }
   OODirection getDirection() const { return direction_; }
   bool isOriginalTypeUnknown() const { return originalTypeUnknown_; }
+  const ServerType& getServerType() const { return serverType_; }
 
   // Notifies the type change, then a length change and a precision and
   // scale change where the new type reads the size differently.
@@ -87,6 +108,9 @@ public:
   virtual void setComment(const IString& comment);
   virtual void setDirection(OODirection direction);
   virtual void setOriginalTypeUnknown(bool unknown);
+  // Kept as the catalog gave it; an editor's change of the SQL type leaves
+  // it, since the argument's server type did not change.
+  void setServerType(const ServerType& type) { serverType_ = type; }
   // Nothing to write back: the parameter is the real thing.
   virtual void commitChanges();
 
@@ -98,6 +122,7 @@ private:
   IString comment_;
   OODirection direction_;
   bool originalTypeUnknown_;
+  ServerType serverType_;
 };
 
 class ModifiedSqlParamInfo : public SqlParamInfo, public IObserver {

@@ -71,6 +71,23 @@ TEST_F(RecordTest, ParametersKeepTheirSizeDirectionAndTypeFlag) {
   expectKivMessage([] { delete Streamer(std::string_view("1 P 6: 1 2 0: 0 0 N 1")).asSqlParam(dbODBC); }, 408);
 }
 
+// A routine's argument keeps the server's own type of it, schema, name and
+// a domain's places, through a record and back; a record without them (as
+// older files hold) reads with none, and one written without them is the
+// record older files hold, field for field.
+TEST_F(RecordTest, ParametersKeepTheirServerType) {
+  SqlParamInfo x("X", columnType(tVARCHAR, dbODBC), 0, 0, "Y", "", dirInput);
+  const IString plain = Streamer(x).recordText();
+  x.setServerType(ServerType{"my schema", "d \"num\"", 2});
+  std::unique_ptr<SqlParamInfo> read(parsed(Streamer(x).recordText()).asSqlParam(dbODBC));
+  EXPECT_EQ(read->getServerType().schema, "my schema");
+  EXPECT_EQ(read->getServerType().name, "d \"num\"");
+  EXPECT_EQ(read->getServerType().places, 2);
+  read.reset(parsed(plain).asSqlParam(dbODBC));
+  EXPECT_FALSE(read->getServerType().isKnown());
+  EXPECT_EQ(Streamer(*read).recordText(), plain);
+}
+
 TEST_F(RecordTest, WritesKeysWithTheirCounts) {
   tableInfo* ord = table("ORD");
   colInfo* a = column(ord, "A");

@@ -66,6 +66,8 @@ namespace {
 // classes of the runtime's interface, whose layout stays as it was.
 std::mutex namesLock;
 std::map<const IDAStatement*, std::map<unsigned int, std::string>> namesOf;
+// The arguments' server types as the call's text writes them, by statement.
+std::map<const IDAStatement*, std::map<unsigned int, std::string>> typesOf;
 
 }  // namespace
 
@@ -86,6 +88,71 @@ std::optional<std::string> outputName(const IDAStatement* statement, unsigned in
 void forgetOutputNames(const IDAStatement* statement) {
   std::lock_guard<std::mutex> hold(namesLock);
   namesOf.erase(statement);
+}
+
+void forgetArgumentTypes(const IDAStatement* statement) {
+  std::lock_guard<std::mutex> hold(namesLock);
+  typesOf.erase(statement);
+}
+
+namespace {
+
+// A name as a quoted identifier, whatever it holds: the server reads it
+// back as that very name and as nothing else.
+std::string quotedIdentifier(std::string_view name) {
+  std::string quoted = "\"";
+  for (const char c : name) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+}  // namespace
+
+void typeArgument(const IDAStatement* statement, unsigned int number, const std::string& schema,
+                  const std::string& type) {
+  std::lock_guard<std::mutex> hold(namesLock);
+  if (type.empty()) {
+    const auto types = typesOf.find(statement);
+    if (types != typesOf.end()) types->second.erase(number);
+    return;
+  }
+  typesOf[statement][number] =
+      schema.empty() ? quotedIdentifier(type) : quotedIdentifier(schema) + "." + quotedIdentifier(type);
+}
+
+std::optional<std::string> argumentType(const IDAStatement* statement, unsigned int number) {
+  std::lock_guard<std::mutex> hold(namesLock);
+  const auto types = typesOf.find(statement);
+  if (types == typesOf.end()) return std::nullopt;
+  const auto type = types->second.find(number);
+  if (type == types->second.end()) return std::nullopt;
+  return type->second;
+}
+
+std::optional<std::string> typedCallText(const IDAStatement* statement, const std::string& text) {
+  {
+    std::lock_guard<std::mutex> hold(namesLock);
+    const auto types = typesOf.find(statement);
+    if (types == typesOf.end() || types->second.empty()) return std::nullopt;
+  }
+  if (!ida::calltext::isCallEscape(text) || ida::calltext::callsForReturnValue(text)) return std::nullopt;
+  std::optional<ida::calltext::CallQuery> query = ida::calltext::callAsQuery(text, [](unsigned int) { return false; });
+  if (!query || query->procedure) return std::nullopt;
+  bool anyCast = false;
+  std::string typed = "SELECT * FROM " + query->name + "(";
+  for (std::size_t at = 0; at < query->arguments.size(); ++at) {
+    auto [written, marker] = query->arguments[at];
+    if (marker != 0 && written == "?")
+      if (const std::optional<std::string> type = argumentType(statement, marker)) {
+        written = "CAST(? AS " + *type + ")";
+        anyCast = true;
+      }
+    typed += (at > 0 ? ", " : "") + written;
+  }
+  if (!anyCast) return std::nullopt;
+  return typed + ")";
 }
 
 ValueClass outputKind(const IDADataValue& value) {
@@ -383,13 +450,39 @@ std::optional<std::string> typeOfUntyped(const IDAAttribute& input, const std::o
 // bound as a character type: untyped, the server reads it as a text where
 // an argument of a text takes it, as its own type, and as its argument's
 // type otherwise.
+//
+// An input whose argument's own server type the program gave (`exactType`,
+// IDAStatement::typeArgument) goes cast to that type, whatever holds it and
+// however the driver sends it: the SQL types a driver reports stand for
+// several server types each (a time stamp with or without its zone, every
+// character type, json, an enum, a domain), of which only the server's
+// own name tells the routine mapped from an overload made later.
 std::optional<std::string> castType(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType,
-                                    const std::string& floatingType) {
+                                    const std::string& floatingType, const std::string& exactType) {
+  if (!exactType.empty()) return exactType;
   if (clockForCharacter(input, sqlType)) return "text";
   if (std::optional<std::string> type = typeOfUntyped(input, sqlType, floatingType)) return type;
   const std::optional<std::string> type = sentType((sqlType ? *sqlType : input.sqlType()).asStorage());
   if (type && !input.isNull() && (*type == "date" || *type == "time" || *type == "timestamp")) return std::nullopt;
   return type;
+}
+
+// The server's own type the program gave the argument of the number
+// (IDAStatement::typeArgument) as the call's text writes it; empty for
+// none.
+std::string exactTypeOf(const IDAStatement* statement, unsigned int number) {
+  return ida::callout::argumentType(statement, number).value_or(std::string());
+}
+
+// The floating type (as the catalog's format_type writes it) of an
+// argument's server type the program gave, which binds a floating value
+// for it as its type takes one (boundSQLType); empty for any other type.
+std::string floatingTypeOf(const std::string& exactType) {
+  if (exactType == "\"pg_catalog\".\"money\"") return "money";
+  if (exactType == "\"pg_catalog\".\"float8\"") return "double precision";
+  if (exactType == "\"pg_catalog\".\"float4\"") return "real";
+  if (exactType == "\"pg_catalog\".\"numeric\"") return "numeric";
+  return std::string();
 }
 
 // The SQL type a call binds an input as: its own, but for a floating value
@@ -402,7 +495,10 @@ std::optional<std::string> castType(const IDAAttribute& input, const std::option
 // without places as the driver writes the double.
 std::optional<IDABase::SQLType> boundSQLType(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType,
                                              const std::string& floatingType) {
-  if (floatingType == "money" && isFloatOfUnknownType(input, sqlType) && !input.isNull())
+  // Whatever holds it (a decimal, a text): the driver would write any
+  // value bound as FLOAT into the text as a double constant.
+  if (floatingType == "money" && (sqlType ? *sqlType : input.sqlType()).asStorage() == IDABase::KIV_FLOAT &&
+      !input.isNull())
     return IDABase::SQLType(IDABase::KIV_NUMERIC);
   return sqlType;
 }
@@ -411,8 +507,8 @@ std::optional<IDABase::SQLType> boundSQLType(const IDAAttribute& input, const st
 // block writes where the call's text would leave it to the driver: the
 // type it goes cast to (castType), else the type the driver sends it as.
 std::string literalType(const IDAAttribute& input, const std::optional<IDABase::SQLType>& sqlType,
-                        const std::string& floatingType) {
-  return castType(input, sqlType, floatingType)
+                        const std::string& floatingType, const std::string& exactType) {
+  return castType(input, sqlType, floatingType, exactType)
       .value_or(sentType((sqlType ? *sqlType : input.sqlType()).asStorage()).value_or(""));
 }
 
@@ -698,7 +794,8 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
     if (input.value()->sqlcType().asStorage() == IDABase::KIV_C_BINARY &&
         (mapped == IDABase::KIV_BINARY || mapped == IDABase::KIV_VARBINARY || mapped == IDABase::KIV_LONGVARBINARY)) {
       literals[at] = input.isNull() ? "NULL" : ida::proctext::bytesLiteral(input.value()->toBinary().view());
-      types[at] = "bytea";
+      const std::string exact = exactTypeOf(this, argument->number);
+      types[at] = exact.empty() ? std::string("bytea") : exact;
       continue;
     }
     // A date, a decimal or a double, for an argument not of a character
@@ -706,7 +803,7 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
     if (!clockForCharacter(input, argument->sqlType))
       if (const std::optional<std::string> literal = literalOf(input, argument->sqlType, argument->floatingType)) {
         literals[at] = *literal;
-        types[at] = literalType(input, argument->sqlType, argument->floatingType);
+        types[at] = literalType(input, argument->sqlType, argument->floatingType, exactTypeOf(this, argument->number));
         continue;
       }
     // A whole number or a text (without a NUL, which no text constant
@@ -718,7 +815,7 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
          (kind == ValueClass::text && input.value()->sqlcType().asStorage() == IDABase::KIV_C_CHAR)) &&
         written.view().find('\0') == std::string_view::npos) {
       literals[at] = input.isNull() ? "NULL" : ida::proctext::quotedText(written.view());
-      types[at] = literalType(input, argument->sqlType, argument->floatingType);
+      types[at] = literalType(input, argument->sqlType, argument->floatingType, exactTypeOf(this, argument->number));
       continue;
     }
     quoting += (quoted.empty() ? "" : ", ") + std::string("pg_catalog.quote_nullable(CAST(? AS pg_catalog.text))");
@@ -739,7 +836,8 @@ bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::v
       const std::size_t at = quoted[column - 1];
       literals[at] = quote->getData(static_cast<short>(column), IDABase::KIV_C_CHAR, SQL_NO_TOTAL).str();
       const Output& argument = *boundArgument(inputs[at]);
-      types[at] = literalType(argument.attribute.whole(), argument.sqlType, argument.floatingType);
+      types[at] = literalType(argument.attribute.whole(), argument.sqlType, argument.floatingType,
+                              exactTypeOf(this, argument.number));
     }
   }
   return true;
@@ -775,6 +873,8 @@ bool IDAStatement::runProcedureBlock(const std::string& name,
     if (marker != 0 && output != outputs_.end()) {
       argument.kind = ida::proctext::Argument::result;
       argument.output = ++outputsBefore;
+      argument.declared = ida::callout::argumentType(this, marker).value_or(std::string());
+      if (input == inputs.end()) argument.type = argument.declared;
     }
     arguments.push_back(argument);
   }
@@ -990,28 +1090,42 @@ std::optional<IDAStatement::CallPlan> IDAStatement::planCall() {
   if (!query || (ida::calltext::callsForReturnValue(text_) && outputs_.front().number != 1)) return std::nullopt;
   for (unsigned int number : query->inputs)
     if (boundArgument(number) == nullptr) return std::nullopt;
-  // A floating value bound as FLOAT takes the type the catalog gives its
-  // argument, read only for a call that has one (once a connection).
-  for (Output& argument : arguments_) argument.floatingType.clear();
+  // An input the program typed goes as its argument's server type; a
+  // floating value bound as FLOAT otherwise takes the type the catalog
+  // gives its argument, read only for a call that has one (once a
+  // connection).
+  for (Output& argument : arguments_) argument.floatingType = floatingTypeOf(exactTypeOf(this, argument.number));
   const bool anyFloating = std::any_of(query->inputs.begin(), query->inputs.end(), [&](unsigned int number) {
     const Output& argument = *boundArgument(number);
-    return isFloatOfUnknownType(argument.attribute.whole(), argument.sqlType);
+    return exactTypeOf(this, argument.number).empty() &&
+           isFloatOfUnknownType(argument.attribute.whole(), argument.sqlType);
   });
   if (anyFloating) {
     const ida::callkept::FloatingTypes types = floatingTypes(datastore_, *query);
     for (std::size_t at = 0; at < query->arguments.size() && at < types.size(); ++at)
       for (Output& argument : arguments_)
-        if (argument.number == query->arguments[at].second && query->arguments[at].second != 0)
+        if (argument.number == query->arguments[at].second && query->arguments[at].second != 0 &&
+            exactTypeOf(this, argument.number).empty())
           argument.floatingType = types[at];
   }
   // Every input of a known type goes cast to it (castType).
   bool anyCast = false;
   for (auto& [written, marker] : query->arguments) {
     const bool input = std::find(query->inputs.begin(), query->inputs.end(), marker) != query->inputs.end();
+    // A procedure's output takes NULL, which the server would take for an
+    // argument of any type: typed, it keeps the call's match exact, which
+    // a domain's input needs (the server matches a domain by its base type
+    // where no routine matches exactly).
+    if (marker != 0 && written == "NULL")
+      if (const std::optional<std::string> type = ida::callout::argumentType(this, marker)) {
+        written = "CAST(NULL AS " + *type + ")";
+        anyCast = true;
+      }
     if (marker == 0 || written != "?" || !input) continue;
     const Output& argument = *boundArgument(marker);
     const std::optional<std::string> type =
-        castType(argument.attribute.whole(), argument.sqlType, argument.floatingType);
+        castType(argument.attribute.whole(), argument.sqlType, argument.floatingType,
+                 exactTypeOf(this, argument.number));
     if (!type) continue;
     written = "CAST(? AS " + ida::proctext::catalogType(*type) + ")";
     anyCast = true;
@@ -1731,16 +1845,19 @@ void IDAStatement::takeOutputs(const IDADataObject& row, bool fetched, const std
 }
 
 std::optional<ida::callout::CastCall> ida::callout::castCallText(
-    IDatastoreBaseCLI* datastore, const std::string& text,
+    IDatastoreBaseCLI* datastore, const IDAStatement* statement, const std::string& text,
     const std::function<std::optional<BoundInput>(unsigned int)>& inputOf) {
   CastCall cast;
   std::optional<ida::calltext::CallQuery> query = ida::calltext::callAsQuery(text, [](unsigned int) { return false; });
   if (!query) return std::nullopt;
   std::vector<std::optional<BoundInput>> bound;
+  std::vector<std::string> exact;
   bool anyFloating = false;
   for (const auto& [written, marker] : query->arguments) {
     bound.push_back(marker != 0 && written == "?" ? inputOf(marker) : std::nullopt);
-    if (bound.back()) anyFloating = anyFloating || isFloatOfUnknownType(bound.back()->first, bound.back()->second);
+    exact.push_back(bound.back() ? argumentType(statement, marker).value_or(std::string()) : std::string());
+    if (bound.back() && exact.back().empty())
+      anyFloating = anyFloating || isFloatOfUnknownType(bound.back()->first, bound.back()->second);
   }
   // A floating value bound as FLOAT takes the type the catalog gives its
   // argument, as on the call's own road (floatingTypes).
@@ -1748,8 +1865,9 @@ std::optional<ida::callout::CastCall> ida::callout::castCallText(
   bool anyCast = false;
   for (std::size_t at = 0; at < query->arguments.size(); ++at) {
     if (!bound[at]) continue;
-    const std::string floating = at < types.size() ? types[at] : std::string();
-    const std::optional<std::string> type = castType(bound[at]->first, bound[at]->second, floating);
+    const std::string floating =
+        !exact[at].empty() ? floatingTypeOf(exact[at]) : at < types.size() ? types[at] : std::string();
+    const std::optional<std::string> type = castType(bound[at]->first, bound[at]->second, floating, exact[at]);
     if (!type) continue;
     if (boundSQLType(bound[at]->first, bound[at]->second, floating) != bound[at]->second)
       cast.asNumeric.push_back(query->arguments[at].second);

@@ -132,6 +132,24 @@ void nameOutput(const IDAStatement* statement, unsigned int number, const std::s
 std::optional<std::string> outputName(const IDAStatement* statement, unsigned int number);
 void forgetOutputNames(const IDAStatement* statement);
 
+// The server's own types of a statement's arguments
+// (IDAStatement::typeArgument), kept beside it until it is prepared with
+// another text or destroyed: a type given by its schema and name (an
+// empty name forgets the argument's), the type of the argument of a
+// number as the call's text writes it, two quoted identifiers (one where
+// no schema was given), and forgetting all of one statement's.
+void typeArgument(const IDAStatement* statement, unsigned int number, const std::string& schema,
+                  const std::string& type);
+std::optional<std::string> argumentType(const IDAStatement* statement, unsigned int number);
+void forgetArgumentTypes(const IDAStatement* statement);
+
+// A call's text as a statement that reads its rows is prepared, where the
+// program typed any of its arguments (typeArgument): each such marker cast
+// to its type, so that the server describes the routine mapped rather than
+// whichever overload an untyped marker would reach, or refuses it as not
+// unique. Nothing for any other text, or one without typed arguments.
+std::optional<std::string> typedCallText(const IDAStatement* statement, const std::string& text);
+
 // The kind an input is sent as and an output read as: the runtime's value
 // class, or for a class of the program's own the one it derives from.
 ida::valueclass::ValueClass outputKind(const IDADataValue& value);
@@ -145,7 +163,8 @@ const char* outputTypeName(const IDADataValue& value);
 // the driver's road: an input the driver sends untyped (a double, a truth
 // value, bytes, a NULL) would reach an overload of another type made after
 // the call was mapped. Nothing where no input needs a cast or the text is
-// no call. `inputOf` gives the attribute and SQL type bound for a marker;
+// no call. `inputOf` gives the attribute and SQL type bound for a marker,
+// and an input the program typed (typeArgument) goes as that type;
 // `asNumeric` the markers of money amounts, to be bound again as NUMERIC
 // (a FLOAT reaches no money).
 using BoundInput = std::pair<IDAAttribute, std::optional<IDABase::SQLType>>;
@@ -153,7 +172,8 @@ struct CastCall {
   std::string text;
   std::vector<unsigned int> asNumeric;
 };
-std::optional<CastCall> castCallText(IDatastoreBaseCLI* datastore, const std::string& text,
+std::optional<CastCall> castCallText(IDatastoreBaseCLI* datastore, const IDAStatement* statement,
+                                     const std::string& text,
                                      const std::function<std::optional<BoundInput>(unsigned int)>& inputOf);
 
 }  // namespace ida::callout

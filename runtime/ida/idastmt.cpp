@@ -56,6 +56,7 @@ IDAStatement::~IDAStatement() {
     IDAStatement::close();
   } catch (...) {
   }
+  ida::callout::forgetArgumentTypes(this);
 }
 
 namespace {
@@ -88,10 +89,21 @@ bool mayBeCall(std::string_view text) {
 
 void IDAStatement::prepare(const char* text) {
   ITraceScope scope;
-  if (text != nullptr)
+  if (text != nullptr) {
+    // Argument types given for another text are not this one's.
+    if (text_ != text)
+      ida::callout::forgetArgumentTypes(this);
     setStatement(text);
+  }
   allocateStatement();
-  sql_->prepare(text_.c_str());
+  // A call whose rows are read is described as it is prepared: with its
+  // arguments' types given, the server describes the routine of those
+  // types, not whichever overload its untyped markers would reach.
+  std::optional<std::string> typed;
+  IDASQLConnection* prepared = sql_->connection();
+  if (dynamic_cast<IDAQueryStatement*>(this) != nullptr && prepared != nullptr && prepared->isPostgreSQL())
+    typed = ida::callout::typedCallText(this, text_);
+  sql_->prepare(typed ? typed->c_str() : text_.c_str());
   setPrepared(true);
   // A driver that prepares on the server may type a call's parameters from
   // their bindings when it runs. psqlODBC then gives the function's first
@@ -183,7 +195,7 @@ void IDAStatement::execute() {
       std::optional<ida::callout::CastCall> cast;
       if (connection != nullptr && connection->isPostgreSQL() && datastore_ != nullptr && !arguments_.empty() &&
           mayBeCall(text_))
-        cast = ida::callout::castCallText(datastore_, text_, [&](unsigned int number) {
+        cast = ida::callout::castCallText(datastore_, this, text_, [&](unsigned int number) {
           std::optional<ida::callout::BoundInput> input;
           for (const Output& argument : arguments_)
             if (argument.number == number && argument.parameterType.asStorage() == IDABase::KIV_PARAM_INPUT)
@@ -497,6 +509,11 @@ std::string inputText(const IDADataValue& value, bool plain, std::size_t room) {
 
 void IDAStatement::nameOutput(unsigned int number, const char* name) const {
   ida::callout::nameOutput(this, number, name == nullptr ? std::string() : std::string(name));
+}
+
+void IDAStatement::typeArgument(unsigned int number, const char* schema, const char* type) const {
+  ida::callout::typeArgument(this, number, schema == nullptr ? std::string() : std::string(schema),
+                          type == nullptr ? std::string() : std::string(type));
 }
 
 void IDAStatement::forgetArgument(unsigned int number) const {

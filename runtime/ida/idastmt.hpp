@@ -135,6 +135,15 @@ public:
   // output). Outputs not all named are read in the order of their
   // parameters. Kept until the statement is prepared again.
   void nameOutput(unsigned int number, const char* name) const;
+  // The server's own type of the routine's argument at the parameter of
+  // the number, by its schema and name as the catalog gives them (a null
+  // or empty type: none), given before the statement is prepared or after.
+  // A PostgreSQL call sends an input as that type whatever holds it, and
+  // gives an output it passes no value that type too, so that the routine
+  // mapped runs and no overload made later, or the call fails naming the
+  // routine; the names go into the call's text as quoted identifiers only.
+  // Kept until the statement is prepared with another text or destroyed.
+  void typeArgument(unsigned int number, const char* schema, const char* type) const;
 
   // Options of the CLI statement; 1274 when there is none.
   void setStatementOption(unsigned short option, const char* value);

@@ -126,17 +126,26 @@ declareAttribute(v, target, type) {
 }
 
 -- The places after the decimal point an argument of a call keeps: its
--- scale, and for PostgreSQL's money, which the catalog describes as a
--- floating type without places, the two places money keeps (the runtime
--- refuses a finer amount rather than let the server round it).
+-- scale, for PostgreSQL's money, which the catalog describes as a
+-- floating type without places, the two places money keeps, and for a
+-- domain over a number with places, which the catalog describes as text,
+-- its base type's places (the runtime refuses a finer amount rather than
+-- let the server round it).
 argumentScale(v) {
-  if (v->UDTName == "money" && v->scale == "0") {/*2*/} else { v->scale }
+  if (v->serverPlaces != "") { v->serverPlaces }
+  else { if (v->UDTName == "money" && v->scale == "0") {/*2*/} else { v->scale } }
 }
 
 -- Statement: declares the attribute "target" for an argument of a call, as
--- declareAttribute does, with the places the argument keeps.
+-- declareAttribute does, with the places the argument keeps; a domain over
+-- a number with places is declared a NUMERIC of them, so that its value
+-- is checked and sent as a number whatever holds it.
 declareArgument(v, target, type) {
-  /*IDAAttribute $target$("$v->name$", */ idaSqlType(&v) /*, */ precisionOf(&v) /*, */ argumentScale(&v) /*, IDABase::KIV_NULLABLE, 0, $type$);*/
+  if (v->serverPlaces != "") {
+    /*IDAAttribute $target$("$v->name$", IDABase::KIV_NUMERIC, 31, */ argumentScale(&v) /*, IDABase::KIV_NULLABLE, 0, $type$);*/
+  } else {
+    /*IDAAttribute $target$("$v->name$", */ idaSqlType(&v) /*, */ precisionOf(&v) /*, */ argumentScale(&v) /*, IDABase::KIV_NULLABLE, 0, $type$);*/
+  }
 }
 
 -- Statement: stores "value" (of the value's storage type) into the attribute "target".

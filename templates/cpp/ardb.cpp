@@ -83,6 +83,23 @@ nameOutputs(m) {
   }
 }
 
+-- Statements that give the runtime the server's own type of each argument
+-- of a call, by its parameter's number, where the mapping holds it: the
+-- call sends each input as that type, and gives each output it passes no
+-- value that type, so that the routine mapped runs and no overload of
+-- another type made later takes the call. Given before the statement is
+-- prepared, as a call whose rows are read is described then.
+typeArguments(m) {
+  Var position
+  position = "0"
+  repeat (m->arg | condition (arg->isResultCol != "true" && arg->name != "sqlSuffix")) {
+    position = position | add(1)
+    if (arg->serverType != "") {
+      /*  statement.typeArgument($position$, "*/ cppLiteral(arg->serverSchema) /*", "*/ cppLiteral(arg->serverType) /*");*/ endl
+    }
+  }
+}
+
 -- Statement, when the value needs one: how its result column "column" is
 -- fetched, so that its value is read whole and then held exactly or
 -- refused naming the column. A packed decimal is fetched as the digits of
@@ -166,6 +183,7 @@ methodBody(class, m, onObject) {
   -- may describe a call before it knows which parameters are outputs.
   if (readsRow(&m) == "true") {/*  IDAQueryStatement*/} else {/*  IDAStatement*/}
   /* statement(&datastore, "*/ cppLiteral(m->SQLStatement) /*");*/ endl
+  typeArguments(&m)
   /*  statement.prepare();*/ endl
   if (readsRow(&m) == "true") { fetchResultDecimals(&m) }
   /*  statement.bindParametersUsing(parameters, 1);*/ endl

@@ -226,11 +226,13 @@ placesKept(v) {
   if (v->SQLType == "FLOAT" && v->scale != "0") { v->scale }
 }
 
--- The same for an argument of a call, and for one the database names
--- money, which the catalog describes as a floating type without places,
--- the two places money keeps.
+-- The same for an argument of a call, for one the database names money,
+-- which the catalog describes as a floating type without places, the two
+-- places money keeps, and for a domain over a number with places, which
+-- the catalog describes as text, the places of the domain's base type.
 argumentPlaces(v) {
-  if (v->UDTName == "money" && v->scale == "0") {/*2*/} else { placesKept(&v) }
+  if (v->serverPlaces != "") { v->serverPlaces }
+  else { if (v->UDTName == "money" && v->scale == "0") {/*2*/} else { placesKept(&v) } }
 }
 
 -- Binds value set v, an attribute or an argument, as parameter idx of "st",

@@ -1191,4 +1191,417 @@ TEST_F(CallCasts, JavaCallsReachTheRoutineOfTheirMappingAndReadRowsByName) {
   shell("DROP TABLE IF EXISTS kcast, kcruns;\n");
 }
 
+// A Java call of a routine whose argument's server type the driver
+// reports alike with others (time stamps with and without a zone, every
+// character type, json, inet, an enum, domains, bytea, money) sends each
+// input as that very type: after generation every routine gets an
+// overload of another type, and each call, of a value and of a null, on
+// each road (a function's result, its rows, a procedure with an output
+// and without one, an in-out argument, a call on an object) runs the
+// routine of its mapping once and no other. A domain over numeric(9,2)
+// refuses an input finer than its places, naming it, and runs nothing.
+TEST_F(CallCasts, JavaInputsGoAsTheirArgumentsServerType) {
+  const StagedTemplates templates(StagedTemplates::Java);
+  shell("DROP TABLE IF EXISTS kcast, kcruns;\nCREATE TABLE kcast (id INTEGER PRIMARY KEY, note text);\n"
+        "CREATE TABLE kcruns (k integer, via text);\n"
+        "DO $$ DECLARE r regprocedure; BEGIN FOR r IN SELECT oid::regprocedure FROM pg_proc"
+        " WHERE proname ~ '^kx(f|r|p|n|io)[0-9]+$' LOOP EXECUTE 'DROP ROUTINE ' || r; END LOOP; END $$;\n"
+        "DROP DOMAIN IF EXISTS kx_int, kx_num;\nDROP TYPE IF EXISTS kx_color;\n"
+        "CREATE DOMAIN kx_int AS integer;\nCREATE DOMAIN kx_num AS numeric(9,2);\n"
+        "CREATE TYPE kx_color AS ENUM ('red', 'green');\n");
+  // The argument types: the routine's, the overload's made later, the
+  // Java type mapped, a value of it, and the tag its routine notes runs by.
+  struct Arg {
+    const char* tag;
+    const char* type;
+    const char* other;
+    const char* java;
+    const char* value;
+  };
+  const Arg args[] = {
+      {"timestamp", "timestamp", "timestamptz", "Timestamp", "java.sql.Timestamp.valueOf(\"2020-03-15 10:30:00\")"},
+      {"timestamptz", "timestamptz", "timestamp", "Timestamp", "java.sql.Timestamp.valueOf(\"2020-03-15 10:30:00\")"},
+      {"date", "date", "timestamptz", "String", "\"2020-03-15\""},
+      {"varchar", "varchar", "text", "String", "\"a\""},
+      {"char", "char(3)", "text", "String", "\"abc\""},
+      {"text", "text", "varchar", "String", "\"a\""},
+      {"kx_int", "kx_int", "integer", "String", "\"5\""},
+      {"kx_num", "kx_num", "numeric", "String", "\"1.25\""},
+      {"json", "json", "text", "String", "\"{\\\"a\\\": 1}\""},
+      {"jsonb", "jsonb", "text", "String", "\"{\\\"a\\\": 1}\""},
+      {"inet", "inet", "text", "String", "\"10.0.0.1\""},
+      {"kx_color", "kx_color", "text", "String", "\"red\""},
+      {"bytea", "bytea", "text", "byte[]", "new byte[] {1, 2}"},
+      {"bytea", "bytea", "text", "String", "\"\\\\x0102\""},
+      {"money", "money", "numeric", "Double", "Double.valueOf(2.5)"},
+      {"money", "money", "numeric", "BigDecimal", "new java.math.BigDecimal(\"2.50\")"},
+      {"money", "money", "numeric", "String", "\"2.50\""},
+  };
+  const std::string note = "INSERT INTO kcruns VALUES (k, '";
+  auto routines = [&](bool overloads) {
+    std::string sql;
+    for (std::size_t i = 0; i < std::size(args); ++i) {
+      const std::string n = std::to_string(i), t = overloads ? args[i].other : args[i].type;
+      const std::string tag = overloads ? "other" : args[i].tag;
+      const std::string run = note + tag + "'); ";
+      sql += "CREATE FUNCTION kxf" + n + "(k integer, x " + t + ") RETURNS text LANGUAGE plpgsql AS $$ BEGIN " + run +
+             "RETURN '" + tag + "'; END $$;\n";
+      sql += "CREATE FUNCTION kxr" + n + "(k integer, x " + t +
+             ") RETURNS TABLE(id integer, note text) LANGUAGE plpgsql AS $$ BEGIN " + run + "RETURN QUERY SELECT k, '" +
+             tag + "'::text; END $$;\n";
+      sql += "CREATE PROCEDURE kxp" + n + "(k integer, x " + t + ", OUT seen text) LANGUAGE plpgsql AS $$ BEGIN " + run +
+             "seen := '" + tag + "'; END $$;\n";
+      sql += "CREATE PROCEDURE kxn" + n + "(k integer, x " + t + ") LANGUAGE plpgsql AS $$ BEGIN " + run + "END $$;\n";
+      sql += "CREATE FUNCTION kxio" + n + "(k integer, INOUT x " + t + ", OUT seen text) LANGUAGE plpgsql AS $$ BEGIN " +
+             run + "seen := '" + tag + "'; END $$;\n";
+    }
+    return sql;
+  };
+  shell(routines(false));
+
+  clearModel();
+  KivCreateClass creator;
+  QualNameSeq all = odbcTables(creator, kDsn), tables;
+  for (std::size_t k = 1; k <= all.numberOfElements(); ++k)
+    if (all.elementAtPosition(k).getName() == "kcast") tables.addAsLast(all.elementAtPosition(k));
+  ASSERT_EQ(tables.numberOfElements(), 1u);
+  creator.createPO(tables);
+  ClassInfo* cls = GlobClass::instance()->findClass("Kcast", false);
+  ASSERT_NE(cls, nullptr);
+  cls->setPackageName("calls");
+  cls->setFilename("kcast");
+  for (std::size_t i = 0; i < std::size(args); ++i) {
+    const std::string n = std::to_string(i), java = args[i].java;
+    addMapped(cls, "kxf" + n, "mf" + n, false, {{"pret", ""}, {"k", ""}, {"x", java}});
+    addMapped(cls, "kxr" + n, "mr" + n, false, {{"k", ""}, {"x", java}, {"id", "@"}, {"note", "@"}});
+    addMapped(cls, "kxp" + n, "mp" + n, false, {{"k", ""}, {"x", java}, {"seen", ""}});
+    addMapped(cls, "kxn" + n, "mn" + n, false, {{"k", ""}, {"x", java}});
+    addMapped(cls, "kxio" + n, "mio" + n, false, {{"k", ""}, {"x", java}, {"seen", ""}});
+    addMapped(cls, "kxf" + n, "Mo" + n, true, {{"note", "@"}, {"k", ""}, {"x", java}});
+  }
+  if (HasFailure()) return;
+
+  // Every call, numbered by the k it passes: its name, what it prints, and
+  // the routine that must have noted its run ("" for none).
+  struct Expect {
+    std::string name, said, via;
+  };
+  std::vector<Expect> expects;
+  std::ostringstream calls;
+  auto call = [&](const std::string& name, const std::string& expression, const std::string& said, const std::string& via) {
+    const std::string k = std::to_string(expects.size() + 1);
+    expects.push_back({name, said, via});
+    calls << "    try {\n      System.out.println(\"" << k << " \" + " << expression << ");\n    } catch (Exception e) {\n"
+          << "      System.out.println(\"" << k << " error \" + oneLine(e));\n    }\n";
+  };
+  for (std::size_t i = 0; i < std::size(args); ++i) {
+    const Arg& a = args[i];
+    const std::string n = std::to_string(i), java = a.java, tag = a.tag;
+    const std::string held = java == "Timestamp" ? "java.sql.Timestamp" : java == "BigDecimal" ? "java.math.BigDecimal" : java;
+    for (const std::string& value : {std::string(a.value), "(" + held + ") null"}) {
+      const std::string what = tag + " as " + java + (value.find(") null") != std::string::npos ? " null" : "");
+      auto k = [&] { return std::to_string(expects.size() + 1); };
+      call("function " + what, "manager.mf" + n + "(" + k() + ", " + value + ").getPret()", tag, tag);
+      call("rows " + what, "rowText(manager.mr" + n + "(" + k() + ", " + value + ").getRows())", k() + " " + tag, tag);
+      call("procedure " + what, "manager.mp" + n + "(" + k() + ", " + value + ").getSeen()", tag, tag);
+      call("no output " + what, "(manager.mn" + n + "(" + k() + ", " + value + ") != null ? \"ran\" : \"\")", "ran", tag);
+      // Bytes that come back out to a String are refused naming the
+      // output, once the routine ran.
+      const bool unreadable = tag == "bytea" && java == "String" && value == a.value;
+      call("inout " + what, "manager.mio" + n + "(" + k() + ", " + value + ").getSeen()", unreadable ? "error x" : tag, tag);
+      call("object " + what, "objectCall" + n + "(ds, " + k() + ", " + value + ")", tag, tag);
+    }
+  }
+  call("domain's places", "manager.mf7(" + std::to_string(expects.size() + 1) + ", \"0.999\").getPret()", "error x", "");
+
+  std::ostringstream objects;
+  for (std::size_t i = 0; i < std::size(args); ++i) {
+    const std::string n = std::to_string(i), java = args[i].java;
+    const std::string held = java == "Timestamp" ? "java.sql.Timestamp" : java == "BigDecimal" ? "java.math.BigDecimal" : java;
+    objects << "  static String objectCall" << n << "(KcastDatastore ds, int k, " << held << " x) throws Exception {\n"
+            << "    Kcast o = new Kcast(ds);\n    o.Mo" << n << "(k, x);\n    return o.getNote();\n  }\n";
+  }
+  auto server = *kiv::testing::pgServer();
+  cls->setDriverName("org.postgresql.Driver");
+  cls->setUrl(("jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" + source_->pg().name()).c_str());
+  std::filesystem::create_directories(dir_ / "java/calls");
+  CommandResult generated = saveAndGenerate(dir_ / "types.kiv", dir_ / "java");
+  ASSERT_EQ(generated.status, 0) << generated.output;
+  std::ofstream(dir_ / "java/calls/TypesCheck.java")
+      << "package calls;\n\npublic class TypesCheck {\n"
+      << "  static String oneLine(Exception e) { return String.valueOf(e.getMessage()).replace('\\n', ' '); }\n"
+      << "  static String rowText(java.util.List<Kcast> rows) {\n    StringBuilder text = new StringBuilder();\n"
+      << "    for (Kcast row : rows) text.append(text.length() == 0 ? \"\" : \";\").append(row.getId()).append(' ')"
+         ".append(row.getNote());\n    return text.toString();\n  }\n"
+      << objects.str()
+      << "  public static void main(String[] args) throws Exception {\n"
+      << "    try (KcastDatastore ds = new KcastDatastore()) {\n    ds.connect(args[0], args[1]);\n"
+      << "    KcastManager manager = new KcastManager(ds);\n"
+      << calls.str() << "    }\n  }\n}\n";
+  CommandResult compiled = compileJava(dir_ / "java");
+  ASSERT_EQ(compiled.status, 0) << compiled.output.substr(0, 20000);
+
+  shell(routines(true));
+  CommandResult ran = runCommand("cd '" + (dir_ / "java").string() + "' && '" + env("KIV_JAVA") + "' " + kQuickJvm +
+                                 " -cp 'classes:" + env("KIV_PG_JDBC_JAR") + "' calls.TypesCheck '" + server.user +
+                                 "' '" + server.password + "'");
+  EXPECT_EQ(ran.status, 0) << ran.output.substr(0, 5000);
+
+  std::map<std::size_t, std::string> said;
+  for (const std::string& line : lines(ran.output)) {
+    const std::size_t space = line.find(' ');
+    if (space != std::string::npos && space > 0 && line.find_first_not_of("0123456789") == space)
+      said[std::stoul(line.substr(0, space))] = line.substr(space + 1);
+  }
+  std::map<std::size_t, std::vector<std::string>> runs;
+  for (const std::string& line : lines(shell("SELECT k || '|' || via FROM kcruns ORDER BY k;\n"))) {
+    const std::size_t bar = line.find('|');
+    if (bar != std::string::npos && bar > 0 && line.find_first_not_of("0123456789") == bar)
+      runs[std::stoul(line.substr(0, bar))].push_back(line.substr(bar + 1));
+  }
+  for (std::size_t k = 1; k <= expects.size(); ++k) {
+    const Expect& e = expects[k - 1];
+    const std::string& got = said[k];
+    if (e.said.rfind("error", 0) == 0) {
+      EXPECT_EQ(got.rfind("error ", 0), 0u) << e.name << ": " << got;
+      std::istringstream words(e.said.substr(5));
+      for (std::string word; words >> word;) EXPECT_TRUE(namesParameter(got, word)) << e.name << " names " << word << ": " << got;
+    } else {
+      EXPECT_EQ(got, e.said) << e.name;
+    }
+    const std::vector<std::string> expected = e.via.empty() ? std::vector<std::string>{} : std::vector<std::string>{e.via};
+    EXPECT_EQ(runs[k], expected) << e.name << ": the routines that ran";
+  }
+  std::cout << "Java: " << expects.size() << " calls\n";
+  shell("DROP TABLE IF EXISTS kcast, kcruns;\nDO $$ DECLARE r regprocedure; BEGIN FOR r IN SELECT oid::regprocedure"
+        " FROM pg_proc WHERE proname ~ '^kx(f|r|p|n|io)[0-9]+$' LOOP EXECUTE 'DROP ROUTINE ' || r; END LOOP; END $$;\n"
+        "DROP DOMAIN IF EXISTS kx_int, kx_num;\nDROP TYPE IF EXISTS kx_color;\n");
+}
+
+// The same for C++ calls: each input held by a C++ type the mapping gives
+// it, as a value on every road, as NULL where it is an in-out one, and
+// unset where it is an attribute of the object that was never set, with
+// the driver preparing on the server and writing the values into the
+// text, on a connection that called each routine before the overloads
+// came and on fresh ones, with and without auto-commit.
+TEST_F(CallCasts, CppInputsGoAsTheirArgumentsServerType) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  struct Arg {
+    const char* tag;
+    const char* type;
+    const char* other;
+    const char* cpp;    // the C++ type mapped ("" its default)
+    const char* value;  // a value of it, as a C++ expression
+  };
+  const Arg args[] = {
+      {"timestamp", "timestamp", "timestamptz", "ITimeStamp", "ITimeStamp(IDate(3, 15, 2020), ITime(10, 30, 0))"},
+      {"timestamptz", "timestamptz", "timestamp", "ITimeStamp", "ITimeStamp(IDate(3, 15, 2020), ITime(10, 30, 0))"},
+      {"date", "date", "timestamptz", "IString", "IString(\"2020-03-15\")"},
+      {"date", "date", "text", "IDate", "IDate(3, 15, 2020)"},
+      {"varchar", "varchar", "text", "IString", "IString(\"a\")"},
+      {"char", "char(3)", "text", "IString", "IString(\"abc\")"},
+      {"text", "text", "varchar", "IString", "IString(\"a\")"},
+      {"kx_int", "kx_int", "integer", "IString", "IString(\"5\")"},
+      {"kx_num", "kx_num", "numeric", "IString", "IString(\"1.25\")"},
+      {"json", "json", "text", "IString", "IString(\"{\\\"a\\\": 1}\")"},
+      {"jsonb", "jsonb", "text", "IString", "IString(\"{\\\"a\\\": 1}\")"},
+      {"inet", "inet", "text", "IString", "IString(\"10.0.0.1\")"},
+      {"kx_color", "kx_color", "text", "IString", "IString(\"red\")"},
+      {"bytea", "bytea", "text", "", "IString(\"ab\")"},
+      {"money", "money", "numeric", "double", "2.5"},
+      {"money", "money", "numeric", "IBinaryCodedDecimal", "IBinaryCodedDecimal(\"2.50\")"},
+      {"money", "money", "numeric", "IString", "IString(\"2.50\")"},
+  };
+  // The object's table holds a column of each argument type, which the
+  // object call of that type maps its input to and never sets.
+  std::string columns;
+  for (std::size_t i = 0; i < std::size(args); ++i) columns += ", c" + std::to_string(i) + " " + args[i].type;
+  shell("DROP TABLE IF EXISTS kcast, kcruns;\n"
+        "DO $$ DECLARE r regprocedure; BEGIN FOR r IN SELECT oid::regprocedure FROM pg_proc"
+        " WHERE proname ~ '^kx(f|r|p|n|io|u)[0-9]+$' LOOP EXECUTE 'DROP ROUTINE ' || r; END LOOP; END $$;\n"
+        "DROP DOMAIN IF EXISTS kx_int, kx_num;\nDROP TYPE IF EXISTS kx_color;\n"
+        "CREATE DOMAIN kx_int AS integer;\nCREATE DOMAIN kx_num AS numeric(9,2);\n"
+        "CREATE TYPE kx_color AS ENUM ('red', 'green');\n"
+        "CREATE TABLE kcast (id INTEGER PRIMARY KEY, note text" + columns + ");\n"
+        "CREATE TABLE kcruns (k integer, via text);\n");
+  const std::string note = "INSERT INTO kcruns VALUES (k, '";
+  auto routines = [&](bool overloads) {
+    std::string sql;
+    for (std::size_t i = 0; i < std::size(args); ++i) {
+      const std::string n = std::to_string(i), t = overloads ? args[i].other : args[i].type;
+      const std::string tag = overloads ? "other" : args[i].tag;
+      const std::string run = note + tag + "'); ";
+      sql += "CREATE FUNCTION kxf" + n + "(k integer, x " + t + ") RETURNS text LANGUAGE plpgsql AS $$ BEGIN " + run +
+             "RETURN '" + tag + "'; END $$;\n";
+      sql += "CREATE FUNCTION kxr" + n + "(k integer, x " + t +
+             ") RETURNS TABLE(id integer, note text) LANGUAGE plpgsql AS $$ BEGIN " + run + "RETURN QUERY SELECT k, '" +
+             tag + "'::text; END $$;\n";
+      sql += "CREATE PROCEDURE kxp" + n + "(k integer, x " + t + ", OUT seen text) LANGUAGE plpgsql AS $$ BEGIN " + run +
+             "seen := '" + tag + "'; END $$;\n";
+      sql += "CREATE PROCEDURE kxn" + n + "(k integer, x " + t + ") LANGUAGE plpgsql AS $$ BEGIN " + run + "END $$;\n";
+      sql += "CREATE PROCEDURE kxio" + n + "(k integer, INOUT x " + t + ", OUT seen text) LANGUAGE plpgsql AS $$ BEGIN " +
+             run + "seen := '" + tag + "'; END $$;\n";
+      sql += "CREATE PROCEDURE kxu" + n + "(k integer, INOUT x " + t +
+             ", OUT seen text, OUT d date) LANGUAGE plpgsql AS $$ BEGIN " + run + "seen := '" + tag +
+             "'; d := DATE '0044-03-15 BC'; END $$;\n";
+    }
+    return sql;
+  };
+  shell(routines(false));
+
+  clearModel();
+  KivCreateClass creator;
+  QualNameSeq all = odbcTables(creator, kDsn), tables;
+  for (std::size_t k = 1; k <= all.numberOfElements(); ++k)
+    if (all.elementAtPosition(k).getName() == "kcast") tables.addAsLast(all.elementAtPosition(k));
+  ASSERT_EQ(tables.numberOfElements(), 1u);
+  creator.createPO(tables);
+  ClassInfo* cls = GlobClass::instance()->findClass("Kcast", false);
+  ASSERT_NE(cls, nullptr);
+  cls->setFilename("kcast");
+  for (std::size_t i = 0; i < std::size(args); ++i) {
+    const std::string n = std::to_string(i), cpp = args[i].cpp;
+    addMapped(cls, "kxf" + n, "Mf" + n, false, {{"pret", ""}, {"k", ""}, {"x", cpp}});
+    addMapped(cls, "kxr" + n, "Mr" + n, false, {{"k", ""}, {"x", cpp}, {"id", "@"}, {"note", "@"}});
+    addMapped(cls, "kxp" + n, "Mp" + n, false, {{"k", ""}, {"x", cpp}, {"seen", ""}});
+    addMapped(cls, "kxn" + n, "Mn" + n, false, {{"k", ""}, {"x", cpp}});
+    addMapped(cls, "kxio" + n, "Mio" + n, false, {{"k", ""}, {"x", cpp}, {"seen", ""}});
+    addMapped(cls, "kxu" + n, "Mu" + n, false, {{"k", ""}, {"x", cpp}, {"seen", ""}, {"d", "IString"}});
+    addMapped(cls, "kxf" + n, "Mo" + n, true, {{"note", "@"}, {"k", ""}, {"x", cpp}});
+    addMapped(cls, "kxf" + n, "Ma" + n, true, {{"note", "@"}, {"k", ""}, {"c" + n, "@"}});
+  }
+  if (HasFailure()) return;
+
+  // Every call of one pass, numbered from its pass's first: its name, what
+  // it prints, and the routine that must have noted its run.
+  struct Expect {
+    std::string name, said, via;
+  };
+  std::vector<Expect> expects;
+  std::ostringstream calls;
+  auto call = [&](const std::string& name, const std::string& statements, const std::string& said) {
+    expects.push_back({name, said, ""});
+    calls << "  {\n    const long k = first + " << expects.size() << ";\n    try {\n" << statements
+          << "      ds.commit();\n    } catch (const IException& e) {\n      ds.rollback();\n"
+          << "      std::cout << k << \" error \" << oneLine(e.text()) << \"\\n\";\n    }\n  }\n";
+  };
+  auto print = [](const std::string& what) { return "      std::cout << k << \" \" << " + what + " << \"\\n\";\n"; };
+  for (std::size_t i = 0; i < std::size(args); ++i) {
+    const Arg& a = args[i];
+    const std::string n = std::to_string(i), tag = a.tag;
+    const std::string held = std::string(a.cpp).empty() ? "IString" : a.cpp;
+    const std::string what = tag + " as " + held;
+    const std::string x = "      const " + held + " x = " + a.value + ";\n";
+    call("function " + what,
+         x + "      std::optional<IString> r;\n      manager.Mf" + n + "(ds, r, k, x);\n" + print("(r ? r->str() : \"NULL\")"), tag);
+    expects.back().via = tag;
+    call("rows " + what,
+         x + "      manager.Mr" + n + "(ds, k, x);\n" +
+             print("(manager.numberOfItems() == 1 ? manager.item(1).note().str() : \"rows\")"),
+         tag);
+    expects.back().via = tag;
+    call("procedure " + what,
+         x + "      std::optional<IString> seen;\n      manager.Mp" + n + "(ds, k, x, seen);\n" +
+             print("(seen ? seen->str() : \"NULL\")"),
+         tag);
+    expects.back().via = tag;
+    call("no output " + what, x + "      manager.Mn" + n + "(ds, k, x);\n" + print("\"ran\""), "ran");
+    expects.back().via = tag;
+    for (const bool null : {false, true}) {
+      const std::string held_x = null ? "      std::optional<" + held + "> x;\n"
+                                      : "      std::optional<" + held + "> x = " + std::string(a.value) + ";\n";
+      call("inout " + what + (null ? " NULL" : ""),
+           held_x + "      std::optional<IString> seen;\n      manager.Mio" + n + "(ds, k, x, seen);\n" +
+               print("(seen ? seen->str() : \"NULL\")"),
+           tag);
+      expects.back().via = tag;
+      call("inout in the block " + what + (null ? " NULL" : ""),
+           held_x + "      std::optional<IString> seen, d;\n      manager.Mu" + n + "(ds, k, x, seen, d);\n" +
+               print("(seen ? seen->str() : \"NULL\")"),
+           tag);
+      expects.back().via = tag;
+    }
+    call("object " + what,
+         x + "      Kcast o;\n      o.Mo" + n + "(ds, k, x);\n" + print("o.note().str()"), tag);
+    expects.back().via = tag;
+    call("object unset " + what, "      Kcast o;\n      o.Ma" + n + "(ds, k);\n" + print("o.note().str()"), tag);
+    expects.back().via = tag;
+  }
+  // A domain over numeric(9,2) refuses a finer input naming it, and runs
+  // nothing.
+  call("domain's places",
+       "      std::optional<IString> r;\n      manager.Mf8(ds, r, k, IString(\"0.999\"));\n" + print("\"ran\""), "");
+  const std::size_t each = expects.size();
+
+  // The program calls everything on an early connection, makes the
+  // overloads (the file it is given), calls everything again on that
+  // connection, then on fresh ones of each data source, each with and
+  // without auto-commit; each pass numbers its calls on from the last's.
+  const std::string inlined = std::string(kDsn) + "_inlined";
+  source_->pg().addSource(source_->world(), inlined, {{"UseServerSidePrepare", "0"}});
+  std::filesystem::create_directories(dir_ / "cpp");
+  std::ofstream(dir_ / "cpp/overloads.sql") << routines(true);
+  std::ofstream(dir_ / "cpp/main.cpp")
+      << "#include \"kcast.hpp\"\n#include \"ida/idaexcpt.hpp\"\n#include <fstream>\n#include <iostream>\n"
+         "#include <iterator>\n#include <optional>\n#include <string>\n\n"
+         "static std::string oneLine(std::string text) {\n  for (char& c : text) if (c == '\\n') c = ' ';\n"
+         "  return text;\n}\n\n"
+         "static void calls(IDatastoreBaseCLI& ds, long first) {\n  KcastManager manager;\n"
+      << calls.str() << "}\n\n"
+      << "int main(int argc, char** argv) {\n  (void)argc;\n  long first = 0;\n"
+         "  KcastDatastore early(argv[1]);\n  early.connect(argv[1], \"\", \"\");\n"
+         "  calls(early, first);\n  first += " << each << ";\n"
+         "  {\n    std::ifstream in(argv[3]);\n"
+         "    const std::string sql((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());\n"
+         "    KcastDatastore admin(argv[1]);\n    admin.connect(argv[1], \"\", \"\");\n"
+         "    admin.executeSQL(sql.c_str());\n    admin.disconnect();\n  }\n"
+         "  calls(early, first);\n  first += " << each << ";\n"
+         "  for (int at = 1; at <= 2; ++at)\n    for (const bool autoCommit : {true, false}) {\n"
+         "      KcastDatastore ds(argv[at]);\n      ds.enableAutoCommit(autoCommit);\n"
+         "      ds.connect(argv[at], \"\", \"\");\n      calls(ds, first);\n      first += " << each << ";\n"
+         "      ds.disconnect();\n    }\n  early.disconnect();\n  return 0;\n}\n";
+  CommandResult generated = saveAndGenerate(dir_ / "types.kiv", dir_ / "cpp");
+  ASSERT_EQ(generated.status, 0) << generated.output;
+  CommandResult compiled = compileCheckProgram(dir_ / "cpp");
+  ASSERT_EQ(compiled.status, 0) << compiled.output.substr(0, 20000);
+  CommandResult ran = runCommand("cd '" + (dir_ / "cpp").string() + "' && ./check " + kDsn + " " + inlined +
+                                 " overloads.sql");
+  EXPECT_EQ(ran.status, 0) << ran.output.substr(0, 5000);
+
+  std::map<std::size_t, std::string> said;
+  for (const std::string& line : lines(ran.output)) {
+    const std::size_t space = line.find(' ');
+    if (space != std::string::npos && space > 0 && line.find_first_not_of("0123456789") == space)
+      said[std::stoul(line.substr(0, space))] = line.substr(space + 1);
+  }
+  std::map<std::size_t, std::vector<std::string>> runs;
+  for (const std::string& line : lines(shell("SELECT k || '|' || via FROM kcruns ORDER BY k;\n"))) {
+    const std::size_t bar = line.find('|');
+    if (bar != std::string::npos && bar > 0 && line.find_first_not_of("0123456789") == bar)
+      runs[std::stoul(line.substr(0, bar))].push_back(line.substr(bar + 1));
+  }
+  const char* const passes[] = {"before the overloads", "after them, on the same connection",
+                                "on a fresh connection", "on a fresh connection in a transaction",
+                                "on a fresh connection writing values into the text",
+                                "on a fresh connection writing values into the text, in a transaction"};
+  for (std::size_t pass = 0; pass < std::size(passes); ++pass)
+    for (std::size_t at = 1; at <= each; ++at) {
+      const std::size_t k = pass * each + at;
+      const Expect& e = expects[at - 1];
+      if (e.said.empty()) {
+        // Refused before it ran, naming the argument.
+        EXPECT_TRUE(said[k].rfind("error ", 0) == 0 && namesParameter(said[k], "x"))
+            << e.name << " " << passes[pass] << ": " << said[k];
+      } else {
+        EXPECT_EQ(said[k], e.said) << e.name << " " << passes[pass];
+      }
+      const std::vector<std::string> ran = e.via.empty() ? std::vector<std::string>{} : std::vector<std::string>{e.via};
+      EXPECT_EQ(runs[k], ran) << e.name << " " << passes[pass] << ": the routines that ran";
+    }
+  std::cout << "C++: " << each * std::size(passes) << " calls\n";
+  shell("DROP TABLE IF EXISTS kcast, kcruns;\nDO $$ DECLARE r regprocedure; BEGIN FOR r IN SELECT oid::regprocedure"
+        " FROM pg_proc WHERE proname ~ '^kx(f|r|p|n|io|u)[0-9]+$' LOOP EXECUTE 'DROP ROUTINE ' || r; END LOOP; END $$;\n"
+        "DROP DOMAIN IF EXISTS kx_int, kx_num;\nDROP TYPE IF EXISTS kx_color;\n");
+}
+
 }  // namespace

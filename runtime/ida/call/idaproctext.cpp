@@ -240,7 +240,11 @@ std::string procedureBlock(std::string_view name, const std::vector<Argument>& a
   }
   call += ");";
   for (unsigned int output = 1; output <= outputTypes.size(); ++output) {
-    declarations += "  " + variable(output) + " " + catalogType(outputTypes[output - 1]);
+    std::string type = outputTypes[output - 1];
+    for (const Argument& argument : arguments)
+      if (argument.kind == Argument::result && argument.output == output && !argument.declared.empty())
+        type = argument.declared;
+    declarations += "  " + variable(output) + " " + catalogType(type);
     for (const Argument& argument : arguments)
       if (argument.kind == Argument::result && argument.output == output && argument.initialised)
         declarations += " := " + argument.text;
@@ -269,7 +273,7 @@ std::string procedureBlockByName(std::string_view name, const std::vector<Argume
     if (argument.kind == Argument::constant)
       call += argument.text;
     else if (argument.kind == Argument::result && !argument.initialised)
-      call += "NULL";
+      call += argument.type.empty() ? std::string("NULL") : "NULL::" + catalogType(argument.type);
     else
       call += argument.type.empty() ? argument.text : argument.text + "::" + catalogType(argument.type);
   }

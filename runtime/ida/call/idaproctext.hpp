@@ -80,12 +80,18 @@ struct Argument {
   // A constant's text as written; an input's literal, quoted by the
   // server (NULL for none).
   std::string text;
-  // An input's type as sent; empty where it is sent untyped.
+  // An input's type as sent; empty where it is sent untyped. An output
+  // alone: its argument's type where the program gave it, which the NULL
+  // it is passed takes, so that the call matches its procedure exactly.
   std::string type;
   // An output's place among the outputs, from 1; the variable of an
   // input-output starts with the literal `text` (initialised).
   unsigned int output = 0;
   bool initialised = false;
+  // An output's variable's type where the program gave its argument's own
+  // (else the catalog's), so that an in-out one passed in it keeps the
+  // call's match exact: a domain's would otherwise be its base type's.
+  std::string declared;
 };
 
 // A connection keeps what the catalog said of a procedure's outputs

@@ -1886,6 +1886,196 @@ TEST_F(CallRoad, EachInputGoesAsItsMappedTypeWhateverHoldsIt) {
   }
 }
 
+// Routines of server types that the driver reports alike (time stamps
+// with and without a zone, every character type, json, inet, an enum,
+// domains, bytea, money), each called as the generated classes call it:
+// the input bound as the SQL type the driver reports and held by the C++
+// type the mapping gives, and typed by the server's own type of its
+// argument (typeArgument). After the first calls an overload of another type
+// joins every routine: each call still runs the routine of its argument's
+// own type once and no other, for a value, a NULL and an unset attribute,
+// on every road (a function's result, its rows, a procedure's input, its
+// in-out input, the block with an input and with an in-out one, no
+// output), on a connection that called before and on fresh ones, with
+// the driver preparing on the server and writing the values into the
+// text, with and without auto-commit.
+TEST_F(CallRoad, EachInputGoesAsItsArgumentsServerType) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  admin_->executeSQL(in("CREATE DOMAIN S.d_int AS integer; CREATE DOMAIN S.d_num AS numeric(9,2);"
+                        " CREATE TYPE S.e_color AS ENUM ('red', 'green'); CREATE TABLE S.ran(t text)")
+                         .c_str());
+  struct Input {
+    const char* label;  // the routine's argument type, as it notes its runs
+    const char* type;   // that type in SQL ("S." the test's schema)
+    const char* schema; // the server's type: its schema ("S" the test's) and name
+    const char* name;
+    const char* other;  // the type of the overload made later
+    IDABase::SQLTypeValues sqlType;
+    std::function<void(IDAAttribute&)> set;
+  };
+  const Input inputs[] = {
+      {"timestamp", "timestamp", "pg_catalog", "timestamp", "timestamptz", IDABase::KIV_TIMESTAMP,
+       [](IDAAttribute& a) { a.setAsTimeStamp(ITimeStamp(IDate(3, 15, 2020), ITime(10, 30, 0))); }},
+      {"timestamptz", "timestamptz", "pg_catalog", "timestamptz", "timestamp", IDABase::KIV_TIMESTAMP,
+       [](IDAAttribute& a) { a.setAsTimeStamp(ITimeStamp(IDate(3, 15, 2020), ITime(10, 30, 0))); }},
+      {"date", "date", "pg_catalog", "date", "timestamptz", IDABase::KIV_DATE,
+       [](IDAAttribute& a) { a.setAsString("2020-03-15"); }},
+      {"date", "date", "pg_catalog", "date", "text", IDABase::KIV_DATE,
+       [](IDAAttribute& a) { a.setAsDate(IDate(3, 15, 2020)); }},
+      {"varchar", "varchar", "pg_catalog", "varchar", "text", IDABase::KIV_VARCHAR,
+       [](IDAAttribute& a) { a.setAsString("a"); }},
+      {"char", "char(3)", "pg_catalog", "bpchar", "text", IDABase::KIV_CHAR,
+       [](IDAAttribute& a) { a.setAsString("abc"); }},
+      {"text", "text", "pg_catalog", "text", "varchar", IDABase::KIV_LONGVARCHAR,
+       [](IDAAttribute& a) { a.setAsString("a"); }},
+      {"d_int", "S.d_int", "S", "d_int", "integer", IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("5"); }},
+      {"d_num", "S.d_num", "S", "d_num", "numeric", IDABase::KIV_VARCHAR,
+       [](IDAAttribute& a) { a.setAsString("1.25"); }},
+      {"json", "json", "pg_catalog", "json", "text", IDABase::KIV_VARCHAR,
+       [](IDAAttribute& a) { a.setAsString("{\"a\": 1}"); }},
+      {"jsonb", "jsonb", "pg_catalog", "jsonb", "text", IDABase::KIV_VARCHAR,
+       [](IDAAttribute& a) { a.setAsString("{\"a\": 1}"); }},
+      {"inet", "inet", "pg_catalog", "inet", "text", IDABase::KIV_VARCHAR,
+       [](IDAAttribute& a) { a.setAsString("10.0.0.1"); }},
+      {"e_color", "S.e_color", "S", "e_color", "text", IDABase::KIV_VARCHAR,
+       [](IDAAttribute& a) { a.setAsString("red"); }},
+      {"bytea", "bytea", "pg_catalog", "bytea", "text", IDABase::KIV_VARBINARY,
+       [](IDAAttribute& a) { a.setAsBinary(IString("ab")); }},
+      {"bytea", "bytea", "pg_catalog", "bytea", "text", IDABase::KIV_VARBINARY,
+       [](IDAAttribute& a) { a.setAsString("ab"); }},
+      {"money", "money", "pg_catalog", "money", "numeric", IDABase::KIV_FLOAT,
+       [](IDAAttribute& a) { a.setAsDouble(2.5); }},
+      {"money", "money", "pg_catalog", "money", "numeric", IDABase::KIV_FLOAT,
+       [](IDAAttribute& a) { a.setAsDecimal(IBinaryCodedDecimal("2.50")); }},
+      {"money", "money", "pg_catalog", "money", "numeric", IDABase::KIV_FLOAT,
+       [](IDAAttribute& a) { a.setAsString("2.50"); }},
+  };
+  enum class Held { value, null, unset };
+  struct Routine {
+    const char* make;  // <N> its number, <T> the argument's type, <L> its label
+    const char* call;
+    enum { returns, rows, in, inOut, block, inOutBlock, noOutput } shape;
+  };
+  const Routine routines[] = {
+      {"CREATE FUNCTION S.x_f<N>(x <T>) RETURNS text LANGUAGE sql AS"
+       " $$ INSERT INTO S.ran VALUES ('<L>'); SELECT '<L>' $$",
+       "{ ? = call S.x_f<N>(?) }", Routine::returns},
+      {"CREATE FUNCTION S.x_t<N>(x <T>) RETURNS TABLE(r text) LANGUAGE sql AS"
+       " $$ INSERT INTO S.ran VALUES ('<L>'); SELECT '<L>' $$",
+       "{ call S.x_t<N>(?) }", Routine::rows},
+      {"CREATE PROCEDURE S.x_p<N>(x <T>, OUT r text) LANGUAGE sql AS"
+       " $$ INSERT INTO S.ran VALUES ('<L>'); SELECT '<L>' $$",
+       "CALL S.x_p<N>(?, ?)", Routine::in},
+      {"CREATE PROCEDURE S.x_io<N>(INOUT x <T>, OUT r text) LANGUAGE sql AS"
+       " $$ INSERT INTO S.ran VALUES ('<L>'); SELECT x, '<L>' $$",
+       "CALL S.x_io<N>(?, ?)", Routine::inOut},
+      {"CREATE PROCEDURE S.x_b<N>(x <T>, OUT r text, OUT d date) LANGUAGE sql AS"
+       " $$ INSERT INTO S.ran VALUES ('<L>'); SELECT '<L>', DATE '0044-03-15 BC' $$",
+       "CALL S.x_b<N>(?, ?, ?)", Routine::block},
+      {"CREATE PROCEDURE S.x_iob<N>(INOUT x <T>, OUT r text, OUT d date) LANGUAGE sql AS"
+       " $$ INSERT INTO S.ran VALUES ('<L>'); SELECT x, '<L>', DATE '0044-03-15 BC' $$",
+       "CALL S.x_iob<N>(?, ?, ?)", Routine::inOutBlock},
+      {"CREATE PROCEDURE S.x_n<N>(x <T>) LANGUAGE sql AS $$ INSERT INTO S.ran VALUES ('<L>') $$", "CALL S.x_n<N>(?)",
+       Routine::noOutput},
+  };
+  auto makeAll = [&](bool overloads) {
+    std::string made;
+    for (std::size_t n = 0; n < std::size(inputs); ++n)
+      for (const Routine& routine : routines) {
+        const std::string type = overloads ? inputs[n].other : inputs[n].type;
+        made += replaced(replaced(replaced(routine.make, "<N>", std::to_string(n)), "<T>", type), "<L>",
+                         overloads ? std::string("other") : std::string(inputs[n].label)) +
+                ";\n";
+      }
+    admin_->executeSQL(in(made).c_str());
+  };
+  // The call of one input by one routine: what it answered, or its error.
+  auto call = [&](IDatastoreODBC& store, std::size_t n, Held held, const Routine& routine) -> std::string {
+    const Input& input = inputs[n];
+    const bool inOut = routine.shape == Routine::inOut || routine.shape == Routine::inOutBlock;
+    IDAAttribute x("x", input.sqlType, 40, 2, IDABase::KIV_NULLABLE, 0,
+                   inOut ? IDABase::KIV_PARAM_INPUT_OUTPUT : IDABase::KIV_PARAM_INPUT);
+    if (held != Held::unset) input.set(x);
+    if (held != Held::value) x.setNull(true);
+    IDAAttribute r("r", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+    r.setAsString(IString(std::string(40, ' ').c_str()));
+    IDAAttribute d("d", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+    d.setAsString(IString(std::string(40, ' ').c_str()));
+    const std::string text = in(replaced(routine.call, "<N>", std::to_string(n)));
+    const std::string schema = std::string(input.schema) == "S" ? schema_ : input.schema;
+    try {
+      // Typed before the statement is prepared, as the generated classes
+      // type every argument, outputs too.
+      if (routine.shape == Routine::rows) {
+        IDAQueryStatement statement(&store, text.c_str());
+        statement.typeArgument(1, schema.c_str(), input.name);
+        statement.prepare();
+        statement.bindParameter(x, 1);
+        statement.execute();
+        std::unique_ptr<IDADataObject> row(statement.newResultObject());
+        return statement.fetchInto(row.get()) ? row->attributeAt(1).asString().str() : std::string("no row");
+      }
+      IDAStatement statement(&store, text.c_str());
+      const unsigned int at = routine.shape == Routine::returns ? 2 : 1;
+      statement.typeArgument(at, schema.c_str(), input.name);
+      statement.typeArgument(routine.shape == Routine::returns ? 1 : 2, "pg_catalog", "text");
+      statement.typeArgument(3, "pg_catalog", "date");
+      statement.prepare();
+      if (routine.shape == Routine::returns) statement.bindParameter(r, 1, IDABase::KIV_PARAM_OUTPUT);
+      statement.bindParameter(x, at, x.parameterType());
+      if (routine.shape != Routine::returns && routine.shape != Routine::noOutput)
+        statement.bindParameter(r, 2, IDABase::KIV_PARAM_OUTPUT);
+      if (routine.shape == Routine::block || routine.shape == Routine::inOutBlock)
+        statement.bindParameter(d, 3, IDABase::KIV_PARAM_OUTPUT);
+      statement.execute();
+      return routine.shape == Routine::noOutput ? std::string("ran") : r.asString().str();
+    } catch (const IException& e) {
+      return "error " + std::to_string(e.errorId()) + ": " + e.text();
+    }
+  };
+  makeAll(false);
+  auto early = connected(kDsn, true);
+  for (std::size_t n = 0; n < std::size(inputs); ++n)
+    for (const Routine& routine : routines)
+      if (routine.shape != Routine::rows) call(*early, n, Held::value, routine);
+  makeAll(true);
+  for (const char* source : {"", "_inlined"}) {
+    for (const bool autoCommit : {true, false}) {
+      std::unique_ptr<IDatastoreODBC> fresh;
+      IDatastoreODBC* store = early.get();
+      if (!(source == std::string() && autoCommit)) {
+        fresh = connected(std::string(kDsn) + source, autoCommit);
+        store = fresh.get();
+      }
+      for (std::size_t n = 0; n < std::size(inputs); ++n) {
+        for (const Held held : {Held::value, Held::null, Held::unset}) {
+          for (const Routine& routine : routines) {
+            admin_->executeSQL(in("DELETE FROM S.ran").c_str());
+            const std::string said = call(*store, n, held, routine);
+            if (!autoCommit) store->commit();
+            const long ran = count("SELECT count(*) FROM S.ran");
+            const long ranOwn = count(std::string("SELECT count(*) FROM S.ran WHERE t = '") + inputs[n].label + "'");
+            const std::string where = std::string(inputs[n].label) + " (input " + std::to_string(n) + ", " +
+                                      (held == Held::value ? "value" : held == Held::null ? "NULL" : "unset") +
+                                      ") by " + routine.call + " on " + kDsn + source +
+                                      (autoCommit ? "" : " in a transaction") + " => " + said;
+            const std::string want = routine.shape == Routine::noOutput ? "ran" : inputs[n].label;
+            // An in-out value that its holder cannot take back (bytes
+            // read into text) fails its output once the routine ran.
+            const bool unreadable = said.rfind("error " + std::to_string(IDA_MSG_OUTPUT_NOT_READABLE), 0) == 0 &&
+                                    (routine.shape == Routine::inOut || routine.shape == Routine::inOutBlock);
+            if (!unreadable) {
+              EXPECT_EQ(said, want) << where;
+            }
+            EXPECT_EQ(ran, 1) << where;
+            EXPECT_EQ(ranOwn, 1) << where;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Outputs named by the routine's own names (nameOutput, as generated
 // classes name them) are read by those names. Each routine is made as the
 // call was written and called once on an early connection, which keeps

@@ -37,7 +37,7 @@ public class OrdersManager {
 
   // Method of this class.
   public OrdersFromOrderSummaryMap orderSummary(Long orderId) throws SQLException {
-    try (PreparedStatement st = datastore.getConnection().prepareStatement("SELECT * FROM \"order_summary\"(CAST(? AS bigint))")) {
+    try (PreparedStatement st = datastore.getConnection().prepareStatement("SELECT * FROM \"order_summary\"(CAST(? AS \"pg_catalog\".\"int8\"))")) {
       int p = 0;
       final int atOrderId = ++p;
       OrdersDatastore.bindPlain(st, atOrderId, orderId, Types.BIGINT);
