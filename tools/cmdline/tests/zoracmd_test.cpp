@@ -512,10 +512,11 @@ TEST_F(ZoracmdTest, AnOutputThatIsNoPlainFileIsRefusedAndLeftAsItIs) {
     EXPECT_TRUE(fs::exists(work_ / "Delta.sqx"));
     writeFile(work_ / "plain", "old");
   };
-  // The whole run at once, and class by class after the question.
+  // The whole run at once, and class by class after the question (Delta's
+  // answered yes).
   for (const Strings& args : {Strings{"/Q", "m.kiv"}, Strings{"/Q", "/F", "m.kiv"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    check(run(args), device);
+    check(run(args, "y\n"), device);
   }
   if (superuser) {
     // As a user who may not replace /dev/null, a link to it.
@@ -628,11 +629,12 @@ TEST_F(ZoracmdTest, ExistingOutputsAreReplacedOnlyAfterAYes) {
     Strings regenerated;
   };
   const Case cases[] = {
-      {{}, "", kABG, kABG},                               // end of input is yes
+      {{}, "", kABG, {}},                                 // end of input is no
+      {{}, "y\n", kABG, {"Alpha"}},                       // then the input ends: no
       {{}, "q\n", {"Alpha"}, {}},                         // quit stops the run
       {{}, "n\nY\nQ\n", kABG, {"Beta"}},
       {{}, "yes\n", kABG, {"Alpha"}},                     // then "e" and "s": skipped
-      {{"/Q"}, "  x y", kABG, {"Beta", "Gamma"}},         // asked also when quiet
+      {{"/Q"}, "  x y", kABG, {"Beta"}},                  // asked also when quiet
       {{"/MGamma", "/MAlpha"}, "y q", {"Gamma", "Alpha"}, {"Gamma"}},
       {{"-f"}, "q\n", {}, kABG},
   };
@@ -699,7 +701,8 @@ TEST_F(ZoracmdTest, FilesThatGenerationDidNotWriteAreNeverRemoved) {
       const Strings args = force ? Strings{"/F", "/Q", "/MCustomers", "m.kiv"} : Strings{"/Q", "/MCustomers", "m.kiv"};
       saveMapping("m.kiv", {"Customers"}, true, ".", noDataId, v.language);
       writeByHand("Customers");
-      Outcome first = run(args, "", "", v.env);
+      // Without /F the question about the files by hand is answered yes.
+      Outcome first = run(args, "y\n", "", v.env);
       ASSERT_EQ(first.status, 0) << first.out;
       ASSERT_TRUE(fs::exists(work_ / (v.folder + "Customers" + v.mainOutput))) << first.out;
 
@@ -711,7 +714,7 @@ TEST_F(ZoracmdTest, FilesThatGenerationDidNotWriteAreNeverRemoved) {
         if (v.language == langCpp) cls->setFilename("Clients");
       }, v.language);
       writeByHand("Clients");
-      Outcome renamed = run({"/Q", "/MClients", "m.kiv"}, "", "", v.env);
+      Outcome renamed = run({"/Q", "/MClients", "m.kiv"}, "y\n", "", v.env);
       ASSERT_EQ(renamed.status, 0) << renamed.out;
       EXPECT_TRUE(fs::exists(work_ / (v.folder + "Clients" + v.mainOutput)));
       // Of the earlier name only the files written by hand are left.
