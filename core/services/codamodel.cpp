@@ -160,15 +160,18 @@ IString codaModel::getSourceName() const {
 
 IString codaModel::getMappingPath() const {
   IString source = getSourceName();
-  return !source.isEmpty() && source == mappingFile_ ? mappingPath_ : source;
+  if (source.isEmpty()) return source;
+  const auto known = mappingPaths_.find(source.str());
+  return known == mappingPaths_.end() ? source : known->second;
 }
 
 // Taken as the file is named: generation makes another folder current.
+// Every name is kept, not only the last: a save that was refused leaves
+// the session under the name it had before.
 void codaModel::rememberMappingFile(const IString& file) {
   std::error_code error;
   const std::filesystem::path path = std::filesystem::absolute(file.str(), error);
-  mappingFile_ = file;
-  mappingPath_ = error ? file : IString(path.lexically_normal().string());
+  mappingPaths_[file.str()] = error ? file : IString(path.lexically_normal().string());
 }
 
 bool codaModel::sessionNameExists(const IString& name) const { return front_ && front_->doesNameExist(name); }

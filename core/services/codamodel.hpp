@@ -25,6 +25,8 @@
 #include "trellis/istring.hpp"
 
 #include <functional>
+#include <map>
+#include <set>
 #include <memory>
 
 class ClassInfo;
@@ -244,9 +246,9 @@ private:
   std::unique_ptr<ExecutorWatch> watch_;
   bool dirty_ = false;
   IString convertedFrom_;
-  // The last mapping file read or written, as named and as an absolute path.
-  IString mappingFile_;
-  IString mappingPath_;
+  // Each mapping file the session was read from or written to, as named,
+  // with its absolute path at that time.
+  std::map<std::string, IString> mappingPaths_;
   bool batchUpdate_ = false;
   IString status_;
   unsigned long statusMessage_ = 0;
