@@ -571,6 +571,27 @@ TEST_F(Actions, ExitWritesTheWindowRectangleAndEverySetting) {
   EXPECT_EQ(KivSettings::instance()->schemaCoordinates(), view->rectangle());
 }
 
+// A profile that cannot be written (here a folder in its place) costs the
+// settings, not the exit: the failure is shown once and the session ends,
+// every time it is tried.
+TEST_F(Actions, ExitEndsTheSessionWhenTheProfileCannotBeWritten) {
+  SessionView* view = openSession();
+  codaModel::instance()->resetDirty();
+  const fs::path profile = IProfile::fileNameFor(codaEnv::getIniFile()).str();
+  std::error_code ec;
+  fs::remove(profile, ec);
+  fs::create_directories(profile);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    EXPECT_FALSE(view->actions()->exitAction()->performAction());  // ends
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
+    EXPECT_NE(boxes.last().text.str().find(profile.string()), std::string::npos) << boxes.last().text.str();
+    boxes.clear();
+  }
+  fs::remove_all(profile);
+}
+
 // ---- node actions
 
 struct DeleteCase {
