@@ -293,6 +293,10 @@ void codaModel::generateAll(const IString& directory, const std::function<void(C
   ModelOnThreadAction::run(new GenerateAllOnThreadAction(this, true, announce, refused), false);
 }
 
+void codaModel::generateAllExcept(const std::set<const ClassInfo*>& skipped) {
+  ModelOnThreadAction::run(new GenerateAllOnThreadAction(this, true, {}, {}, skipped), true);
+}
+
 void codaModel::kivSave(const IString& file, bool background) {
   rememberMappingFile(file);
   ModelOnThreadAction::run(new KivSaveOnThreadAction(this, file, false), background);

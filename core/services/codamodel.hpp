@@ -156,6 +156,10 @@ public:
   // refused of each class that was refused, with the text that says why.
   void generateAll(const IString& directory, const std::function<void(ClassInfo*)>& announce,
                    const std::function<void(const IString&)>& refused);
+  // generateAll in the background into the generation directory as it is,
+  // passing over the classes in skipped (whose existing files the user
+  // chose to keep): they are neither written nor refused.
+  void generateAllExcept(const std::set<const ClassInfo*>& skipped);
   void kivSave(const IString& file, bool background);
   void kivExport(const IString& file, bool background);
   // In the foreground the load result code; in the background true at once,

@@ -290,10 +290,11 @@ TEST_F(Actions, GeneratingAgainLeavesASavedMappingUnchanged) {
   const std::string saved = readFile(file);
   ASSERT_FALSE(model->isDirty());
 
+  boxes.answer(IMessageBox::yes);  // to 403: replace the class's files
   chooseMenuItem(view, kCmdGenerateAll);
   waitForBackground();
   EXPECT_FALSE(model->isDirty()) << "after Generate all";
-  boxes.answer(IMessageBox::yes);  // to 403: replace the class's files
+  boxes.answer(IMessageBox::yes);  // to 403 again
   ActGenerate(cls, view).performAction();
   waitForBackground();
   EXPECT_FALSE(model->isDirty()) << "after generating the class";
@@ -307,6 +308,51 @@ TEST_F(Actions, GeneratingAgainLeavesASavedMappingUnchanged) {
   cls->setPackageName("shop");
   EXPECT_TRUE(model->isDirty());
   EXPECT_FALSE(cls->isGenerated());
+}
+
+// Generate all asks about each class whose files exist, as Generate asks
+// about one: No keeps that class's files, edited ones too, while the others
+// are written; Cancel writes nothing.
+TEST_F(Actions, GenerateAllAsksBeforeReplacingEachClassesFiles) {
+  SessionView* view = openSession();
+  codaModel* model = codaModel::instance();
+  ClassInfo* customers = model->mapCreate(table("CUSTOMERS"), langJava, apiJDBCODBC, "");
+  ClassInfo* orders = model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  ASSERT_LT(customers->getName(), orders->getName());  // the order of the questions
+  chooseMenuItem(view, kCmdGenerateAll);
+  waitForBackground();
+  ASSERT_TRUE(boxes.shown().empty());
+  auto edit = [&](ClassInfo* cls) {
+    const fs::path file = dir_ / outputsOf(cls).front().str();
+    std::ofstream(file, std::ios::trunc) << "// edited\n";
+    return file;
+  };
+  const std::string title = " - " + SchemaRes::instance()->loadString(kTextGenerateCode).str();
+
+  const fs::path customersFile = edit(customers), ordersFile = edit(orders);
+  boxes.answer(IMessageBox::no).answer(IMessageBox::yes);
+  chooseMenuItem(view, kCmdGenerateAll);
+  waitForBackground();
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  for (std::size_t at = 0; at < 2; ++at) {
+    EXPECT_EQ(boxes.shown()[at].number, 403u);
+    EXPECT_EQ(boxes.shown()[at].title.str(), (at == 0 ? customers : orders)->getName().str() + title);
+  }
+  EXPECT_EQ(readFile(customersFile), "// edited\n");
+  EXPECT_NE(readFile(ordersFile), "// edited\n");
+  EXPECT_TRUE(orders->isGenerated());
+  EXPECT_TRUE(allEnabled(view));
+
+  boxes.clear();
+  edit(orders);
+  boxes.answer(IMessageBox::yes).answer(IMessageBox::cancel);
+  chooseMenuItem(view, kCmdGenerateAll);
+  EXPECT_FALSE(modelIsBusy());
+  EXPECT_FALSE(ActGenerateAllObserver::instance()->isArmed());
+  EXPECT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(readFile(customersFile), "// edited\n");
+  EXPECT_EQ(readFile(ordersFile), "// edited\n");
+  EXPECT_TRUE(allEnabled(view));
 }
 
 // Classes that generation refuses are each named, in one box after the
