@@ -44,6 +44,7 @@
 #include "trellis/itrace.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <istream>
 #include <iterator>
 #include <memory>
@@ -87,14 +88,36 @@ void checkHeader(std::string_view header) {
   throwKivMessage(msgUnknownHeader, line);
 }
 
+// A character of a name: a dollar sign after one belongs to the name.
+bool isNameChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return std::isalnum(u) != 0 || c == '_' || c == '$' || u >= 0x80;
+}
+
+// The end of a dollar quote's opening tag ("$$" or "$tag$", the tag a name
+// that starts with a letter or an underscore) at `at`, or npos where none
+// is.
+std::size_t dollarTagEnd(std::string_view text, std::size_t at) {
+  std::size_t end = at + 1;
+  if (end < text.size() && (std::isalpha(static_cast<unsigned char>(text[end])) != 0 || text[end] == '_' ||
+                            static_cast<unsigned char>(text[end]) >= 0x80))
+    while (end < text.size() && text[end] != '$' && isNameChar(text[end])) ++end;
+  return end < text.size() && text[end] == '$' ? end + 1 : std::string_view::npos;
+}
+
 // The parameter markers of a statement: each "?" outside a quoted text or
-// name and outside a comment, as the drivers count them.
+// name, a dollar-quoted text and a comment, as the drivers count them.
 std::size_t markersOf(std::string_view statement) {
   std::size_t count = 0;
   const std::size_t n = statement.size();
   for (std::size_t i = 0; i < n; ++i) {
     const char c = statement[i];
-    if (c == '\'' || c == '"') {
+    if (c == '$' && (i == 0 || !isNameChar(statement[i - 1])) && dollarTagEnd(statement, i) != std::string_view::npos) {
+      // The text runs to the next copy of its tag, or to the end.
+      const std::size_t open = dollarTagEnd(statement, i);
+      const std::size_t close = statement.find(statement.substr(i, open - i), open);
+      i = close == std::string_view::npos ? n : close + (open - i) - 1;
+    } else if (c == '\'' || c == '"') {
       // A doubled quote stays inside.
       for (++i; i < n; ++i) {
         if (statement[i] != c) continue;

@@ -59,28 +59,43 @@ IString whyPathTooLong(const ClassInfo& cls, const std::string& path) {
                               messages->loadString(KIV_MSG_WHY_FOLDER_NAME_TOO_LONG, shownInMessage(IString(part))));
 }
 
+// What lies where a folder of an output goes.
+enum class FolderState { usable, missing, foreignLink, noFolder };
+
 // Why a folder on the way to a class's output cannot hold it: something
 // that is no folder in its place, or another user's link in a shared
-// folder. Each folder is looked at once per call (seen).
-IString whyFolderUnusable(const ClassInfo& cls, const std::string& path, std::map<std::string, IString>& seen) {
+// folder. Each folder is looked at once per call (seen); the message is
+// made for each class, since every class whose output goes there is
+// refused naming itself.
+IString whyFolderUnusable(const ClassInfo& cls, const std::string& path, std::map<std::string, FolderState>& seen) {
   for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
     const std::string folder = path.substr(0, slash);
     if (folder.empty() || folder == ".") continue;
     auto known = seen.find(folder);
     if (known == seen.end()) {
       const replacedFile::Target target = replacedFile::follow(folder);
-      IString why;
+      FolderState state = FolderState::usable;
       if (target.foreign)
-        why = KivMessages::instance()->loadString(KIV_MSG_OUTPUT_FOREIGN_LINK, cls.getName(),
-                                                  shownInMessage(IString(folder)), shownInMessage(IString(path)));
-      else if (target.exists && !S_ISDIR(target.status.st_mode))
-        why = KivMessages::instance()->loadString(KIV_MSG_OUTPUT_FOLDER_NOT_FOLDER, cls.getName(),
-                                                  shownInMessage(IString(folder)), shownInMessage(IString(path)));
-      known = seen.emplace(folder, why).first;
-      // Nothing below a folder that is not there yet is there either.
-      if (!target.exists && !target.foreign) break;
+        state = FolderState::foreignLink;
+      else if (!target.exists)
+        state = FolderState::missing;
+      else if (!S_ISDIR(target.status.st_mode))
+        state = FolderState::noFolder;
+      known = seen.emplace(folder, state).first;
     }
-    if (!known->second.isEmpty()) return known->second;
+    switch (known->second) {
+      case FolderState::usable:
+        continue;
+      case FolderState::missing:
+        // Nothing below a folder that is not there yet is there either.
+        return IString();
+      case FolderState::foreignLink:
+        return KivMessages::instance()->loadString(KIV_MSG_OUTPUT_FOREIGN_LINK, cls.getName(),
+                                                   shownInMessage(IString(folder)), shownInMessage(IString(path)));
+      case FolderState::noFolder:
+        return KivMessages::instance()->loadString(KIV_MSG_OUTPUT_FOLDER_NOT_FOLDER, cls.getName(),
+                                                   shownInMessage(IString(folder)), shownInMessage(IString(path)));
+    }
   }
   return IString();
 }
@@ -89,7 +104,7 @@ IString whyFolderUnusable(const ClassInfo& cls, const std::string& path, std::ma
 
 std::map<const ClassInfo*, IString> findUnplain(const std::vector<ClassInfo*>& classes) {
   std::map<const ClassInfo*, IString> refused;
-  std::map<std::string, IString> folders;
+  std::map<std::string, FolderState> folders;
   for (const outputNames::Outputs& outputs : outputsOf(classes))
     for (const outputNames::File& file : outputs.files) {
       // Part files are written only for a class that asks for them.

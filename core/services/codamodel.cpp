@@ -160,15 +160,18 @@ IString codaModel::getSourceName() const {
 
 IString codaModel::getMappingPath() const {
   IString source = getSourceName();
-  return !source.isEmpty() && source == mappingFile_ ? mappingPath_ : source;
+  if (source.isEmpty()) return source;
+  const auto known = mappingPaths_.find(source.str());
+  return known == mappingPaths_.end() ? source : known->second;
 }
 
 // Taken as the file is named: generation makes another folder current.
+// Every name is kept, not only the last: a save that was refused leaves
+// the session under the name it had before.
 void codaModel::rememberMappingFile(const IString& file) {
   std::error_code error;
   const std::filesystem::path path = std::filesystem::absolute(file.str(), error);
-  mappingFile_ = file;
-  mappingPath_ = error ? file : IString(path.lexically_normal().string());
+  mappingPaths_[file.str()] = error ? file : IString(path.lexically_normal().string());
 }
 
 bool codaModel::sessionNameExists(const IString& name) const { return front_ && front_->doesNameExist(name); }
@@ -288,6 +291,10 @@ void codaModel::generateAll(const IString& directory, const std::function<void(C
                             const std::function<void(const IString&)>& refused) {
   if (!directory.isEmpty()) codaEnv::setCWD(directory);
   ModelOnThreadAction::run(new GenerateAllOnThreadAction(this, true, announce, refused), false);
+}
+
+void codaModel::generateAllExcept(const std::set<const ClassInfo*>& skipped) {
+  ModelOnThreadAction::run(new GenerateAllOnThreadAction(this, true, {}, {}, skipped), true);
 }
 
 void codaModel::kivSave(const IString& file, bool background) {

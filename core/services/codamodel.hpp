@@ -25,6 +25,8 @@
 #include "trellis/istring.hpp"
 
 #include <functional>
+#include <map>
+#include <set>
 #include <memory>
 
 class ClassInfo;
@@ -154,6 +156,10 @@ public:
   // refused of each class that was refused, with the text that says why.
   void generateAll(const IString& directory, const std::function<void(ClassInfo*)>& announce,
                    const std::function<void(const IString&)>& refused);
+  // generateAll in the background into the generation directory as it is,
+  // passing over the classes in skipped (whose existing files the user
+  // chose to keep): they are neither written nor refused.
+  void generateAllExcept(const std::set<const ClassInfo*>& skipped);
   void kivSave(const IString& file, bool background);
   void kivExport(const IString& file, bool background);
   // In the foreground the load result code; in the background true at once,
@@ -244,9 +250,9 @@ private:
   std::unique_ptr<ExecutorWatch> watch_;
   bool dirty_ = false;
   IString convertedFrom_;
-  // The last mapping file read or written, as named and as an absolute path.
-  IString mappingFile_;
-  IString mappingPath_;
+  // Each mapping file the session was read from or written to, as named,
+  // with its absolute path at that time.
+  std::map<std::string, IString> mappingPaths_;
   bool batchUpdate_ = false;
   IString status_;
   unsigned long statusMessage_ = 0;

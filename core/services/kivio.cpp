@@ -445,7 +445,6 @@ unsigned char FileKivIO::kivLoad(const IString& file) {
 
 void FileKivIO::kivSave(const IString& file) {
   ITraceScope scope("FileKivIO::kivSave(const IString&)", __LINE__);
-  setName(file);
   IException failure(KivMessages::instance()->loadString(KIV_MSG_MAPPING_FILE_IO, file), 313);
 
   namespace fs = std::filesystem;
@@ -468,7 +467,22 @@ void FileKivIO::kivSave(const IString& file) {
   // that would replace it needs only its folder.
   if (replacedFile::isReadOnly(target))
     throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_READ_ONLY_FILE, file), KIV_MSG_READ_ONLY_FILE));
+  // Another session's save of the same file waits here until this one has
+  // renamed its text into place (or failed), and then finds the file
+  // changed: the check and the rename are never interleaved, so one of
+  // two saves at the same instant is refused instead of lost.
+  struct Lock {
+    int fd;
+    ~Lock() {
+      if (fd >= 0) ::close(fd);
+    }
+  } lock{target.exists ? fileGate::lockFile(target.path) : -1};
+  if (target.exists && lock.fd < 0) ITrace::write("Can't lock " + file + ": " + IString(std::strerror(errno)));
   refuseChangedOnDisk(file);
+  // A file that is refused as it stands leaves the session under its old
+  // name, so that Save goes on writing the session's own file; from here
+  // on the session is named after the file, written or not.
+  setName(file);
   removeStaleTemporaries(target.path);
 
   // Where the system gave a reason (a full disk, a quota), the user is

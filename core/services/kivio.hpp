@@ -108,7 +108,10 @@ public:
   // assertion or a check of the class library inside a reader, while a
   // reader's own messages about a record pass as they are.
   unsigned char kivLoad(const IString& file) override;
-  // Names the session after the file, then writes it. The text goes to a
+  // Writes the session to the file and names the session after it. A file
+  // refused as it stands (a link of another user, one that leads nowhere,
+  // a FIFO, a read-only file, a file changed on the disk) leaves the name
+  // as it was; a failure to write keeps the new name. The text goes to a
   // new temporary file beside the target, which replaces the target only
   // when everything was written, so a failed save leaves the previous file
   // as it was; the session is clean only after success. A symbolic link is
@@ -116,7 +119,9 @@ public:
   // loop is refused. Any failure to create or write the file is message
   // 313. A file that changed on the disk since this front read or wrote
   // it (another session saved it, under its own name or through a link)
-  // is refused naming it (744) and left as it is.
+  // is refused naming it (744) and left as it is. Saves of one file by
+  // two processes take turns from that check to the rename (a lock on the
+  // file), so that of two at the same instant the second is refused.
   void kivSave(const IString& file) override;
   bool doesNameExist(const IString& name) const override;
   IString getGenerateDirectory() const override { return generateDirectory_; }

@@ -128,11 +128,13 @@ void GenerateOnThreadAction::executeCompleteException() {
 
 GenerateAllOnThreadAction::GenerateAllOnThreadAction(codaModel* model, bool clearGenerated,
                                                      std::function<void(ClassInfo*)> announce,
-                                                     std::function<void(const IString&)> refused)
+                                                     std::function<void(const IString&)> refused,
+                                                     std::set<const ClassInfo*> skipped)
     : ModelOnThreadAction(model),
       clearGenerated_(clearGenerated),
       announce_(std::move(announce)),
-      refused_(std::move(refused)) {}
+      refused_(std::move(refused)),
+      skipped_(std::move(skipped)) {}
 
 GenerateAllOnThreadAction::~GenerateAllOnThreadAction() = default;
 
@@ -164,6 +166,8 @@ void GenerateAllOnThreadAction::execute() {
     const auto clashes = outputClashes::find(classes);
     const auto unplain = outputClashes::findUnplain(classes);
     for (ClassInfo* cls : classes) {
+      // Its files still count for the others' clashes above.
+      if (skipped_.count(cls) != 0) continue;
       try {
         if (auto clash = clashes.find(cls); clash != clashes.end()) pipeline.refuse(cls, clash->second);
         if (auto found = unplain.find(cls); found != unplain.end()) pipeline.refuse(cls, found->second);

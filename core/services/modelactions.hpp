@@ -21,6 +21,7 @@
 #include "trellis/istring.hpp"
 
 #include <functional>
+#include <set>
 
 class ClassInfo;
 class DbInfo;
@@ -65,8 +66,10 @@ public:
   // (generationRefusal::Refused) does not stop the run: refused, when set,
   // is told of it at its turn; otherwise the run ends throwing Refused with
   // every refused class's text, one a line, once the others are written.
+  // The classes in skipped are passed over: neither written nor refused.
   GenerateAllOnThreadAction(codaModel* model, bool clearGenerated, std::function<void(ClassInfo*)> announce = {},
-                            std::function<void(const IString&)> refused = {});
+                            std::function<void(const IString&)> refused = {},
+                            std::set<const ClassInfo*> skipped = {});
   ~GenerateAllOnThreadAction() override;
   void execute() override;
   void executeComplete() override;
@@ -78,6 +81,7 @@ private:
   bool clearGenerated_;
   std::function<void(ClassInfo*)> announce_;
   std::function<void(const IString&)> refused_;
+  std::set<const ClassInfo*> skipped_;
 };
 
 class ValidateOnThreadAction : public ModelOnThreadAction {

@@ -177,9 +177,8 @@ bool ActFileExit::performAction() {
                           "Yes, save the session and exit", "The Exit action is cancelled as well")))
         return true;
     }
-    KivSettings* settings = KivSettings::instance();
-    settings->setSchemaCoordinates(view_->rectangle());
-    settings->saveToProfile();
+    KivSettings::instance()->setSchemaCoordinates(view_->rectangle());
+    saveSettingsOnExit(view_, title);
     ITrace::write("Got the the exit call.");
     if (IApplication* app = IApplication::current()) app->exit(0);
     return false;

@@ -5,6 +5,7 @@
 #include "core/model/attributemethods.hpp"
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
+#include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/methodobject.hpp"
 #include "core/services/codamodel.hpp"
@@ -18,6 +19,8 @@
 #include "session/sessionview.hpp"
 #include "trellis/isequence.hpp"
 #include "trellis/itrace.hpp"
+
+#include <set>
 
 // ---- ActGenerate
 
@@ -88,9 +91,30 @@ bool ActGenerateAll::performAction() {
   // whole mapping instead.
   if (model->isNoxModel()) return noxGenerateAll(view_);
   try {
+    // Each class whose output files exist is asked about as Generate asks
+    // about one class: No keeps its files (edited ones too) and passes the
+    // class over, Cancel keeps every file. A class whose outputs will be
+    // refused is not asked about; the run names it.
+    std::set<const ClassInfo*> kept;
+    for (const auto& entry : GlobClass::instance()->getClsDict()) {
+      ClassInfo* cls = entry.second;
+      if (!model->outputRefusal(cls).isEmpty()) continue;
+      ISequence<IString> existing(100);
+      if (!model->filesExist(existing, cls)) continue;
+      const IString title = cls->getName() + " - " + SchemaRes::instance()->loadString(kTextGenerateCode);
+      KivWarningBox box(view_, kMsgReplaceOutputFiles, title, kivQuestion3Style, 0);
+      if (box.isCancel()) {
+        ITrace::write("Cancel, do not generate any class");
+        return true;
+      }
+      if (box.isNo()) {
+        ITrace::write("No, do not replace the files of " + cls->getName());
+        kept.insert(cls);
+      }
+    }
     ViewList::instance()->enableAllViews(false);
     observer->observe(view_);
-    model->generateAll(IString(), true);
+    model->generateAllExcept(kept);
   } catch (const IException& e) {
     observer->disarm();
     KivMessageBox(view_, e, IString(), kivErrorStyle, 0);

@@ -6,6 +6,7 @@
 #include "core/services/codamodel.hpp"
 #include "framework/guitext.hpp"
 #include "framework/kivhelp.hpp"
+#include "framework/kivmsgbox.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
 #include "help/ihelpwindow.hpp"
@@ -241,4 +242,13 @@ ActProdInfo::ActProdInfo(SessionView* view, unsigned long commandId, unsigned lo
 bool ActProdInfo::performAction() {
   IProductInformation::show(view_, text(), guiText(kTextSessionTitle));
   return true;
+}
+
+void saveSettingsOnExit(SessionView* view, const IString& title) {
+  try {
+    KivSettings::instance()->saveToProfile();
+  } catch (const IException& e) {
+    ITrace::write(IString("The settings were not written: ") + e.text());
+    KivMessageBox(view, e, title, kivErrorStyle, 0);
+  }
 }

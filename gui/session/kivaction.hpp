@@ -36,6 +36,12 @@ class IMenuBar;
 class KivActions;
 class SessionView;
 
+// Writes the settings to the profile as a session ends. A profile that
+// cannot be written loses the settings, not the exit: the failure is shown
+// (titled title, over view) and the session ends all the same, or it could
+// never end while the profile stays unwritable.
+void saveSettingsOnExit(SessionView* view, const IString& title);
+
 class KIV_GUI_API KivAction {
 public:
   // Check state: 1 checked, 0 not; 3 for an item that was never given one.

@@ -92,7 +92,7 @@ bool ActKstExit::performAction() {
 
 bool ActKstExit::completeAction() {
   if (view_) KivSettings::instance()->setSchemaCoordinates(view_->rectangle());
-  KivSettings::instance()->saveToProfile();
+  saveSettingsOnExit(view_, actionText(kTextExitTitle));
   return false;
 }
 

@@ -118,9 +118,8 @@ void ActNoxExit::completeAction() {
   codaModel* model = codaModel::instance();
   // The IDE's user exit ends the process itself.
   if (model->isExitRequested()) return;
-  KivSettings* settings = KivSettings::instance();
-  settings->setSchemaCoordinates(view_->rectangle());
-  settings->saveToProfile();
+  KivSettings::instance()->setSchemaCoordinates(view_->rectangle());
+  saveSettingsOnExit(view_, SchemaRes::instance()->loadString(kTextExitTitle));
   model->cleanForExit();
   ITrace::write("Got the the exit call.");
   endProcess(8);

@@ -471,7 +471,8 @@ TEST_F(DamagedFiles, RecordsNamingWhatTheFileLacksOrHoldsAreRefusedNamingIt) {
 
 // Records that generation could not honour are refused naming the query or
 // method, the name and the record's line: a host variable past the markers
-// of its query's statement (a "?" in a quoted text or a comment is none),
+// of its query's statement (a "?" in a quoted or dollar-quoted text or a
+// comment is none),
 // a method's argument named twice, and an output named twice in a Java
 // manager call (a C++ class reads each output by its position and loads).
 TEST_F(DamagedFiles, NamesGenerationCannotHonourAreRefusedNamingTheLine) {
@@ -545,7 +546,10 @@ TEST_F(DamagedFiles, NamesGenerationCannotHonourAreRefusedNamingTheLine) {
        messages->loadString(741, shownInMessage("param2"), shownInMessage("OrderByStatus"), "1"), sqlLine + 1},
       {"marker in a quoted text and a comment", withQuery(where + " and o.remark <> '?' /* ? */", 2),
        messages->loadString(741, shownInMessage("param2"), shownInMessage("OrderByStatus"), "1"), sqlLine + 1},
+      {"marker in dollar-quoted texts", withQuery(where + " and o.remark <> $$?$$ and o.remark <> $a$ '?' $a$", 2),
+       messages->loadString(741, shownInMessage("param2"), shownInMessage("OrderByStatus"), "1"), sqlLine + 1},
       {"two markers", withQuery(where + " or o.remark = ?", 2), IString(), 0},
+      {"a marker after a name with a dollar sign", withQuery(where + " or o.remark$x$ = ?", 2), IString(), 0},
       {"arguments of a query", twoArguments(everyKind("3", "3")),
        messages->loadString(742, shownInMessage("id"), shownInMessage("byId"), "Ord"), 12},
       {"arguments of a method", twoArgumentsUdm(everyKind("4", "5")),

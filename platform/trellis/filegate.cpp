@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace fileGate {
@@ -169,9 +170,39 @@ int createExclusiveAt(int dirFd, const char* name, mode_t mode) {
 }
 
 int openForAppending(const std::string& path, mode_t mode) {
+  const replacedFile::Target target = replacedFile::follow(path);
+  if (target.refused) {
+    errno = ELOOP;
+    return -1;
+  }
   // O_NONBLOCK: a FIFO with no reader fails at once (ENXIO) rather than
   // waiting for one; one with a reader is refused by its type.
-  return keepIfPlain(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode));
+  constexpr int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  // A file that is there is opened through its links; a new one is made
+  // exclusively, which never follows a link, so a link that came to lead
+  // nowhere since it was followed is refused all the same. Each step is
+  // tried again once where the other found the name changed under it.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = ::open(path.c_str(), flags);
+    if (fd >= 0 || errno != ENOENT) return keepIfPlain(fd);
+    fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+    if (fd >= 0 || errno != EEXIST) return keepIfPlain(fd);
+  }
+  errno = ELOOP;
+  return -1;
+}
+
+int lockFile(const std::string& path) {
+  const int fd = keepIfPlain(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd < 0) return -1;
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
 }
 
 bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -106,8 +106,19 @@ int createExclusive(const std::string& path, mode_t mode);
 int createExclusiveAt(int dirFd, const char* name, mode_t mode);
 
 // Opens a plain file for appending, making it where there is none. -1
-// with errno set where it is no plain file or cannot be opened.
+// with errno set where it is no plain file or cannot be opened. A link is
+// followed to a file that is there; a link that leads nowhere or into a
+// loop, or another user's link in a shared folder, is refused (ELOOP)
+// rather than written through, so no file is made where nobody named one.
 int openForAppending(const std::string& path, mode_t mode = 0666);
+
+// Takes an exclusive lock (flock) on the plain file at path, the end of
+// its links, waiting while another process or descriptor holds it, and
+// returns the descriptor that holds it: closing it lets the lock go. Two
+// processes that each check a file and then rename another over it take
+// turns this way, each seeing what the other one left. -1 with errno set
+// where there is no plain file there or it cannot be opened for reading.
+int lockFile(const std::string& path);
 
 // Removes the name of a file (not a folder). false with errno set.
 bool removeFile(const std::string& path);

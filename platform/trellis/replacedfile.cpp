@@ -174,9 +174,20 @@ int createTemporary(const Target& target, std::string_view mark, std::string& te
         ::close(fd);
         continue;
       }
-      // The replaced file keeps its permissions: a private file stays
-      // private, a read-only one read-only.
-      if (target.exists && S_ISREG(target.status.st_mode)) ::fchmod(fd, target.status.st_mode & 07777);
+      // The replaced file keeps its group and its permissions: a file of a
+      // shared project's group stays that group's, a private file stays
+      // private, a read-only one read-only. The group goes first, since
+      // changing it clears a set-group-id bit. A group the writer may not
+      // give (one it is no member of) leaves the new file the writer's
+      // own, which gets no group permissions: those were the other
+      // group's.
+      if (target.exists && S_ISREG(target.status.st_mode)) {
+        mode_t mode = target.status.st_mode & 07777;
+        if (::fstat(fd, &status) == 0 && status.st_gid != target.status.st_gid &&
+            ::fchown(fd, static_cast<uid_t>(-1), target.status.st_gid) != 0)
+          mode &= ~static_cast<mode_t>(S_IRWXG | S_ISGID);
+        ::fchmod(fd, mode);
+      }
       temporary = std::move(name);
       return fd;
     }

@@ -15,7 +15,8 @@
 // let another user point a write at any file this user may change. The
 // folders of the path are held to the same rule as its last name.
 //
-// A replaced file keeps its permissions: the temporary file takes them.
+// A replaced file keeps its group and its permissions: the temporary file
+// takes them (the group where the writer may give it).
 //
 // The temporary file is created exclusively and never through a link
 // (O_CREAT | O_EXCL | O_NOFOLLOW), under a name with 64 random bits: a
@@ -72,8 +73,8 @@ std::string temporaryPrefix(const std::string& target, std::string_view mark);
 
 // Creates a new empty file, opened for writing, locked and closed on exec,
 // named temporaryPrefix(target.path, mark) followed by 16 random
-// hexadecimal digits, with the permissions of the file it is to replace
-// where there is one. Returns its descriptor and sets temporary; -1 (errno
+// hexadecimal digits, with the group and the permissions of the file it
+// is to replace where there is one. Returns its descriptor and sets temporary; -1 (errno
 // set) when no such file can be made. The lock lasts until the descriptor
 // is closed: close it only after the rename or the removal.
 int createTemporary(const Target& target, std::string_view mark, std::string& temporary);

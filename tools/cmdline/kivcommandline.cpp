@@ -155,9 +155,10 @@ IBoolean KIVCommandLine::generate(ClassInfo* cls) {
     if (model->filesExist(existing, cls)) {
       // Asked even when quiet: replacing files is never done silently.
       std::cout << KivMessages::instance()->loadString(msgReplace, cls->getName()) << ' ' << std::flush;
-      // One character per prompt; at the end of input the answer stays yes,
-      // so a run fed from nowhere behaves like /F.
-      std::cin >> answer;
+      // One character per prompt. At the end of input the answer is no: a
+      // script's run, fed from nowhere, never replaces files (files edited
+      // since generation among them) unless it says /F.
+      if (!(std::cin >> answer)) answer = 'n';
     }
   }
 

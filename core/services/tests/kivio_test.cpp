@@ -8,6 +8,7 @@
 #include "core/services/kivio.hpp"
 #include "kiv/testing/command.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -359,8 +360,9 @@ TEST_F(MappingFileFront, SaveThroughALinkThatLeadsNowhereOrLoopsRaises313) {
 
 // Save as onto a FIFO, a socket or a device node reached through a link
 // refuses it naming the file (671), as generation refuses such an output:
-// the thing and the link stay, and the session stays dirty. As the
-// superuser, who may replace any node, the device is one the test makes.
+// the thing and the link stay, the session stays dirty and keeps its own
+// file's name, which Save then writes. As the superuser, who may replace
+// any node, the device is one the test makes.
 TEST_F(MappingFileFront, SaveRefusesAFifoASocketOrADeviceBehindALink) {
   namespace fs = std::filesystem;
   ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
@@ -377,6 +379,8 @@ TEST_F(MappingFileFront, SaveRefusesAFifoASocketOrADeviceBehindALink) {
     ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
   }
   GlobDb::instance()->createDb(new DbInfo("NEW", dbSkarn));
+  const IString own(path("own.kiv"));
+  model->kivSave(own, false);
   for (const fs::path& thing : {fs::path(path("pipe")), socketPath, device}) {
     SCOPED_TRACE(thing.string());
     fs::create_symlink(thing, path("s.kiv"));
@@ -389,6 +393,8 @@ TEST_F(MappingFileFront, SaveRefusesAFifoASocketOrADeviceBehindALink) {
       EXPECT_EQ(std::string(e.text()), KivMessages::instance()->loadString(671, IString(path("s.kiv"))).str());
     }
     EXPECT_TRUE(model->isDirty());
+    EXPECT_EQ(model->getSessionName(), own);
+    EXPECT_EQ(model->getMappingPath(), own);
     EXPECT_TRUE(fs::is_symlink(path("s.kiv")));
     const fs::file_status status = fs::symlink_status(thing);
     EXPECT_TRUE(fs::is_fifo(status) || fs::is_socket(status) || fs::is_character_file(status));
@@ -396,6 +402,12 @@ TEST_F(MappingFileFront, SaveRefusesAFifoASocketOrADeviceBehindALink) {
   }
   ::close(listener);
   fs::remove_all(socketFolder);
+  // File > Save: the session's own file.
+  clearDictionaries();
+  GlobDb::instance()->createDb(new DbInfo("LATER", dbSkarn));
+  model->kivSave(model->getSessionName(), false);
+  EXPECT_EQ(read("own.kiv"), "KIV103\nDB LATER\n");
+  EXPECT_FALSE(model->isDirty());
 }
 
 // A mapping file made read-only (0444) is not replaced, though the rename
@@ -423,6 +435,26 @@ TEST_F(MappingFileFront, SaveLeavesAReadOnlyFileAndNamesItWhileSaveAsWorks) {
   model->kivSave(IString(path("t.kiv")), false);
   EXPECT_EQ(read("t.kiv"), "KIV103\nDB NEW\n");
   EXPECT_FALSE(model->isDirty());
+}
+
+// A save keeps the file's group, as it keeps its mode: a mapping shared
+// through a project's group stays readable to that group after a member
+// saved it. The superuser, who may give any group, saves here.
+TEST_F(MappingFileFront, ASaveKeepsTheFilesGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a file of a group the test's user is in may be made by root alone";
+  write("s.kiv", "KIV103\nDB OLD\n");
+  constexpr gid_t projectGroup = 4242;
+  ASSERT_EQ(::chown(path("s.kiv").c_str(), static_cast<uid_t>(-1), projectGroup), 0);
+  ASSERT_EQ(::chmod(path("s.kiv").c_str(), 0640), 0);
+  model->kivLoad(IString(path("s.kiv")), false);
+  GlobDb::instance()->createDb(new DbInfo("NEW", dbSkarn));
+  model->kivSave(IString(path("s.kiv")), false);
+  struct stat status {};
+  ASSERT_EQ(::stat(path("s.kiv").c_str(), &status), 0);
+  EXPECT_EQ(status.st_gid, projectGroup);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_NE(read("s.kiv").find("DB NEW"), std::string::npos);
+  clearDictionaries();
 }
 
 // In a folder that is sticky and writable by all, a link that another user
@@ -623,5 +655,64 @@ TEST_F(MappingFileFront, SavesKilledAtRandomLeaveAtMostOneTemporaryFile) {
     model->reset();
     ASSERT_EQ(model->kivLoad(IString(path("s.kiv")), false), KivIO::LoadOk);
     EXPECT_EQ(GlobClass::instance()->getClsDict().size(), static_cast<std::size_t>(classes));
+  }
+}
+
+// Two sessions that read one mapping save it at the same instant, each in a
+// process of its own: one save is written and the other is refused (744)
+// naming the file, never both reported done with one change lost.
+TEST_F(MappingFileFront, OfTwoSavesOfOneMappingAtOneInstantOneIsRefused) {
+  write("s.kiv", "KIV103\nDB A\n");
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    // Each child tells it has read the file (ready) and waits for go.
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (const char* name : {"FIRST", "SECOND"}) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::close(go[1]);
+        ::close(ready[0]);
+        int code = 3;
+        try {
+          FileKivIO front{IString()};
+          front.kivLoad(IString(path("s.kiv")));
+          clearDictionaries();
+          GlobDb::instance()->createDb(new DbInfo(name, dbSkarn));
+          if (::write(ready[1], "r", 1) != 1) ::_exit(4);
+          char ignored;
+          while (::read(go[0], &ignored, 1) < 0 && errno == EINTR) {
+          }
+          front.kivSave(IString(path("s.kiv")));
+          code = 0;
+        } catch (const IException& e) {
+          code = e.errorId() == 744u ? 1 : 2;
+        }
+        ::_exit(code);
+      }
+      children.push_back(child);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char readyBoth[2];
+    for (std::size_t got = 0; got < 2;) {
+      const ssize_t n = ::read(ready[0], readyBoth + got, 2 - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    ::close(ready[0]);
+    ::close(go[1]);  // both saves start
+    std::vector<int> codes;
+    for (const pid_t child : children) {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<int>{0, 1})) << "0: saved, 1: refused with 744";
+    const std::string text = read("s.kiv");
+    EXPECT_TRUE(text == "KIV103\nDB FIRST\n" || text == "KIV103\nDB SECOND\n") << text;
   }
 }

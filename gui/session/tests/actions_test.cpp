@@ -290,10 +290,11 @@ TEST_F(Actions, GeneratingAgainLeavesASavedMappingUnchanged) {
   const std::string saved = readFile(file);
   ASSERT_FALSE(model->isDirty());
 
+  boxes.answer(IMessageBox::yes);  // to 403: replace the class's files
   chooseMenuItem(view, kCmdGenerateAll);
   waitForBackground();
   EXPECT_FALSE(model->isDirty()) << "after Generate all";
-  boxes.answer(IMessageBox::yes);  // to 403: replace the class's files
+  boxes.answer(IMessageBox::yes);  // to 403 again
   ActGenerate(cls, view).performAction();
   waitForBackground();
   EXPECT_FALSE(model->isDirty()) << "after generating the class";
@@ -307,6 +308,51 @@ TEST_F(Actions, GeneratingAgainLeavesASavedMappingUnchanged) {
   cls->setPackageName("shop");
   EXPECT_TRUE(model->isDirty());
   EXPECT_FALSE(cls->isGenerated());
+}
+
+// Generate all asks about each class whose files exist, as Generate asks
+// about one: No keeps that class's files, edited ones too, while the others
+// are written; Cancel writes nothing.
+TEST_F(Actions, GenerateAllAsksBeforeReplacingEachClassesFiles) {
+  SessionView* view = openSession();
+  codaModel* model = codaModel::instance();
+  ClassInfo* customers = model->mapCreate(table("CUSTOMERS"), langJava, apiJDBCODBC, "");
+  ClassInfo* orders = model->mapCreate(table("ORDERS"), langJava, apiJDBCODBC, "");
+  ASSERT_LT(customers->getName(), orders->getName());  // the order of the questions
+  chooseMenuItem(view, kCmdGenerateAll);
+  waitForBackground();
+  ASSERT_TRUE(boxes.shown().empty());
+  auto edit = [&](ClassInfo* cls) {
+    const fs::path file = dir_ / outputsOf(cls).front().str();
+    std::ofstream(file, std::ios::trunc) << "// edited\n";
+    return file;
+  };
+  const std::string title = " - " + SchemaRes::instance()->loadString(kTextGenerateCode).str();
+
+  const fs::path customersFile = edit(customers), ordersFile = edit(orders);
+  boxes.answer(IMessageBox::no).answer(IMessageBox::yes);
+  chooseMenuItem(view, kCmdGenerateAll);
+  waitForBackground();
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  for (std::size_t at = 0; at < 2; ++at) {
+    EXPECT_EQ(boxes.shown()[at].number, 403u);
+    EXPECT_EQ(boxes.shown()[at].title.str(), (at == 0 ? customers : orders)->getName().str() + title);
+  }
+  EXPECT_EQ(readFile(customersFile), "// edited\n");
+  EXPECT_NE(readFile(ordersFile), "// edited\n");
+  EXPECT_TRUE(orders->isGenerated());
+  EXPECT_TRUE(allEnabled(view));
+
+  boxes.clear();
+  edit(orders);
+  boxes.answer(IMessageBox::yes).answer(IMessageBox::cancel);
+  chooseMenuItem(view, kCmdGenerateAll);
+  EXPECT_FALSE(modelIsBusy());
+  EXPECT_FALSE(ActGenerateAllObserver::instance()->isArmed());
+  EXPECT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(readFile(customersFile), "// edited\n");
+  EXPECT_EQ(readFile(ordersFile), "// edited\n");
+  EXPECT_TRUE(allEnabled(view));
 }
 
 // Classes that generation refuses are each named, in one box after the
@@ -569,6 +615,27 @@ TEST_F(Actions, ExitWritesTheWindowRectangleAndEverySetting) {
     EXPECT_NE(text.find(key), std::string::npos) << key;
   EXPECT_NE(text.find("KIV1"), std::string::npos);
   EXPECT_EQ(KivSettings::instance()->schemaCoordinates(), view->rectangle());
+}
+
+// A profile that cannot be written (here a folder in its place) costs the
+// settings, not the exit: the failure is shown once and the session ends,
+// every time it is tried.
+TEST_F(Actions, ExitEndsTheSessionWhenTheProfileCannotBeWritten) {
+  SessionView* view = openSession();
+  codaModel::instance()->resetDirty();
+  const fs::path profile = IProfile::fileNameFor(codaEnv::getIniFile()).str();
+  std::error_code ec;
+  fs::remove(profile, ec);
+  fs::create_directories(profile);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    EXPECT_FALSE(view->actions()->exitAction()->performAction());  // ends
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.last().style.has(IMessageBox::errorIcon));
+    EXPECT_NE(boxes.last().text.str().find(profile.string()), std::string::npos) << boxes.last().text.str();
+    boxes.clear();
+  }
+  fs::remove_all(profile);
 }
 
 // ---- node actions

@@ -512,10 +512,11 @@ TEST_F(ZoracmdTest, AnOutputThatIsNoPlainFileIsRefusedAndLeftAsItIs) {
     EXPECT_TRUE(fs::exists(work_ / "Delta.sqx"));
     writeFile(work_ / "plain", "old");
   };
-  // The whole run at once, and class by class after the question.
+  // The whole run at once, and class by class after the question (Delta's
+  // answered yes).
   for (const Strings& args : {Strings{"/Q", "m.kiv"}, Strings{"/Q", "/F", "m.kiv"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    check(run(args), device);
+    check(run(args, "y\n"), device);
   }
   if (superuser) {
     // As a user who may not replace /dev/null, a link to it.
@@ -628,11 +629,12 @@ TEST_F(ZoracmdTest, ExistingOutputsAreReplacedOnlyAfterAYes) {
     Strings regenerated;
   };
   const Case cases[] = {
-      {{}, "", kABG, kABG},                               // end of input is yes
+      {{}, "", kABG, {}},                                 // end of input is no
+      {{}, "y\n", kABG, {"Alpha"}},                       // then the input ends: no
       {{}, "q\n", {"Alpha"}, {}},                         // quit stops the run
       {{}, "n\nY\nQ\n", kABG, {"Beta"}},
       {{}, "yes\n", kABG, {"Alpha"}},                     // then "e" and "s": skipped
-      {{"/Q"}, "  x y", kABG, {"Beta", "Gamma"}},         // asked also when quiet
+      {{"/Q"}, "  x y", kABG, {"Beta"}},                  // asked also when quiet
       {{"/MGamma", "/MAlpha"}, "y q", {"Gamma", "Alpha"}, {"Gamma"}},
       {{"-f"}, "q\n", {}, kABG},
   };
@@ -699,7 +701,8 @@ TEST_F(ZoracmdTest, FilesThatGenerationDidNotWriteAreNeverRemoved) {
       const Strings args = force ? Strings{"/F", "/Q", "/MCustomers", "m.kiv"} : Strings{"/Q", "/MCustomers", "m.kiv"};
       saveMapping("m.kiv", {"Customers"}, true, ".", noDataId, v.language);
       writeByHand("Customers");
-      Outcome first = run(args, "", "", v.env);
+      // Without /F the question about the files by hand is answered yes.
+      Outcome first = run(args, "y\n", "", v.env);
       ASSERT_EQ(first.status, 0) << first.out;
       ASSERT_TRUE(fs::exists(work_ / (v.folder + "Customers" + v.mainOutput))) << first.out;
 
@@ -711,7 +714,7 @@ TEST_F(ZoracmdTest, FilesThatGenerationDidNotWriteAreNeverRemoved) {
         if (v.language == langCpp) cls->setFilename("Clients");
       }, v.language);
       writeByHand("Clients");
-      Outcome renamed = run({"/Q", "/MClients", "m.kiv"}, "", "", v.env);
+      Outcome renamed = run({"/Q", "/MClients", "m.kiv"}, "y\n", "", v.env);
       ASSERT_EQ(renamed.status, 0) << renamed.out;
       EXPECT_TRUE(fs::exists(work_ / (v.folder + "Clients" + v.mainOutput)));
       // Of the earlier name only the files written by hand are left.
@@ -1497,14 +1500,15 @@ TEST_F(ZoracmdTest, FailuresOutsideTheClassLibraryAlsoEndWith255) {
 // A Java package whose folder cannot be made refuses its class before any
 // folder of it is made, and the other classes generate: a package name
 // longer than a folder name may be, one whose path passes what the system
-// takes, and a FIFO where the package folder goes.
+// takes, and a FIFO where the package folder goes (each class of that
+// package refused naming itself).
 TEST_F(ZoracmdTest, AJavaPackageFolderThatCannotBeMadeRefusesItsClassOnly) {
   const std::string longPart(256, 'p');
   std::string deepPackage;
   for (int i = 0; i < 20; ++i) deepPackage += (i ? "." : "") + std::string(250, char('a' + i));
   const std::map<std::string, std::string> packages = {
-      {"Alpha", "shop." + longPart}, {"Beta", deepPackage}, {"Gamma", "pipe"}, {"Delta", "shop"}};
-  const Strings classes{"Alpha", "Beta", "Delta", "Gamma"};
+      {"Alpha", "shop." + longPart}, {"Beta", deepPackage}, {"Gamma", "pipe"}, {"Delta", "shop"}, {"Epsilon", "pipe"}};
+  const Strings classes{"Alpha", "Beta", "Delta", "Epsilon", "Gamma"};
   saveMapping("m.kiv", classes, true, ".", [&](ClassInfo* cls) { cls->setPackageName(IString(packages.at(cls->getName().str()))); },
               langJava);
   ASSERT_EQ(::mkfifo((work_ / "pipe").c_str(), 0600), 0);
@@ -1514,6 +1518,7 @@ TEST_F(ZoracmdTest, AJavaPackageFolderThatCannotBeMadeRefusesItsClassOnly) {
   const std::string alpha =
       msg(638, "Alpha", shownInMessage(IString(packages.at("Alpha"))), msg(676, shownInMessage(IString(longPart))).c_str());
   const std::string gamma = msg(678, "Gamma", shownInMessage("pipe"), shownInMessage("pipe/Gamma.java"));
+  const std::string epsilon = msg(678, "Epsilon", shownInMessage("pipe"), shownInMessage("pipe/Epsilon.java"));
   for (const Strings& args : {Strings{"/Q", "/F", "m.kiv"}, Strings{"/Q", "m.kiv"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
     fs::remove_all(work_ / "shop");
@@ -1521,11 +1526,12 @@ TEST_F(ZoracmdTest, AJavaPackageFolderThatCannotBeMadeRefusesItsClassOnly) {
     EXPECT_EQ(r.status, 255) << r.out;
     EXPECT_EQ(occurrences(r.out, alpha + "\n"), 1u) << r.out;
     EXPECT_EQ(occurrences(r.out, gamma + "\n"), 1u) << r.out;
+    EXPECT_EQ(occurrences(r.out, epsilon + "\n"), 1u) << r.out;
     // Beta's path is named with its length and the system's limit.
     EXPECT_NE(r.out.find("Class Beta was not generated"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(std::to_string(PATH_MAX - 1)), std::string::npos) << r.out;
     // No question about a class that is refused.
-    for (const char* cls : {"Alpha", "Beta", "Gamma"}) EXPECT_EQ(occurrences(r.out, msg(514, cls)), 0u) << cls;
+    for (const char* cls : {"Alpha", "Beta", "Epsilon", "Gamma"}) EXPECT_EQ(occurrences(r.out, msg(514, cls)), 0u) << cls;
     EXPECT_TRUE(fs::exists(work_ / "shop" / "DeltaManager.java"));
     // Nothing of the refused classes was made, not even an empty folder.
     for (const auto& entry : fs::directory_iterator(work_ / "shop"))
