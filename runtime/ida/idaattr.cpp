@@ -2,6 +2,8 @@
 // flag and its propagation, comparisons and the binding arguments.
 #include "ida/idaattr.hpp"
 
+#include "ida/call/idaexact.hpp"
+
 #include "ida/idadobj.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
@@ -241,6 +243,8 @@ Int integerFromColumnText(const IDAAttribute& attribute, std::string_view text, 
 // the type wrapped, would be written back changed, so such a value fails
 // to read. Answers false for values of other kinds, which convert as
 // their kind does.
+bool isQuotedDouble(std::string_view text);
+
 template <class Int>
 bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const char* type, Int& number) {
   if (valueAs<const IDADecimalValue>(&value, classOf(value))) {
@@ -248,6 +252,11 @@ bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const
     // keeps any value in any column) must not read as the packed decimal
     // made of it.
     std::string_view digits = decimalText(value);
+    // A double SQLite keeps comes with 21 digits (idaexact.hpp): it reads
+    // as SQLite writes it, "24.0" for a whole one.
+    std::optional<std::string> asWritten;
+    if (bool fifteen = false; isQuotedDouble(digits) && (asWritten = ida::exact::doubleText(digits, fifteen)))
+      digits = *asWritten;
     const std::size_t point = digits.find('.');
     if (point != std::string_view::npos) {
       // A decimal's scale: digits after the point, all zero. A NUMERIC
@@ -1609,10 +1618,30 @@ void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& b
     }
     requirePlacesKept(attribute, binding, value, known);
   }
+  // No time of day is 24:00:00 or later: a time column would keep it as
+  // the next day's midnight or as a text no time reads, and such a time is
+  // refused when it is read.
+  if (const auto* time = valueAs<IDATimeValue>(value, known); time != nullptr && time->fields().hour > 23)
+    ida::check::requireTimeOfDay(attribute.name(), time->fields().hour, time->toString());
   if (connection->keepsDateTimeAsText()) {
     const bool twice = valueAs<IDADoubleValue>(value, known) != nullptr;
     if ((twice || valueAs<IDAFloatValue>(value, known) != nullptr) && std::isnan(value->toDouble()))
       ida::check::requireNotNaN(attribute.name(), value->toDouble(), twice ? "double" : "float");
+    // A number given as text goes through the column's affinity, which
+    // makes a whole number beyond 64 bits, or one of more than 15 digits
+    // with a fraction, a double of another value.
+    const ida::check::SqliteAffinity affinity = ida::check::sqliteAffinityOf(attribute.sqlType().asStorage());
+    if (affinity != ida::check::SqliteAffinity::text) {
+      if (valueAs<IDAStringValue>(value, known) != nullptr && binding.cType.asStorage() == IDABase::KIV_C_CHAR &&
+          value->buffer() != nullptr)
+        ida::check::requireKeptBySqlite(
+            attribute.name(),
+            std::string_view(static_cast<const char*>(value->buffer()), static_cast<std::size_t>(value->dataLength())),
+            affinity);
+      else if (valueAs<const IDADecimalValue>(value, known) != nullptr)
+        if (const std::optional<std::string> text = plainNumberText(value, known))
+          ida::check::requireKeptBySqlite(attribute.name(), *text, affinity);
+    }
   }
 }
 

@@ -20,6 +20,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -288,6 +289,33 @@ std::optional<std::size_t> utf8Characters(std::string_view text) {
   return count;
 }
 
+// Whether an input's text is the JSON value PostgreSQL refused, which it
+// does not quote but shows in its context up to the token it could not
+// read: "CONTEXT:  JSON data, line 2: {\"a\": x", with "..." in front where
+// the line was longer. The input's line of that number must end there.
+bool holdsRefusedJson(std::string_view text, std::string_view said) {
+  constexpr std::string_view marker = "JSON data, line ";
+  const std::size_t at = said.find(marker);
+  if (at == std::string_view::npos) return false;
+  std::string_view rest = said.substr(at + marker.size());
+  long line = 0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), line);
+  if (error != std::errc() || line < 1 || rest.substr(static_cast<std::size_t>(end - rest.data()), 2) != ": ")
+    return false;
+  rest.remove_prefix(static_cast<std::size_t>(end - rest.data()) + 2);
+  std::string_view shown = rest.substr(0, rest.find('\n'));
+  const bool cutInFront = shown.substr(0, 3) == "...";
+  if (cutInFront) shown.remove_prefix(3);
+  // The input's line of that number.
+  for (long skipped = 1; skipped < line; ++skipped) {
+    const std::size_t next = text.find('\n');
+    if (next == std::string_view::npos) return false;
+    text.remove_prefix(next + 1);
+  }
+  if (shown.empty()) return false;
+  return cutInFront ? text.find(shown) != std::string_view::npos : text.substr(0, shown.size()) == shown;
+}
+
 bool isCharacterType(short type) {
   return type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR;
 }
@@ -331,15 +359,18 @@ void IDAStatement::nameRefusedInput(const IDAException& refused) const {
   const std::optional<std::string> value = refusedValue(said);
   const std::string state = refused.errorState().str();
   if (!value && state.rfind("22", 0) != 0) return;
+  // A JSON value the server could not read is shown only in part.
+  const bool json = !value && said.find("invalid input syntax for type json") != std::string::npos;
   std::string names;
   for (const Output& argument : arguments_) {
     const short direction = argument.parameterType.asStorage();
     if ((direction != IDABase::KIV_PARAM_INPUT && direction != IDABase::KIV_PARAM_INPUT_OUTPUT) ||
         argument.attribute.isNull())
       continue;
-    if (value ? !holdsRefused(argument.attribute.value()->toString().str(), *value,
-                              argument.attribute.sqlType().asStorage())
-              : !breaksItsColumn(argument.attribute.whole(), state))
+    if (json ? !holdsRefusedJson(argument.attribute.value()->toString().view(), said)
+        : value ? !holdsRefused(argument.attribute.value()->toString().str(), *value,
+                                argument.attribute.sqlType().asStorage())
+                : !breaksItsColumn(argument.attribute.whole(), state))
       continue;
     names += (names.empty() ? "" : ", ") + argument.attribute.name().str();
   }
@@ -1629,14 +1660,22 @@ StoredClass storedClass(std::string_view storage) {
   return stored;
 }
 
-// Whether quote()'s text of a double is its long form, which it writes
-// where the 15 digits that the driver writes do not read back as it. That
-// form holds a digit, a point, at least 16 digits and an exponent: a
-// shorter text, as nearly every one is, is told apart without a search.
-bool hasMoreDigitsThanDriver(std::string_view quoted) {
-  if (quoted.size() < 19) return false;
-  const std::size_t point = quoted.find('.'), e = quoted.find('e');
-  return point != std::string_view::npos && e != std::string_view::npos && e - point - 1 > 15;
+// Whether a text has the form of a double read exactly: a digit, a point,
+// 16 or more digits and an exponent (SQLite leaves trailing zeros out,
+// "9.2233720368547758078e+18"). The driver's 15 digits, as it writes a
+// column the query read as it is, are shorter: most texts are told apart
+// without a search.
+bool isExactDoubleText(std::string_view text) {
+  if (text.size() < 19) return false;
+  const std::size_t point = text.find('.'), e = text.find('e');
+  return point != std::string_view::npos && e != std::string_view::npos && e > point && e - point - 1 > 15;
+}
+
+// Whether the driver's 15 digits of a double read exactly (doubleText)
+// stand for that double alone.
+bool driverWritesExactly(std::string_view exact) {
+  bool fifteen = false;
+  return ida::exact::doubleText(exact, fifteen) && fifteen;
 }
 
 // Whether the text is quote()'s of an infinity. Nearly every double's
@@ -1862,10 +1901,10 @@ void readCharacterDecimals(IDADataObject& row, const std::vector<unsigned int>& 
 // kind refuses such a text when it is read), a double's shortest text, an
 // infinity, a text with a NUL inside. `readAs` names the type a text
 // attribute's refusal gives; `characterTexts` are the columns read by a
-// text.
+// text; `readByDecimal` says the column is read by a packed decimal.
 void checkStoredClass(IDASQLStatement& sql, IDAAttribute& attribute, std::string_view storage, bool null,
                       unsigned int column, bool doubleInClasses, const std::vector<unsigned int>& characterTexts,
-                      const std::function<const char*()>& readAs) {
+                      bool readByDecimal, const std::function<const char*()>& readAs) {
   IDADataValue& value = *attribute.value();
   StoredClass stored = storedClass(storage);
   // A double read through quote() in the column's place comes as "real"
@@ -1886,6 +1925,15 @@ void checkStoredClass(IDASQLStatement& sql, IDAAttribute& attribute, std::string
   if (!null && stored.real && stored.alone) {
     const std::optional<std::string_view> fetched = fetchedText(value);
     if (fetched && isQuotedInfinity(*fetched)) takeExactDouble(value, *fetched);
+    // A double comes there with 21 digits, which a number reads as they
+    // are. A packed decimal reads the text SQLite writes for the double
+    // (doubleText), as its digits are the decimal it holds: 12.345, where
+    // SQLite's 15 digits hold the double, not its binary value.
+    if (fetched && readByDecimal && isExactDoubleText(*fetched)) {
+      bool fifteen = false;
+      if (const std::optional<std::string> text = ida::exact::doubleText(*fetched, fifteen))
+        value.setFromString(IString(text->data(), text->size()));
+    }
   }
   if (!null && stored.real && !stored.alone && doubleInClasses) {
     // A date or time structure holds what the driver made of its text
@@ -1893,7 +1941,7 @@ void checkStoredClass(IDASQLStatement& sql, IDAAttribute& attribute, std::string
     // driver's own conversion of the exact text cannot be had, the
     // value fails naming the column.
     if (kinds.date || kinds.time || kinds.stamp) {
-      if (hasMoreDigitsThanDriver(stored.after) || isQuotedInfinity(stored.after))
+      if (!driverWritesExactly(stored.after))
         throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), dateTimeType(kinds)),
                                   IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
     } else {
@@ -1945,19 +1993,14 @@ void checkStoredClass(IDASQLStatement& sql, IDAAttribute& attribute, std::string
     if (held == "9e999" || held == "-9e999" || (isQuotedInfinity(stored.after) && readByText()))
       throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), readAs()),
                                 IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
-    // A double that 15 digits do not write, which quote() writes with
-    // up to 21 (and the driver, where the query reads no quote(), with
-    // 15):
-    // its shortest text, which SQLite stores in a column of a number
-    // type as that very double.
+    // A double read exactly (with 21 digits) is held as SQLite writes it
+    // where 15 digits do, else as its shortest text. Where the query read
+    // the column as it is, the driver's 15 digits are held as they came.
     const std::string_view quoted = stored.alone ? held : stored.after;
-    if (hasMoreDigitsThanDriver(quoted)) {
-      double number = 0;
-      std::from_chars(quoted.data(), quoted.data() + quoted.size(), number);
-      char shortest[32];
-      const auto written = std::to_chars(shortest, shortest + sizeof shortest, number);
-      if (std::isfinite(number) && written.ec == std::errc())
-        value.setFromString(IString(shortest, static_cast<std::size_t>(written.ptr - shortest)));
+    if (isExactDoubleText(quoted)) {
+      bool fifteen = false;
+      if (const std::optional<std::string> text = ida::exact::doubleText(quoted, fifteen))
+        value.setFromString(IString(text->data(), text->size()));
     }
   }
   // A text with a NUL inside, which the driver cut there: a text takes
@@ -2158,6 +2201,7 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     }
     if (server.kind == ServerText::storageClass) {
       checkStoredClass(sql, attribute, storage, null, server.column, server.doubleInClasses, characterTexts_,
+                       std::find(decimalTexts_.begin(), decimalTexts_.end(), server.column) != decimalTexts_.end(),
                        [&] { return typeReadAs(server.column, "IString"); });
       continue;
     }
@@ -2304,8 +2348,9 @@ void IDAQueryStatement::fetchAsText(unsigned int column) {
       (type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR) &&
       std::find(characterTexts_.begin(), characterTexts_.end(), column) == characterTexts_.end())
     characterTexts_.push_back(column);
-  // Room for any 64-bit integer with its sign.
-  if (describeAsText(column, 21) && keepsValuesAsText() &&
+  // Room for any 64-bit integer with its sign, and on SQLite for a
+  // double's exact text.
+  if (describeAsText(column, keepsValuesAsText() ? 32 : 21) && keepsValuesAsText() &&
       (type == IDABase::KIV_FLOAT || type == IDABase::KIV_REAL || type == IDABase::KIV_DOUBLE) &&
       std::find(floatTexts_.begin(), floatTexts_.end(), column) == floatTexts_.end())
     floatTexts_.push_back(column);
@@ -2337,9 +2382,14 @@ void IDAQueryStatement::fetchAsWholeNumber(unsigned int column) {
   }
   // A decimal of 19 digits holds any 64-bit integer; its buffer has room
   // for the sign, and a longer text (SQLite keeps any value in any column)
-  // is read whole after the fetch.
+  // is read whole after the fetch. A column of SQLite that holds doubles
+  // has room for a double's exact text ("-2.22507385850720138309e-308"),
+  // which the query reads for each of them.
+  const bool doubles = described->sqlType().asStorage() != IDABase::KIV_TINYINT &&
+                       described->sqlType().asStorage() != IDABase::KIV_SMALLINT &&
+                       described->sqlType().asStorage() != IDABase::KIV_INTEGER && keepsValuesAsText();
   descriptions_->replaceAtPosition(
-      column, makeRetypedDescription(*described, IDABase::KIV_DECIMAL, 19, 0, 21));
+      column, makeRetypedDescription(*described, IDABase::KIV_DECIMAL, 19, 0, doubles ? 32 : 21));
 }
 
 void IDAQueryStatement::fetchWithoutScale(unsigned int column) {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 
 namespace ida::exact {
 namespace {
@@ -114,6 +117,18 @@ std::string asWritten(const std::string& expression, const ResultColumn& column)
   return expression + " AS " + quotedName(column.name);
 }
 
+// SQLite's text of a double that every correct reader reads back as it:
+// 21 significant digits in exponent form, as quote() writes a double whose
+// 15 digits SQLite's own reader would not read back. quote()'s shorter form
+// is read back as the double only by SQLite's approximate reader; a
+// correct one may land a step away (567758.326114083 for the double
+// 567758.3261140829). SQLite 3.40 forms its digits in long double from a
+// power of ten it rounds: they stray from the double by less than half of
+// its last place over the whole range, so 21 digits (where 17 would
+// themselves be rounded by a further twentieth of a place) always come
+// back as the double. Infinities are written "Inf" and "-Inf".
+std::string exactDouble(const std::string& column) { return "printf('%!.20e', " + column + ")"; }
+
 }  // namespace
 
 bool quotesInPlace(const ResultColumn& column) {
@@ -126,7 +141,7 @@ namespace {
 // The test that every column whose storage class is read holds NULL or a
 // value of its usual class, which the classes' column would write as that
 // class alone: a text without a NUL (the one test of its bytes), a blob, an
-// integer, or a number read through quote() in place of the column. Most
+// integer, or a number read exactly in place of the column. Most
 // rows pass it, and it costs a fraction of writing every class: typeof()
 // and instr() alone, no printf() and no text made. The class is tested
 // before NULL: SQLite reads the column again for each test, and most
@@ -144,11 +159,11 @@ std::string usualClasses(const std::vector<ResultColumn>& columns) {
     const std::string_view usual = column.usualClass;
     if (usual.empty() || (usual == "real" && !quotesInPlace(column))) return std::string();
     const std::string place = placed(at);
-    // A column read through quote() in place passes any number: quote()
-    // writes a double with a point, an exponent or as Inf, and an integer
-    // as its digits alone, which tells the client the one from the other
-    // without a typeof() call every row. A comparison with the empty text
-    // tells a number from a text or bytes.
+    // A column read exactly in place passes any number: it comes as a
+    // double's exact text (a point and an exponent) or Inf, or as an
+    // integer's digits alone, which tells the client the one from the other
+    // without a second typeof() call every row. A comparison with the empty
+    // text tells a number from a text or bytes.
     std::string held = usual == "real" ? place + " < ''" : "typeof(" + place + ") = '" + std::string(usual) + "'";
     if (usual == "text") held += " AND instr(CAST(" + place + " AS BLOB), X'00') = 0";
     test += (test.empty() ? "(" : " AND (") + held + " OR " + place + " IS NULL)";
@@ -167,32 +182,32 @@ std::optional<std::string> sqliteExactValues(std::string_view query, const std::
   const std::optional<std::string_view> inner = wrappable(query);
   if (!needed || !inner) return std::nullopt;
   // SQLite names a subquery's columns only through a common table
-  // expression. quote() writes a double with 15 digits where they read
-  // back as it, else with 20, and an infinity as "Inf", which a text in
-  // the column may be too: the storage class tells them apart, and the
-  // client reads such an infinity as "9e999", a text no column of a number
-  // or date type keeps (SQLite stores it as the infinity). A text or bytes
-  // pass as they are. A number is told by a comparison with the empty
-  // text, which every number sorts before, where typeof() would be a
-  // function call every row: quote() writes an integer as the driver does.
+  // expression. A double comes as its exact text (exactDouble), an
+  // infinity as "Inf", which a text in the column may be too: the storage
+  // class tells them apart, and the client reads such an infinity as
+  // "9e999", a text no column of a number or date type keeps (SQLite
+  // stores it as the infinity). An integer, a text or bytes pass as they
+  // are, which the driver writes exactly: one typeof() a row tells them
+  // from a double, where a comparison with the empty text followed by
+  // quote() cost as much and wrote some doubles one step off.
   std::string text = "WITH kiv_exact(" + placeNames(columns.size()) + ") AS (\n" + std::string(*inner) + "\n) SELECT ";
   for (std::size_t at = 0; at < columns.size(); ++at) {
     const std::string column = placed(at);
     if (at > 0) text += ", ";
     text += asWritten(quotesInPlace(columns[at])
-                          ? "CASE WHEN " + column + " < '' THEN quote(" + column + ") ELSE " + column + " END"
+                          ? "CASE typeof(" + column + ") WHEN 'real' THEN " + exactDouble(column) + " ELSE " + column + " END"
                           : column,
                       columns[at]);
   }
   // The driver cuts a text at its first NUL: such a text's storage class
   // comes with the hex of its bytes ("text 410042"). A double comes with
-  // quote()'s text of it ("real 1.84467440737095516156e+19"), which the
-  // driver writes with 15 digits in a column that no quote() reads (an
-  // infinity as "Inf"); where the column itself is read through quote(),
+  // its exact text ("real 1.84467440737095516156e+19"), which the
+  // driver writes with 15 digits in a column not read exactly in place (an
+  // infinity as "Inf"); where the column itself is read exactly,
   // as "real" alone. The class is asked for once: each call is a function
   // call for every row. The
   // classes come in one column, separated by commas (no hex digits and no
-  // quote() of a double hold one), which the driver hands over in one read
+  // exact text of a double hold one), which the driver hands over in one read
   // instead of one a column. printf() joins them in one piece of memory,
   // where each || would make a new text of all before it; a function takes
   // at most 127 arguments, so each printf() joins at most 100 classes.
@@ -201,7 +216,7 @@ std::optional<std::string> sqliteExactValues(std::string_view query, const std::
     const std::string column = placed(at);
     if (columns[at].needsStorageClass)
       classes.push_back("CASE typeof(" + column + ") WHEN 'real' THEN " +
-                        (quotesInPlace(columns[at]) ? std::string("'real'") : "'real ' || quote(" + column + ")") +
+                        (quotesInPlace(columns[at]) ? std::string("'real'") : "'real ' || " + exactDouble(column)) +
                         " WHEN 'text' THEN CASE WHEN instr(CAST(" + column + " AS BLOB), X'00') > 0 THEN 'text ' || hex(" +
                         column + ") ELSE 'text' END ELSE typeof(" + column + ") END");
   }
@@ -244,6 +259,26 @@ std::optional<std::string> postgresServerTexts(std::string_view query, const std
       text += ", CAST(" + column + " AS pg_catalog.text)";
   }
   return text + " FROM (\n" + std::string(*inner) + "\n) AS kiv_exact(" + placeNames(columns.size()) + ")";
+}
+
+std::optional<std::string> doubleText(std::string_view exact, bool& fifteen) {
+  fifteen = false;
+  double number = 0;
+  const auto [end, error] = std::from_chars(exact.data(), exact.data() + exact.size(), number);
+  if (error != std::errc() || end != exact.data() + exact.size() || !std::isfinite(number)) return std::nullopt;
+  char text[40];
+  const int length = std::snprintf(text, sizeof text, "%.15g", number);
+  double back = 0;
+  std::from_chars(text, text + length, back);
+  if (back == number) {
+    fifteen = true;
+    std::string written(text, static_cast<std::size_t>(length));
+    // SQLite keeps a point in a double's text: "100.0", "1.0e+20".
+    if (written.find('.') == std::string::npos) written.insert(std::min(written.find('e'), written.size()), ".0");
+    return written;
+  }
+  const auto out = std::to_chars(text, text + sizeof text, number);
+  return std::string(text, out.ptr);
 }
 
 bool isCarriedDateTime(std::string_view serverText) {
