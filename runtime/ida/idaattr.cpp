@@ -243,8 +243,6 @@ Int integerFromColumnText(const IDAAttribute& attribute, std::string_view text, 
 // the type wrapped, would be written back changed, so such a value fails
 // to read. Answers false for values of other kinds, which convert as
 // their kind does.
-bool isQuotedDouble(std::string_view text);
-
 template <class Int>
 bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const char* type, Int& number) {
   if (valueAs<const IDADecimalValue>(&value, classOf(value))) {
@@ -252,10 +250,11 @@ bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const
     // keeps any value in any column) must not read as the packed decimal
     // made of it.
     std::string_view digits = decimalText(value);
-    // A double SQLite keeps comes with 21 digits (idaexact.hpp): it reads
-    // as SQLite writes it, "24.0" for a whole one.
+    // A double SQLite keeps comes with a point and a capital E
+    // (idaexact.hpp): it reads as SQLite writes it, "24.0" for a whole one.
     std::optional<std::string> asWritten;
-    if (bool fifteen = false; isQuotedDouble(digits) && (asWritten = ida::exact::doubleText(digits, fifteen)))
+    if (bool fifteen = false; digits.find('E') != std::string_view::npos &&
+                              (asWritten = ida::exact::doubleText(digits, fifteen)))
       digits = *asWritten;
     const std::size_t point = digits.find('.');
     if (point != std::string_view::npos) {
@@ -503,13 +502,13 @@ bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, con
       notReadable(attribute, type);
     char written[64];
     // Nearly every text is the double's shortest, which is told without
-    // writing it.
-    bool own = isShortestPlainDouble(digits);
+    // writing it, or the exact text the query read for it, with a capital
+    // E (idaexact.hpp), which stands for the double it reads as.
+    bool own = isShortestPlainDouble(digits) || digits.find('E') != std::string_view::npos;
     if (!own) {
       const auto out = std::to_chars(written, written + sizeof written, wide);
-      // A query reads a column that holds a double through SQLite's
-      // quote(), which writes one whose 15 digits do not read back as it
-      // with 21 digits in exponent form ("1.84467440737095516160e+19");
+      // SQLite's quote() writes a double whose 15 digits do not read back
+      // as it with 21 digits in exponent form ("1.84467440737095516160e+19");
       // from_chars reads them back as that double. SQLite stores any text
       // of that form given to a number column as the double it reads as,
       // so no other text comes so.
@@ -687,6 +686,14 @@ IBinaryCodedDecimal IDAAttribute::asDecimal() const {
   if (!isNull() && valueAs<const IDADecimalValue>(value_.get(), classOf(*value_)) != nullptr) {
     std::string_view text = decimalText(*value_);
     text = text.substr(0, text.find_last_not_of(' ') + 1);
+    // A double SQLite keeps, read exactly (with a capital E, idaexact.hpp),
+    // is the decimal SQLite writes for it: 12.345, not its binary value.
+    bool fifteen = false;
+    if (const std::optional<std::string> written =
+            text.find('E') != std::string_view::npos ? ida::exact::doubleText(text, fifteen) : std::nullopt) {
+      if (!decimalAsWritten(*written)) notReadable(*this, "IBinaryCodedDecimal");
+      return converted(*this, "IBinaryCodedDecimal", [&] { return IBinaryCodedDecimal(written->c_str()); });
+    }
     if (!decimalAsWritten(text)) notReadable(*this, "IBinaryCodedDecimal");
   }
   return isNull() ? IBinaryCodedDecimal() : converted(*this, "IBinaryCodedDecimal", [&] { return value_->toDecimal(); });

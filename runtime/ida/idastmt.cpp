@@ -289,31 +289,115 @@ std::optional<std::size_t> utf8Characters(std::string_view text) {
   return count;
 }
 
-// Whether an input's text is the JSON value PostgreSQL refused, which it
-// does not quote but shows in its context up to the token it could not
-// read: "CONTEXT:  JSON data, line 2: {\"a\": x", with "..." in front where
-// the line was longer. The input's line of that number must end there.
-bool holdsRefusedJson(std::string_view text, std::string_view said) {
-  constexpr std::string_view marker = "JSON data, line ";
-  const std::size_t at = said.find(marker);
-  if (at == std::string_view::npos) return false;
-  std::string_view rest = said.substr(at + marker.size());
-  long line = 0;
-  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), line);
-  if (error != std::errc() || line < 1 || rest.substr(static_cast<std::size_t>(end - rest.data()), 2) != ": ")
-    return false;
-  rest.remove_prefix(static_cast<std::size_t>(end - rest.data()) + 2);
-  std::string_view shown = rest.substr(0, rest.find('\n'));
-  const bool cutInFront = shown.substr(0, 3) == "...";
-  if (cutInFront) shown.remove_prefix(3);
-  // The input's line of that number.
-  for (long skipped = 1; skipped < line; ++skipped) {
-    const std::size_t next = text.find('\n');
-    if (next == std::string_view::npos) return false;
-    text.remove_prefix(next + 1);
+// A JSON text as the server reads one: a value between blanks, a value
+// being an object, an array, a string, a number, true, false or null.
+class JsonReader {
+public:
+  explicit JsonReader(std::string_view text) : text_(text) {}
+  bool whole() {
+    blanks();
+    if (!value(0)) return false;
+    blanks();
+    return at_ == text_.size();
   }
-  if (shown.empty()) return false;
-  return cutInFront ? text.find(shown) != std::string_view::npos : text.substr(0, shown.size()) == shown;
+
+private:
+  bool value(int depth) {
+    // Deeper than any value a program means; the server refuses it too.
+    if (depth > 6000 || at_ >= text_.size()) return false;
+    switch (text_[at_]) {
+      case '{': return members('}', depth, true);
+      case '[': return members(']', depth, false);
+      case '"': return string();
+      case 't': return word("true");
+      case 'f': return word("false");
+      case 'n': return word("null");
+      default: return number();
+    }
+  }
+  bool members(char close, int depth, bool named) {
+    ++at_;
+    blanks();
+    if (at_ < text_.size() && text_[at_] == close) return ++at_, true;
+    for (;;) {
+      if (named) {
+        blanks();
+        if (at_ >= text_.size() || text_[at_] != '"' || !string()) return false;
+        blanks();
+        if (at_ >= text_.size() || text_[at_++] != ':') return false;
+      }
+      blanks();
+      if (!value(depth + 1)) return false;
+      blanks();
+      if (at_ >= text_.size()) return false;
+      const char next = text_[at_++];
+      if (next == close) return true;
+      if (next != ',') return false;
+    }
+  }
+  bool string() {
+    for (++at_; at_ < text_.size(); ++at_) {
+      const auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '"') return ++at_, true;
+      if (c < 0x20) return false;
+      if (c == '\\') {
+        if (++at_ >= text_.size()) return false;
+        const char escaped = text_[at_];
+        if (escaped == 'u') {
+          for (int digit = 0; digit < 4; ++digit)
+            if (++at_ >= text_.size() || !std::isxdigit(static_cast<unsigned char>(text_[at_]))) return false;
+        } else if (std::string_view("\"\\/bfnrt").find(escaped) == std::string_view::npos) {
+          return false;
+        }
+      }
+    }
+    return false;
+  }
+  bool word(std::string_view expected) {
+    if (text_.substr(at_, expected.size()) != expected) return false;
+    at_ += expected.size();
+    return true;
+  }
+  bool number() {
+    const std::size_t start = at_;
+    if (at_ < text_.size() && text_[at_] == '-') ++at_;
+    if (at_ < text_.size() && text_[at_] == '0') {
+      ++at_;
+    } else if (!digits()) {
+      return false;
+    }
+    if (at_ < text_.size() && text_[at_] == '.' && (++at_, !digits())) return false;
+    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+      ++at_;
+      if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+      if (!digits()) return false;
+    }
+    return at_ > start;
+  }
+  bool digits() {
+    const std::size_t start = at_;
+    while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_]))) ++at_;
+    return at_ > start;
+  }
+  void blanks() {
+    while (at_ < text_.size() && std::string_view(" \t\n\r").find(text_[at_]) != std::string_view::npos) ++at_;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// Whether an input's text is the JSON value PostgreSQL refused, which it
+// does not quote: a text that is no JSON, holding the token the server
+// names where it names one ('Token "x" is invalid.').
+bool holdsRefusedJson(std::string_view text, std::string_view said) {
+  if (JsonReader(text).whole()) return false;
+  constexpr std::string_view marker = "Token \"";
+  const std::size_t at = said.find(marker);
+  if (at == std::string_view::npos) return true;
+  const std::size_t end = said.find("\" is invalid", at + marker.size());
+  if (end == std::string_view::npos) return true;
+  return text.find(said.substr(at + marker.size(), end - at - marker.size())) != std::string_view::npos;
 }
 
 bool isCharacterType(short type) {
@@ -367,7 +451,9 @@ void IDAStatement::nameRefusedInput(const IDAException& refused) const {
     if ((direction != IDABase::KIV_PARAM_INPUT && direction != IDABase::KIV_PARAM_INPUT_OUTPUT) ||
         argument.attribute.isNull())
       continue;
-    if (json ? !holdsRefusedJson(argument.attribute.value()->toString().view(), said)
+    const IDADataValue& input = *argument.attribute.value();
+    const bool text = ida::valueclass::valueAs<const IDAStringValue>(&input, ida::valueclass::classOf(input)) != nullptr;
+    if (json ? !text || !holdsRefusedJson(input.toString().view(), said)
         : value ? !holdsRefused(argument.attribute.value()->toString().str(), *value,
                                 argument.attribute.sqlType().asStorage())
                 : !breaksItsColumn(argument.attribute.whole(), state))
@@ -1660,15 +1746,28 @@ StoredClass storedClass(std::string_view storage) {
   return stored;
 }
 
-// Whether a text has the form of a double read exactly: a digit, a point,
-// 16 or more digits and an exponent (SQLite leaves trailing zeros out,
-// "9.2233720368547758078e+18"). The driver's 15 digits, as it writes a
-// column the query read as it is, are shorter: most texts are told apart
-// without a search.
+// Whether a text has the form of a double read exactly: the query writes
+// each double with a point and a capital E ("3.0E+00",
+// "9.22337203685477581E+18"), which neither a whole number's text nor
+// SQLite's own 15 digits ("1.0e+20") have.
 bool isExactDoubleText(std::string_view text) {
-  if (text.size() < 19) return false;
-  const std::size_t point = text.find('.'), e = text.find('e');
-  return point != std::string_view::npos && e != std::string_view::npos && e > point && e - point - 1 > 15;
+  return text.find('E') != std::string_view::npos && text.find('.') != std::string_view::npos;
+}
+
+// The value takes `text` in place of what the fetch left, keeping the room
+// its buffer had: the next fetch writes into the same buffer, and a row's
+// exact text of a double is longer than the text taken for it, which a
+// smaller buffer would cut every row and read again.
+void takeKeepingRoom(IDADataValue& value, const std::string& text) {
+  const long room = value.size();
+  if (static_cast<long>(text.size()) + 1 >= room) {
+    value.setFromString(IString(text.data(), text.size()));
+    return;
+  }
+  std::string padded = text;
+  padded.resize(static_cast<std::size_t>(room - 1), '\0');
+  value.setFromString(IString(padded.data(), padded.size()));
+  value.setIndicator(static_cast<SQLLEN>(text.size()));
 }
 
 // Whether the driver's 15 digits of a double read exactly (doubleText)
@@ -1925,14 +2024,14 @@ void checkStoredClass(IDASQLStatement& sql, IDAAttribute& attribute, std::string
   if (!null && stored.real && stored.alone) {
     const std::optional<std::string_view> fetched = fetchedText(value);
     if (fetched && isQuotedInfinity(*fetched)) takeExactDouble(value, *fetched);
-    // A double comes there with 21 digits, which a number reads as they
+    // A double comes there with 18 digits, which a number reads as they
     // are. A packed decimal reads the text SQLite writes for the double
     // (doubleText), as its digits are the decimal it holds: 12.345, where
     // SQLite's 15 digits hold the double, not its binary value.
     if (fetched && readByDecimal && isExactDoubleText(*fetched)) {
       bool fifteen = false;
       if (const std::optional<std::string> text = ida::exact::doubleText(*fetched, fifteen))
-        value.setFromString(IString(text->data(), text->size()));
+        takeKeepingRoom(value, *text);
     }
   }
   if (!null && stored.real && !stored.alone && doubleInClasses) {
@@ -1993,14 +2092,14 @@ void checkStoredClass(IDASQLStatement& sql, IDAAttribute& attribute, std::string
     if (held == "9e999" || held == "-9e999" || (isQuotedInfinity(stored.after) && readByText()))
       throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), readAs()),
                                 IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
-    // A double read exactly (with 21 digits) is held as SQLite writes it
+    // A double read exactly (with 18 digits) is held as SQLite writes it
     // where 15 digits do, else as its shortest text. Where the query read
     // the column as it is, the driver's 15 digits are held as they came.
     const std::string_view quoted = stored.alone ? held : stored.after;
     if (isExactDoubleText(quoted)) {
       bool fifteen = false;
       if (const std::optional<std::string> text = ida::exact::doubleText(quoted, fifteen))
-        value.setFromString(IString(text->data(), text->size()));
+        takeKeepingRoom(value, *text);
     }
   }
   // A text with a NUL inside, which the driver cut there: a text takes

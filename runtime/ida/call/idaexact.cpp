@@ -118,16 +118,18 @@ std::string asWritten(const std::string& expression, const ResultColumn& column)
 }
 
 // SQLite's text of a double that every correct reader reads back as it:
-// 21 significant digits in exponent form, as quote() writes a double whose
-// 15 digits SQLite's own reader would not read back. quote()'s shorter form
-// is read back as the double only by SQLite's approximate reader; a
-// correct one may land a step away (567758.326114083 for the double
-// 567758.3261140829). SQLite 3.40 forms its digits in long double from a
-// power of ten it rounds: they stray from the double by less than half of
-// its last place over the whole range, so 21 digits (where 17 would
-// themselves be rounded by a further twentieth of a place) always come
-// back as the double. Infinities are written "Inf" and "-Inf".
-std::string exactDouble(const std::string& column) { return "printf('%!.20e', " + column + ")"; }
+// 18 significant digits in exponent form, written with a capital E, which
+// tells it from SQLite's own 15-digit text ("1.84467440737096e+19") that
+// the driver writes where a query reads a column as it is (SQLite leaves
+// trailing zeros out: "1.5E+00"). quote()'s 15 digits are read back as the
+// double only by SQLite's approximate reader; a correct one may land a step
+// away (567758.326114083 for the double 567758.3261140829). SQLite 3.40
+// forms its digits in long double from a power of ten it rounds: they stray
+// from the double by less than 0.44 of its last place over the whole range,
+// and the 18th digit's rounding adds at most a twentieth, so 18 digits
+// always come back as the double (17 do not). Infinities are written "Inf"
+// and "-Inf".
+std::string exactDouble(const std::string& column) { return "printf('%!.17E', " + column + ")"; }
 
 }  // namespace
 
@@ -266,19 +268,47 @@ std::optional<std::string> doubleText(std::string_view exact, bool& fifteen) {
   double number = 0;
   const auto [end, error] = std::from_chars(exact.data(), exact.data() + exact.size(), number);
   if (error != std::errc() || end != exact.data() + exact.size() || !std::isfinite(number)) return std::nullopt;
+  // The shortest digits that read back as the double: where they are 15 or
+  // fewer, SQLite's 15 digits (the exact value rounded) are those digits and
+  // read back as the double too; where they are more, no 15 digits do.
   char text[40];
-  const int length = std::snprintf(text, sizeof text, "%.15g", number);
-  double back = 0;
-  std::from_chars(text, text + length, back);
-  if (back == number) {
-    fifteen = true;
-    std::string written(text, static_cast<std::size_t>(length));
-    // SQLite keeps a point in a double's text: "100.0", "1.0e+20".
-    if (written.find('.') == std::string::npos) written.insert(std::min(written.find('e'), written.size()), ".0");
-    return written;
+  const auto shortest = std::to_chars(text, text + sizeof text, number, std::chars_format::scientific);
+  const std::string_view mantissa(text, static_cast<std::size_t>(std::find(text, shortest.ptr, 'e') - text));
+  const std::size_t digits = mantissa.size() - (mantissa.front() == '-' ? 1 : 0) - (mantissa.find('.') != std::string_view::npos ? 1 : 0);
+  if (digits > 15) {
+    const auto plain = std::to_chars(text, text + sizeof text, number);
+    return std::string(text, plain.ptr);
   }
-  const auto out = std::to_chars(text, text + sizeof text, number);
-  return std::string(text, out.ptr);
+  fifteen = true;
+  // A subnormal double has fewer digits of its own than 15: SQLite writes
+  // 15 of its exact value (5e-324 as 4.94065645841247e-324).
+  if (number != 0 && !std::isnormal(number)) {
+    const auto written = std::to_chars(text, text + sizeof text, number, std::chars_format::general, 15);
+    std::string form(text, written.ptr);
+    if (form.find('.') == std::string::npos) form.insert(std::min(form.find('e'), form.size()), ".0");
+    return form;
+  }
+  // As SQLite writes it (%!.15g) from those digits: plain where the power
+  // of ten is from -4 to 14, else in exponent form of two digits at least,
+  // with a digit after the point always ("100.0", "0.0001", "1.0e+20").
+  const bool negative = mantissa.front() == '-';
+  std::string digitsOnly;
+  for (char c : mantissa)
+    if (c >= '0' && c <= '9') digitsOnly += c;
+  int power = 0;
+  const char* e = std::find(text, shortest.ptr, 'e');
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), shortest.ptr, power);
+  std::string form = negative ? "-" : "";
+  if (power < -4 || power >= 15) {
+    form += digitsOnly.substr(0, 1) + "." + (digitsOnly.size() > 1 ? digitsOnly.substr(1) : "0");
+    char exponent[16];
+    std::snprintf(exponent, sizeof exponent, "e%c%02d", power < 0 ? '-' : '+', power < 0 ? -power : power);
+    return form + exponent;
+  }
+  if (power < 0) return form + "0." + std::string(static_cast<std::size_t>(-power - 1), '0') + digitsOnly;
+  const std::size_t whole = static_cast<std::size_t>(power) + 1;
+  if (digitsOnly.size() <= whole) return form + digitsOnly + std::string(whole - digitsOnly.size(), '0') + ".0";
+  return form + digitsOnly.substr(0, whole) + "." + digitsOnly.substr(whole);
 }
 
 bool isCarriedDateTime(std::string_view serverText) {

@@ -5,7 +5,7 @@
 // and such a text stands for several doubles: 0.1000000000000001 arrives
 // as 0.1, and a class would write 0.1 back. SQLite keeps a double in any
 // column of a number or date type (a whole number beyond 64 bits given to
-// an integer column too). On SQLite the query reads a text of 21 digits
+// an integer column too). On SQLite the query reads a text of 18 digits
 // of such a double, which reads back as the very double the database keeps:
 // in place of the column itself where the column's values are doubles,
 // beside its storage class where it rarely holds one (quotesInPlace). The
@@ -86,7 +86,7 @@ std::optional<std::string> sqliteExactValues(std::string_view query, const std::
 // one or the query cannot be wrapped.
 std::optional<std::string> postgresServerTexts(std::string_view query, const std::vector<ResultColumn>& columns);
 
-// The text of a double that the query read exactly (sqliteExactValues: 21
+// The text of a double that the query read exactly (sqliteExactValues: 18
 // digits), as SQLite itself writes the double where its 15 digits read back
 // as it ("0.1", "100.0", "1.0e+20"), else its shortest text
 // ("0.1000000000000001"), which SQLite stores in a column of a number type
