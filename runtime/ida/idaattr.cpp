@@ -687,14 +687,23 @@ IBinaryCodedDecimal IDAAttribute::asDecimal() const {
     std::string_view text = decimalText(*value_);
     text = text.substr(0, text.find_last_not_of(' ') + 1);
     // A double SQLite keeps, read exactly (with a capital E, idaexact.hpp),
-    // is the decimal SQLite writes for it: 12.345, not its binary value.
+    // is the decimal SQLite writes for it where its 15 digits hold the
+    // double (12.345, not its binary value); else the decimal of the exact
+    // text, as SQLite's quote() wrote it.
     bool fifteen = false;
-    if (const std::optional<std::string> written =
-            text.find('E') != std::string_view::npos ? ida::exact::doubleText(text, fifteen) : std::nullopt) {
-      if (!decimalAsWritten(*written)) notReadable(*this, "IBinaryCodedDecimal");
-      return converted(*this, "IBinaryCodedDecimal", [&] { return IBinaryCodedDecimal(written->c_str()); });
+    std::string exact;
+    if (text.find('E') != std::string_view::npos) {
+      const std::optional<std::string> written = ida::exact::doubleText(text, fifteen);
+      if (written && fifteen) {
+        if (!decimalAsWritten(*written)) notReadable(*this, "IBinaryCodedDecimal");
+        return converted(*this, "IBinaryCodedDecimal", [&] { return IBinaryCodedDecimal(written->c_str()); });
+      }
+      exact = std::string(text);
+      std::replace(exact.begin(), exact.end(), 'E', 'e');
+      text = exact;
     }
     if (!decimalAsWritten(text)) notReadable(*this, "IBinaryCodedDecimal");
+    if (!exact.empty()) return converted(*this, "IBinaryCodedDecimal", [&] { return IBinaryCodedDecimal(exact.c_str()); });
   }
   return isNull() ? IBinaryCodedDecimal() : converted(*this, "IBinaryCodedDecimal", [&] { return value_->toDecimal(); });
 }

@@ -291,7 +291,12 @@ bool standsForDouble(std::string_view number) {
   const auto shortest = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
   if (decimalOf(std::string_view(text, static_cast<std::size_t>(shortest.ptr - text))) == wanted) return true;
   const auto exact = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 767);
-  return exact.ec == std::errc() && decimalOf(std::string_view(text, static_cast<std::size_t>(exact.ptr - text))) == wanted;
+  if (exact.ec == std::errc() && decimalOf(std::string_view(text, static_cast<std::size_t>(exact.ptr - text))) == wanted)
+    return true;
+  // SQLite's own 15 digits of the double, which it reads back as the
+  // double (a subnormal one too: 4.94065645841247e-324 is 5e-324).
+  const auto fifteen = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14);
+  return fifteen.ec == std::errc() && decimalOf(std::string_view(text, static_cast<std::size_t>(fifteen.ptr - text))) == wanted;
 }
 
 // Whether plain digits (no sign, no leading zeros) stand for a number no
