@@ -2,6 +2,8 @@
 // flag and its propagation, comparisons and the binding arguments.
 #include "ida/idaattr.hpp"
 
+#include "ida/call/idaexact.hpp"
+
 #include "ida/idadobj.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
@@ -248,6 +250,12 @@ bool wholeNumber(const IDAAttribute& attribute, const IDADataValue& value, const
     // keeps any value in any column) must not read as the packed decimal
     // made of it.
     std::string_view digits = decimalText(value);
+    // A double SQLite keeps comes with a point and a capital E
+    // (idaexact.hpp): it reads as SQLite writes it, "24.0" for a whole one.
+    std::optional<std::string> asWritten;
+    if (bool fifteen = false; digits.find('E') != std::string_view::npos &&
+                              (asWritten = ida::exact::doubleText(digits, fifteen)))
+      digits = *asWritten;
     const std::size_t point = digits.find('.');
     if (point != std::string_view::npos) {
       // A decimal's scale: digits after the point, all zero. A NUMERIC
@@ -494,13 +502,13 @@ bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, con
       notReadable(attribute, type);
     char written[64];
     // Nearly every text is the double's shortest, which is told without
-    // writing it.
-    bool own = isShortestPlainDouble(digits);
+    // writing it, or the exact text the query read for it, with a capital
+    // E (idaexact.hpp), which stands for the double it reads as.
+    bool own = isShortestPlainDouble(digits) || digits.find('E') != std::string_view::npos;
     if (!own) {
       const auto out = std::to_chars(written, written + sizeof written, wide);
-      // A query reads a column that holds a double through SQLite's
-      // quote(), which writes one whose 15 digits do not read back as it
-      // with 21 digits in exponent form ("1.84467440737095516160e+19");
+      // SQLite's quote() writes a double whose 15 digits do not read back
+      // as it with 21 digits in exponent form ("1.84467440737095516160e+19");
       // from_chars reads them back as that double. SQLite stores any text
       // of that form given to a number column as the double it reads as,
       // so no other text comes so.
@@ -678,7 +686,24 @@ IBinaryCodedDecimal IDAAttribute::asDecimal() const {
   if (!isNull() && valueAs<const IDADecimalValue>(value_.get(), classOf(*value_)) != nullptr) {
     std::string_view text = decimalText(*value_);
     text = text.substr(0, text.find_last_not_of(' ') + 1);
+    // A double SQLite keeps, read exactly (with a capital E, idaexact.hpp),
+    // is the decimal SQLite writes for it where its 15 digits hold the
+    // double (12.345, not its binary value); else the decimal of the exact
+    // text, as SQLite's quote() wrote it.
+    bool fifteen = false;
+    std::string exact;
+    if (text.find('E') != std::string_view::npos) {
+      const std::optional<std::string> written = ida::exact::doubleText(text, fifteen);
+      if (written && fifteen) {
+        if (!decimalAsWritten(*written)) notReadable(*this, "IBinaryCodedDecimal");
+        return converted(*this, "IBinaryCodedDecimal", [&] { return IBinaryCodedDecimal(written->c_str()); });
+      }
+      exact = std::string(text);
+      std::replace(exact.begin(), exact.end(), 'E', 'e');
+      text = exact;
+    }
     if (!decimalAsWritten(text)) notReadable(*this, "IBinaryCodedDecimal");
+    if (!exact.empty()) return converted(*this, "IBinaryCodedDecimal", [&] { return IBinaryCodedDecimal(exact.c_str()); });
   }
   return isNull() ? IBinaryCodedDecimal() : converted(*this, "IBinaryCodedDecimal", [&] { return value_->toDecimal(); });
 }
@@ -1609,10 +1634,30 @@ void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& b
     }
     requirePlacesKept(attribute, binding, value, known);
   }
+  // No time of day is 24:00:00 or later: a time column would keep it as
+  // the next day's midnight or as a text no time reads, and such a time is
+  // refused when it is read.
+  if (const auto* time = valueAs<IDATimeValue>(value, known); time != nullptr && time->fields().hour > 23)
+    ida::check::requireTimeOfDay(attribute.name(), time->fields().hour, time->toString());
   if (connection->keepsDateTimeAsText()) {
     const bool twice = valueAs<IDADoubleValue>(value, known) != nullptr;
     if ((twice || valueAs<IDAFloatValue>(value, known) != nullptr) && std::isnan(value->toDouble()))
       ida::check::requireNotNaN(attribute.name(), value->toDouble(), twice ? "double" : "float");
+    // A number given as text goes through the column's affinity, which
+    // makes a whole number beyond 64 bits, or one of more than 15 digits
+    // with a fraction, a double of another value.
+    const ida::check::SqliteAffinity affinity = ida::check::sqliteAffinityOf(attribute.sqlType().asStorage());
+    if (affinity != ida::check::SqliteAffinity::text) {
+      if (valueAs<IDAStringValue>(value, known) != nullptr && binding.cType.asStorage() == IDABase::KIV_C_CHAR &&
+          value->buffer() != nullptr)
+        ida::check::requireKeptBySqlite(
+            attribute.name(),
+            std::string_view(static_cast<const char*>(value->buffer()), static_cast<std::size_t>(value->dataLength())),
+            affinity);
+      else if (valueAs<const IDADecimalValue>(value, known) != nullptr)
+        if (const std::optional<std::string> text = plainNumberText(value, known))
+          ida::check::requireKeptBySqlite(attribute.name(), *text, affinity);
+    }
   }
 }
 

@@ -18,15 +18,26 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 #include <strings.h>
 
 namespace {
 
+// The length of a text handed to a connect call, whose lengths are
+// SQLSMALLINT. Every road checks its texts against that before it calls
+// (checkConnectValue, checkConnectionLength); a longer one here would wrap
+// to another length, so it goes as a text ended by its NUL instead, which
+// the driver manager refuses rather than cuts.
 SQLSMALLINT textLength(const char* text) {
-  return text ? static_cast<SQLSMALLINT>(std::strlen(text)) : 0;
+  if (text == nullptr) return 0;
+  const std::size_t length = std::strlen(text);
+  return length <= static_cast<std::size_t>(std::numeric_limits<SQLSMALLINT>::max()) ? static_cast<SQLSMALLINT>(length)
+                                                                                     : static_cast<SQLSMALLINT>(SQL_NTS);
 }
 
 SQLCHAR* sqlText(const char* text) {
@@ -119,9 +130,17 @@ constexpr std::size_t kLongestDataSourceName = SQL_MAX_DSN_LENGTH;
 // Longest text a connect call can hand over: its lengths are SQLSMALLINT.
 constexpr std::size_t kLongestConnectValue = 32767;
 
+// Longest connection string every driver takes whole. The SQLite driver
+// keeps the first 4095 bytes of a longer one and drops the rest without a
+// word: the attributes past it are lost, or one is cut ("Database=" of a
+// shorter file name, which it then makes). No longer string is sent.
+constexpr std::size_t kLongestConnectionString = 4095;
+
 [[noreturn]] void refuseConnectValue(unsigned long number, const char* text1, const char* text2 = nullptr,
-                                     const char* text3 = nullptr) {
-  throwLocated(IDAConnectFailed(IDAMessage(number, text1, text2, text3), number, IException::recoverable, 0, nullptr));
+                                     const char* text3 = nullptr, const char* text4 = nullptr,
+                                     const char* text5 = nullptr) {
+  throwLocated(IDAConnectFailed(IDAMessage(number, text1, text2, text3, text4, text5), number,
+                                IException::recoverable, 0, nullptr));
 }
 
 // A data source name the driver manager would not take as it is, refused
@@ -144,6 +163,27 @@ void checkConnectValue(unsigned long number, const char* dataSource, const char*
   if (length > kLongestConnectValue)
     refuseConnectValue(number, dataSource ? dataSource : "", std::to_string(length).c_str(),
                        std::to_string(kLongestConnectValue).c_str());
+}
+
+// A connection string longer than every driver takes whole (or than a
+// connect call's length carries at all), refused before anything is sent,
+// naming its longest part: sent, it would reach the driver cut, or, where
+// its length wrapped to a small one, as a cut string that could reach
+// another database; past 32,767 bytes the driver manager would refuse it
+// with a bare "invalid string length". `parts` are the string's values,
+// each with its name.
+void checkConnectionLength(const char* dataSource, std::size_t length,
+                           std::initializer_list<std::pair<const char*, std::size_t>> parts) {
+  if (length <= kLongestConnectionString) return;
+  std::pair<const char*, std::size_t> longest{"connection string", length};
+  if (parts.size() > 0) {
+    longest = *parts.begin();
+    for (const auto& part : parts)
+      if (part.second > longest.second) longest = part;
+  }
+  refuseConnectValue(IDA_MSG_CONNECTION_STRING_TOO_LONG, dataSource ? dataSource : "",
+                     std::to_string(length).c_str(), std::to_string(kLongestConnectionString).c_str(), longest.first,
+                     std::to_string(longest.second).c_str());
 }
 
 // A user name or password that goes into a connection string beside
@@ -228,12 +268,23 @@ IString IDASQLConnection::driverConnect(const char* dataSource, const char* furt
   }
   if (furtherText)
     connection += furtherText;
+  auto length = [](const char* text) { return text ? std::strlen(text) : std::size_t{0}; };
+  checkConnectionLength(dataSource, connection.length(),
+                        {{"user name", length(user)},
+                         {"password", user != nullptr ? length(password) : 0},
+                         {"further attributes", length(furtherText)},
+                         {"data source name", length(dataSource)}});
   return driverConnectWith(connection, window, prompt);
 }
 
 IString IDASQLConnection::driverConnectWith(const char* connectionString, IWindowHandle window,
                                             IDABase::DriverPrompt prompt) {
   ITraceScope scope;
+  // A string a program gives whole is refused as one, before anything is
+  // sent (the data source it names is its own text's).
+  const std::size_t length = connectionString ? std::strlen(connectionString) : 0;
+  checkConnectionLength(ida::connectstring::dataSourceOf(IString(connectionString ? connectionString : "")).c_str(),
+                        length, {});
   // The password is never written to the trace.
   ITrace::write(IString("sqlDriverConnect string : ") + withoutPassword(connectionString));
   SQLCHAR completed[256] = {0};

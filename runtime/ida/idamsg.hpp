@@ -68,7 +68,11 @@ enum IDAMessageNumber : unsigned long {
   IDA_MSG_DATA_SOURCE_NAME_TOO_LONG = 1351,  // %1 the data source name, %2 the longest it may be
   IDA_MSG_USER_NAME_TOO_LONG = 1352,         // %1 the data source name, %2 the user name's bytes, %3 the most
   IDA_MSG_PASSWORD_TOO_LONG = 1353,          // %1 the data source name, %2 the password's bytes, %3 the most
-  IDA_MSG_ATTRIBUTES_WITH_USER = 1354        // %1 the data source name, %2 "user name" or "password"
+  IDA_MSG_ATTRIBUTES_WITH_USER = 1354,       // %1 the data source name, %2 "user name" or "password"
+  IDA_MSG_CONNECTION_STRING_TOO_LONG = 1355, // %1 the data source name, %2 the string's bytes, %3 the most,
+                                             // %4 its longest part ("user name", "password", ...), %5 its bytes
+  IDA_MSG_NUMBER_NOT_KEPT = 1356,            // %1 column or parameter name, %2 the value, %3 the digits a double keeps
+  IDA_MSG_TIME_NOT_OF_A_DAY = 1357           // %1 column or parameter name, %2 the time
 };
 
 class KIV_RUNTIME_API IDAMessage : public IString {

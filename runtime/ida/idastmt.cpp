@@ -20,6 +20,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -300,6 +301,117 @@ std::optional<std::size_t> utf8Characters(std::string_view text) {
   return count;
 }
 
+// A JSON text as the server reads one: a value between blanks, a value
+// being an object, an array, a string, a number, true, false or null.
+class JsonReader {
+public:
+  explicit JsonReader(std::string_view text) : text_(text) {}
+  bool whole() {
+    blanks();
+    if (!value(0)) return false;
+    blanks();
+    return at_ == text_.size();
+  }
+
+private:
+  bool value(int depth) {
+    // Deeper than any value a program means; the server refuses it too.
+    if (depth > 6000 || at_ >= text_.size()) return false;
+    switch (text_[at_]) {
+      case '{': return members('}', depth, true);
+      case '[': return members(']', depth, false);
+      case '"': return string();
+      case 't': return word("true");
+      case 'f': return word("false");
+      case 'n': return word("null");
+      default: return number();
+    }
+  }
+  bool members(char close, int depth, bool named) {
+    ++at_;
+    blanks();
+    if (at_ < text_.size() && text_[at_] == close) return ++at_, true;
+    for (;;) {
+      if (named) {
+        blanks();
+        if (at_ >= text_.size() || text_[at_] != '"' || !string()) return false;
+        blanks();
+        if (at_ >= text_.size() || text_[at_++] != ':') return false;
+      }
+      blanks();
+      if (!value(depth + 1)) return false;
+      blanks();
+      if (at_ >= text_.size()) return false;
+      const char next = text_[at_++];
+      if (next == close) return true;
+      if (next != ',') return false;
+    }
+  }
+  bool string() {
+    for (++at_; at_ < text_.size(); ++at_) {
+      const auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '"') return ++at_, true;
+      if (c < 0x20) return false;
+      if (c == '\\') {
+        if (++at_ >= text_.size()) return false;
+        const char escaped = text_[at_];
+        if (escaped == 'u') {
+          for (int digit = 0; digit < 4; ++digit)
+            if (++at_ >= text_.size() || !std::isxdigit(static_cast<unsigned char>(text_[at_]))) return false;
+        } else if (std::string_view("\"\\/bfnrt").find(escaped) == std::string_view::npos) {
+          return false;
+        }
+      }
+    }
+    return false;
+  }
+  bool word(std::string_view expected) {
+    if (text_.substr(at_, expected.size()) != expected) return false;
+    at_ += expected.size();
+    return true;
+  }
+  bool number() {
+    const std::size_t start = at_;
+    if (at_ < text_.size() && text_[at_] == '-') ++at_;
+    if (at_ < text_.size() && text_[at_] == '0') {
+      ++at_;
+    } else if (!digits()) {
+      return false;
+    }
+    if (at_ < text_.size() && text_[at_] == '.' && (++at_, !digits())) return false;
+    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+      ++at_;
+      if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+      if (!digits()) return false;
+    }
+    return at_ > start;
+  }
+  bool digits() {
+    const std::size_t start = at_;
+    while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_]))) ++at_;
+    return at_ > start;
+  }
+  void blanks() {
+    while (at_ < text_.size() && std::string_view(" \t\n\r").find(text_[at_]) != std::string_view::npos) ++at_;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// Whether an input's text is the JSON value PostgreSQL refused, which it
+// does not quote: a text that is no JSON, holding the token the server
+// names where it names one ('Token "x" is invalid.').
+bool holdsRefusedJson(std::string_view text, std::string_view said) {
+  if (JsonReader(text).whole()) return false;
+  constexpr std::string_view marker = "Token \"";
+  const std::size_t at = said.find(marker);
+  if (at == std::string_view::npos) return true;
+  const std::size_t end = said.find("\" is invalid", at + marker.size());
+  if (end == std::string_view::npos) return true;
+  return text.find(said.substr(at + marker.size(), end - at - marker.size())) != std::string_view::npos;
+}
+
 bool isCharacterType(short type) {
   return type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR;
 }
@@ -343,15 +455,20 @@ void IDAStatement::nameRefusedInput(const IDAException& refused) const {
   const std::optional<std::string> value = refusedValue(said);
   const std::string state = refused.errorState().str();
   if (!value && state.rfind("22", 0) != 0) return;
+  // A JSON value the server could not read is shown only in part.
+  const bool json = !value && said.find("invalid input syntax for type json") != std::string::npos;
   std::string names;
   for (const Output& argument : arguments_) {
     const short direction = argument.parameterType.asStorage();
     if ((direction != IDABase::KIV_PARAM_INPUT && direction != IDABase::KIV_PARAM_INPUT_OUTPUT) ||
         argument.attribute.isNull())
       continue;
-    if (value ? !holdsRefused(argument.attribute.value()->toString().str(), *value,
-                              argument.attribute.sqlType().asStorage())
-              : !breaksItsColumn(argument.attribute.whole(), state))
+    const IDADataValue& input = *argument.attribute.value();
+    const bool text = ida::valueclass::valueAs<const IDAStringValue>(&input, ida::valueclass::classOf(input)) != nullptr;
+    if (json ? !text || !holdsRefusedJson(input.toString().view(), said)
+        : value ? !holdsRefused(argument.attribute.value()->toString().str(), *value,
+                                argument.attribute.sqlType().asStorage())
+                : !breaksItsColumn(argument.attribute.whole(), state))
       continue;
     names += (names.empty() ? "" : ", ") + argument.attribute.name().str();
   }
@@ -1646,14 +1763,35 @@ StoredClass storedClass(std::string_view storage) {
   return stored;
 }
 
-// Whether quote()'s text of a double is its long form, which it writes
-// where the 15 digits that the driver writes do not read back as it. That
-// form holds a digit, a point, at least 16 digits and an exponent: a
-// shorter text, as nearly every one is, is told apart without a search.
-bool hasMoreDigitsThanDriver(std::string_view quoted) {
-  if (quoted.size() < 19) return false;
-  const std::size_t point = quoted.find('.'), e = quoted.find('e');
-  return point != std::string_view::npos && e != std::string_view::npos && e - point - 1 > 15;
+// Whether a text has the form of a double read exactly: the query writes
+// each double with a point and a capital E ("3.0E+00",
+// "9.22337203685477581E+18"), which neither a whole number's text nor
+// SQLite's own 15 digits ("1.0e+20") have.
+bool isExactDoubleText(std::string_view text) {
+  return text.find('E') != std::string_view::npos && text.find('.') != std::string_view::npos;
+}
+
+// The value takes `text` in place of what the fetch left, keeping the room
+// its buffer had: the next fetch writes into the same buffer, and a row's
+// exact text of a double is longer than the text taken for it, which a
+// smaller buffer would cut every row and read again.
+void takeKeepingRoom(IDADataValue& value, const std::string& text) {
+  const long room = value.size();
+  if (static_cast<long>(text.size()) + 1 >= room) {
+    value.setFromString(IString(text.data(), text.size()));
+    return;
+  }
+  std::string padded = text;
+  padded.resize(static_cast<std::size_t>(room - 1), '\0');
+  value.setFromString(IString(padded.data(), padded.size()));
+  value.setIndicator(static_cast<SQLLEN>(text.size()));
+}
+
+// Whether the driver's 15 digits of a double read exactly (doubleText)
+// stand for that double alone.
+bool driverWritesExactly(std::string_view exact) {
+  bool fifteen = false;
+  return ida::exact::doubleText(exact, fifteen) && fifteen;
 }
 
 // Whether the text is quote()'s of an infinity. Nearly every double's
@@ -1879,10 +2017,10 @@ void readCharacterDecimals(IDADataObject& row, const std::vector<unsigned int>& 
 // kind refuses such a text when it is read), a double's shortest text, an
 // infinity, a text with a NUL inside. `readAs` names the type a text
 // attribute's refusal gives; `characterTexts` are the columns read by a
-// text.
+// text; `readByDecimal` says the column is read by a packed decimal.
 void checkStoredClass(IDASQLStatement& sql, IDAAttribute& attribute, std::string_view storage, bool null,
                       unsigned int column, bool doubleInClasses, const std::vector<unsigned int>& characterTexts,
-                      const std::function<const char*()>& readAs) {
+                      bool readByDecimal, const std::function<const char*()>& readAs) {
   IDADataValue& value = *attribute.value();
   StoredClass stored = storedClass(storage);
   // A double read through quote() in the column's place comes as "real"
@@ -1903,6 +2041,15 @@ void checkStoredClass(IDASQLStatement& sql, IDAAttribute& attribute, std::string
   if (!null && stored.real && stored.alone) {
     const std::optional<std::string_view> fetched = fetchedText(value);
     if (fetched && isQuotedInfinity(*fetched)) takeExactDouble(value, *fetched);
+    // A double comes there with 18 digits, which a number reads as they
+    // are. A packed decimal reads the text SQLite writes for the double
+    // (doubleText), as its digits are the decimal it holds: 12.345, where
+    // SQLite's 15 digits hold the double, not its binary value.
+    if (fetched && readByDecimal && isExactDoubleText(*fetched)) {
+      bool fifteen = false;
+      if (const std::optional<std::string> text = ida::exact::doubleText(*fetched, fifteen))
+        takeKeepingRoom(value, *text);
+    }
   }
   if (!null && stored.real && !stored.alone && doubleInClasses) {
     // A date or time structure holds what the driver made of its text
@@ -1910,7 +2057,7 @@ void checkStoredClass(IDASQLStatement& sql, IDAAttribute& attribute, std::string
     // driver's own conversion of the exact text cannot be had, the
     // value fails naming the column.
     if (kinds.date || kinds.time || kinds.stamp) {
-      if (hasMoreDigitsThanDriver(stored.after) || isQuotedInfinity(stored.after))
+      if (!driverWritesExactly(stored.after))
         throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), dateTimeType(kinds)),
                                   IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
     } else {
@@ -1962,19 +2109,14 @@ void checkStoredClass(IDASQLStatement& sql, IDAAttribute& attribute, std::string
     if (held == "9e999" || held == "-9e999" || (isQuotedInfinity(stored.after) && readByText()))
       throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), readAs()),
                                 IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
-    // A double that 15 digits do not write, which quote() writes with
-    // up to 21 (and the driver, where the query reads no quote(), with
-    // 15):
-    // its shortest text, which SQLite stores in a column of a number
-    // type as that very double.
+    // A double read exactly (with 18 digits) is held as SQLite writes it
+    // where 15 digits do, else as its shortest text. Where the query read
+    // the column as it is, the driver's 15 digits are held as they came.
     const std::string_view quoted = stored.alone ? held : stored.after;
-    if (hasMoreDigitsThanDriver(quoted)) {
-      double number = 0;
-      std::from_chars(quoted.data(), quoted.data() + quoted.size(), number);
-      char shortest[32];
-      const auto written = std::to_chars(shortest, shortest + sizeof shortest, number);
-      if (std::isfinite(number) && written.ec == std::errc())
-        value.setFromString(IString(shortest, static_cast<std::size_t>(written.ptr - shortest)));
+    if (isExactDoubleText(quoted)) {
+      bool fifteen = false;
+      if (const std::optional<std::string> text = ida::exact::doubleText(quoted, fifteen))
+        takeKeepingRoom(value, *text);
     }
   }
   // A text with a NUL inside, which the driver cut there: a text takes
@@ -2175,6 +2317,7 @@ void IDAQueryStatement::completeServerTexts(IDADataObject& row, IDASQLStatement&
     }
     if (server.kind == ServerText::storageClass) {
       checkStoredClass(sql, attribute, storage, null, server.column, server.doubleInClasses, characterTexts_,
+                       std::find(decimalTexts_.begin(), decimalTexts_.end(), server.column) != decimalTexts_.end(),
                        [&] { return typeReadAs(server.column, "IString"); });
       continue;
     }
@@ -2321,8 +2464,9 @@ void IDAQueryStatement::fetchAsText(unsigned int column) {
       (type == IDABase::KIV_CHAR || type == IDABase::KIV_VARCHAR || type == IDABase::KIV_LONGVARCHAR) &&
       std::find(characterTexts_.begin(), characterTexts_.end(), column) == characterTexts_.end())
     characterTexts_.push_back(column);
-  // Room for any 64-bit integer with its sign.
-  if (describeAsText(column, 21) && keepsValuesAsText() &&
+  // Room for any 64-bit integer with its sign, and on SQLite for a
+  // double's exact text.
+  if (describeAsText(column, keepsValuesAsText() ? 32 : 21) && keepsValuesAsText() &&
       (type == IDABase::KIV_FLOAT || type == IDABase::KIV_REAL || type == IDABase::KIV_DOUBLE) &&
       std::find(floatTexts_.begin(), floatTexts_.end(), column) == floatTexts_.end())
     floatTexts_.push_back(column);
@@ -2354,9 +2498,14 @@ void IDAQueryStatement::fetchAsWholeNumber(unsigned int column) {
   }
   // A decimal of 19 digits holds any 64-bit integer; its buffer has room
   // for the sign, and a longer text (SQLite keeps any value in any column)
-  // is read whole after the fetch.
+  // is read whole after the fetch. A column of SQLite that holds doubles
+  // has room for a double's exact text ("-2.22507385850720138309e-308"),
+  // which the query reads for each of them.
+  const bool doubles = described->sqlType().asStorage() != IDABase::KIV_TINYINT &&
+                       described->sqlType().asStorage() != IDABase::KIV_SMALLINT &&
+                       described->sqlType().asStorage() != IDABase::KIV_INTEGER && keepsValuesAsText();
   descriptions_->replaceAtPosition(
-      column, makeRetypedDescription(*described, IDABase::KIV_DECIMAL, 19, 0, 21));
+      column, makeRetypedDescription(*described, IDABase::KIV_DECIMAL, 19, 0, doubles ? 32 : 21));
 }
 
 void IDAQueryStatement::fetchWithoutScale(unsigned int column) {

@@ -9,6 +9,7 @@
 #include "trellis/iexception.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -208,6 +209,166 @@ void requireScale(const IString& name, std::string_view plainText, int scale) {
   const std::string text(plainText);
   throwLocated(IDAException(IDAMessage(IDA_MSG_SCALE_NOT_KEPT, name, text.c_str(), kept.c_str()),
                             IDA_MSG_SCALE_NOT_KEPT, IException::unrecoverable, 0, nullptr));
+}
+
+SqliteAffinity sqliteAffinityOf(short sqlType) {
+  switch (sqlType) {
+    case IDABase::KIV_BIT:
+    case IDABase::KIV_TINYINT:
+    case IDABase::KIV_SMALLINT:
+    case IDABase::KIV_INTEGER:
+    case IDABase::KIV_BIGINT:
+      return SqliteAffinity::integer;
+    case IDABase::KIV_DECIMAL:
+    case IDABase::KIV_NUMERIC:
+    case IDABase::KIV_DATE:
+    case IDABase::KIV_TIME:
+    case IDABase::KIV_TIMESTAMP:
+      return SqliteAffinity::numeric;
+    case IDABase::KIV_FLOAT:
+    case IDABase::KIV_REAL:
+    case IDABase::KIV_DOUBLE:
+      return SqliteAffinity::real;
+    default:
+      return SqliteAffinity::text;
+  }
+}
+
+namespace {
+
+// A decimal number as its sign, its significant digits (no zeros at
+// either end) and the power of ten of the last; zero has no digits.
+struct Decimal {
+  bool negative = false;
+  std::string digits;
+  long power = 0;
+  friend bool operator==(const Decimal&, const Decimal&) = default;
+};
+
+// The decimal a number's text (as keptBySqlite reads one) stands for.
+Decimal decimalOf(std::string_view text) {
+  Decimal decimal;
+  decimal.negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  const std::size_t e = text.find_first_of("eE");
+  if (e != std::string_view::npos) {
+    std::string_view power = text.substr(e + 1);
+    if (!power.empty() && power.front() == '+') power.remove_prefix(1);
+    std::from_chars(power.data(), power.data() + power.size(), decimal.power);
+    text = text.substr(0, e);
+  }
+  bool point = false;
+  for (char c : text) {
+    if (c == '.') {
+      point = true;
+    } else {
+      if (point) --decimal.power;
+      if (!decimal.digits.empty() || c != '0') decimal.digits += c;
+    }
+  }
+  while (!decimal.digits.empty() && decimal.digits.back() == '0') {
+    decimal.digits.pop_back();
+    ++decimal.power;
+  }
+  if (decimal.digits.empty()) decimal = Decimal{};
+  return decimal;
+}
+
+// Whether a number that SQLite makes a double is that double: its value
+// exactly (18446744073709551616 is 2^64), or the shortest text of the
+// double nearest it, which is how a double read from the column is written
+// back ("1.8446744073709552e+19"). Any other number, such as
+// 18446744073709551615, would be kept as another one.
+bool standsForDouble(std::string_view number) {
+  double value = 0;
+  const char* first = number.data() + (number.front() == '+' ? 1 : 0);
+  const auto [end, error] = std::from_chars(first, number.data() + number.size(), value);
+  if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value)) return false;
+  const Decimal wanted = decimalOf(number);
+  char text[800];
+  // The shortest digits in exponent form: the plain form of a whole double
+  // writes all of its digits, which is its exact value, asked below.
+  const auto shortest = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+  if (decimalOf(std::string_view(text, static_cast<std::size_t>(shortest.ptr - text))) == wanted) return true;
+  const auto exact = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 767);
+  if (exact.ec == std::errc() && decimalOf(std::string_view(text, static_cast<std::size_t>(exact.ptr - text))) == wanted)
+    return true;
+  // SQLite's own 15 digits of the double, which it reads back as the
+  // double (a subnormal one too: 4.94065645841247e-324 is 5e-324).
+  const auto fifteen = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14);
+  return fifteen.ec == std::errc() && decimalOf(std::string_view(text, static_cast<std::size_t>(fifteen.ptr - text))) == wanted;
+}
+
+// Whether plain digits (no sign, no leading zeros) stand for a number no
+// greater than `most`, given in the same form.
+bool atMost(std::string_view digits, std::string_view most) {
+  return digits.size() < most.size() || (digits.size() == most.size() && digits <= most);
+}
+
+}  // namespace
+
+bool keptBySqlite(std::string_view text, SqliteAffinity affinity) {
+  if (affinity == SqliteAffinity::text) return true;
+  // The number as SQLite reads one: blanks around it, a sign, digits with
+  // at most one point, an exponent. Any other text stays text.
+  const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
+  if (first == std::string_view::npos) return true;
+  const std::string_view number = text.substr(first, text.find_last_not_of(" \t\n\r\f\v") - first + 1);
+  std::size_t at = number[0] == '-' || number[0] == '+' ? 1 : 0;
+  const bool negative = number[0] == '-';
+  std::string digits;
+  bool point = false, exponent = false, any = false;
+  for (; at < number.size(); ++at) {
+    const char c = number[at];
+    if (c >= '0' && c <= '9') {
+      any = true;
+      // Zeros in front, before or after the point, are no digits of it.
+      if (!digits.empty() || c != '0') digits += c;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!any) return true;
+  if (at < number.size()) {
+    if (number[at] != 'e' && number[at] != 'E') return true;
+    std::size_t power = at + 1;
+    if (power < number.size() && (number[power] == '-' || number[power] == '+')) ++power;
+    if (power >= number.size() || number.find_first_not_of("0123456789", power) != std::string_view::npos) return true;
+    exponent = true;
+  }
+  // A whole number in plain digits is read as an integer where it fits 64
+  // bits (REAL keeps that integer as a double).
+  if (!point && !exponent) {
+    if (affinity == SqliteAffinity::real ? atMost(digits, "9007199254740992")
+                                         : atMost(digits, negative ? "9223372036854775808" : "9223372036854775807"))
+      return true;
+  }
+  // Any other number becomes a double, which reads back as the number
+  // where it has at most 15 significant digits and the double is a normal
+  // one (or zero), or where it stands for the double itself.
+  std::string significant = digits;
+  // Zeros after the point before the first digit were not kept; those
+  // ending the digits say nothing.
+  while (!significant.empty() && significant.back() == '0') significant.pop_back();
+  if (significant.size() > 15) return standsForDouble(number);
+  const double value = std::strtod(std::string(number).c_str(), nullptr);
+  return value == 0 ? significant.empty() : std::isnormal(value) || standsForDouble(number);
+}
+
+void requireKeptBySqlite(const IString& name, std::string_view text, SqliteAffinity affinity) {
+  if (keptBySqlite(text, affinity)) return;
+  const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
+  const std::string shown(first == std::string_view::npos ? text : text.substr(first, text.find_last_not_of(" \t\n\r\f\v") - first + 1));
+  throwLocated(IDAException(IDAMessage(IDA_MSG_NUMBER_NOT_KEPT, name, shown.c_str(), "15"), IDA_MSG_NUMBER_NOT_KEPT,
+                            IException::unrecoverable, 0, nullptr));
+}
+
+void requireTimeOfDay(const IString& name, unsigned int hour, const IString& text) {
+  if (hour < 24) return;
+  throwLocated(IDAException(IDAMessage(IDA_MSG_TIME_NOT_OF_A_DAY, name, text), IDA_MSG_TIME_NOT_OF_A_DAY,
+                            IException::unrecoverable, 0, nullptr));
 }
 
 }  // namespace ida::check

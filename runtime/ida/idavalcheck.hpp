@@ -3,7 +3,9 @@
 // PostgreSQL text cannot hold one, and its driver cuts the text there), a
 // local time the program's zone skips (a zoned column would keep another
 // instant), a decimal fraction finer than the column's scale (the database
-// would round it), a NaN (SQLite keeps none, and stores NULL instead). Each fails
+// would round it), a NaN (SQLite keeps none, and stores NULL instead), a
+// number given as text that SQLite's column affinity would turn into
+// another number, a time of day of 24:00:00 or later. Each fails
 // naming the column or parameter that holds the value, so that nothing is
 // written changed. Any road that binds inputs (columns, calls) may call
 // them; they know nothing of statements or drivers.
@@ -78,5 +80,36 @@ KIV_RUNTIME_API void requireScale(const IString& name, std::string_view plainTex
 // text without the blanks around it. A text that is no number passes: the
 // database refuses it by itself.
 KIV_RUNTIME_API void requireTextScale(const IString& name, std::string_view text, int scale);
+
+// How a SQLite column of a declared type converts a number given as text
+// (its affinity): INTEGER and NUMERIC keep a whole number of 64 bits given
+// in plain digits as that integer, and make any other number a double
+// (REAL keeps a whole number as a double too); TEXT and BLOB keep the text.
+enum class SqliteAffinity { integer, numeric, real, text };
+
+// The affinity SQLite gives a column that the driver describes as the SQL
+// type: whole-number types INTEGER, DECIMAL and NUMERIC (and the date and
+// time types) NUMERIC, floating-point types REAL, the others TEXT.
+KIV_RUNTIME_API SqliteAffinity sqliteAffinityOf(short sqlType);
+
+// Whether SQLite keeps the number `text` stands for as that number in a
+// column of the affinity: a whole number in plain digits within 64 bits
+// (within 2^53 under REAL, which keeps it as a double); any other number
+// only as a double, which reads back as the number where it has at most 15
+// significant digits (and the double is 0 or a normal one) or where it is
+// the double itself, its exact value or its shortest text (as a double read
+// from the column is written back). A text that is no number is kept as
+// text.
+KIV_RUNTIME_API bool keptBySqlite(std::string_view text, SqliteAffinity affinity);
+
+// Fails (1356) naming `name` when SQLite would keep the number `text`
+// stands for as another number (keptBySqlite): 9223372036854775809 would
+// read back as 9223372036854775808, and as a key meet other rows.
+KIV_RUNTIME_API void requireKeptBySqlite(const IString& name, std::string_view text, SqliteAffinity affinity);
+
+// Fails (1357) naming `name` when the time of day is 24:00:00 or later,
+// which no time column keeps as a time of that day and which a time is
+// refused when it is read: `text` is the value as the message shows it.
+KIV_RUNTIME_API void requireTimeOfDay(const IString& name, unsigned int hour, const IString& text);
 
 }  // namespace ida::check

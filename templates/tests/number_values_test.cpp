@@ -2038,4 +2038,78 @@ TEST_F(NumberValues, JavaRefusesValuesTheDatabaseWouldChange) {
   EXPECT_EQ(query("SELECT count(*) FROM vals"), "3\n");
 }
 
+// Values a column would keep as another value, refused naming the column
+// before anything is written, whichever statement carries them: on SQLite
+// a number given as text that the column's affinity would make a double of
+// another value (beyond 64 bits in an integer column, more than 15 digits
+// in a NUMERIC one), as a key too, where it would meet the row of another
+// key; in both databases a time of 24:00:00 (an ITime of -86400 seconds
+// holds it), which no time reads back; on
+// PostgreSQL a json value the server cannot read. Each case runs as a
+// program step of its own; the table is unchanged but for the one row a
+// control step adds.
+TEST_F(NumberValues, CppValuesTheColumnWouldChangeAreRefusedNamingIt) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  const bool sqlite = database() == SampleDatabase::Sqlite;
+  // On SQLite the second row's key was kept as the double 2^64.
+  makeTable("kept", std::string(sqlite ? "k BIGINT UNSIGNED PRIMARY KEY" : "k NUMERIC(20) PRIMARY KEY") +
+                        ", note VARCHAR(10), n NUMERIC(38,10), t TIME" + (sqlite ? "" : ", j JSON"),
+            {std::string("1, 'a', 1.5, '12:00:00'") + (sqlite ? "" : ", '{}'"),
+             std::string("18446744073709551615, 'b', 2.5, '13:00:00'") + (sqlite ? "" : ", '[]'")});
+  const std::string select = std::string("SELECT k, note, n, t") + (sqlite ? "" : ", j") + " FROM kept ORDER BY k";
+  const std::string before = query(select);
+  const Mapped mapped = mapTable();
+  for (const auto& [column, type] : {std::pair{"k", "IString"}, {"n", "IString"}, {"t", "ITime"}, {"j", "IString"}}) {
+    if (!sqlite || std::string(column) != "j") {
+      ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
+      if (attributeOf(mapped, column)->getType() != type) { ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column; }
+    }
+  }
+  struct Case {
+    const char* step;
+    const char* code;    // run on o, an Item whose key is k
+    const char* k;
+    bool sqliteOnly;
+    const char* column;  // the column the refusal names; nullptr where it is written
+  };
+  const std::vector<Case> cases = {
+      {"add-beyond-64", "o.setNote(\"x\"); o.add(ds);", "9223372036854775809", true, "k"},
+      {"add-2^64-1", "o.setNote(\"x\"); o.add(ds);", "18446744073709551615", true, "k"},
+      {"retrieve-key", "o.retrieve(ds);", "18446744073709551000", true, "k"},
+      {"delete-key", "o.del(ds);", "18446744073709551000", true, "k"},
+      {"add-fraction", "o.setN(\"12345678901234567890.5\"); o.add(ds);", "3", true, "n"},
+      {"add-wide", "o.setN(\"9999999999999999999999999999.9999999999\"); o.add(ds);", "3", true, "n"},
+      {"update-24h", "o.retrieve(ds); o.setT(ITime(-86400)); o.updateAll(ds);", "1", false, "t"},
+      {"add-json", "o.setJ(\"{x\"); o.add(ds);", "3", false, "j"},
+      {"add-kept", "o.setN(\"0.1\"); o.setT(ITime(23, 59, 59)); o.add(ds);", "4", false, nullptr},
+  };
+  std::string steps;
+  for (const Case& c : cases)
+    if (sqlite ? std::string(c.step) != "add-json" : !c.sqliteOnly)
+      steps += std::string("    if (step == \"") + c.step + "\") {\n      Item o;\n      o.setK(\"" + c.k + "\");\n      " +
+               c.code + "\n    }\n";
+  buildCpp(mapped, steps);
+  ASSERT_FALSE(HasFailure());
+  for (const Case& c : cases) {
+    if (sqlite ? std::string(c.step) == "add-json" : c.sqliteOnly) continue;
+    SCOPED_TRACE(c.step);
+    CommandResult ran = runCpp(c.step);
+    if (c.column == nullptr) {
+      EXPECT_EQ(ran.status, 0) << ran.output;
+      continue;
+    }
+    EXPECT_EQ(ran.status, 1) << ran.output;
+    const std::string column = c.column;
+    const bool named = ran.output.find(" of " + column + " cannot be written") != std::string::npos ||
+                       ran.output.find("of parameter " + column + ":") != std::string::npos;
+    EXPECT_TRUE(named) << ran.output;
+  }
+  std::vector<std::string> expected = lines(before);
+  std::vector<std::string> after = lines(query(select));
+  ASSERT_EQ(after.size(), expected.size() + 1) << query(select);
+  after.erase(std::remove_if(after.begin(), after.end(), [](const std::string& row) { return row.rfind("4|", 0) == 0; }),
+              after.end());
+  EXPECT_EQ(after, expected);
+}
+
 }  // namespace

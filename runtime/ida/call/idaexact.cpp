@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 
 namespace ida::exact {
 namespace {
@@ -114,6 +117,20 @@ std::string asWritten(const std::string& expression, const ResultColumn& column)
   return expression + " AS " + quotedName(column.name);
 }
 
+// SQLite's text of a double that every correct reader reads back as it:
+// 18 significant digits in exponent form, written with a capital E, which
+// tells it from SQLite's own 15-digit text ("1.84467440737096e+19") that
+// the driver writes where a query reads a column as it is (SQLite leaves
+// trailing zeros out: "1.5E+00"). quote()'s 15 digits are read back as the
+// double only by SQLite's approximate reader; a correct one may land a step
+// away (567758.326114083 for the double 567758.3261140829). SQLite 3.40
+// forms its digits in long double from a power of ten it rounds: they stray
+// from the double by less than 0.44 of its last place over the whole range,
+// and the 18th digit's rounding adds at most a twentieth, so 18 digits
+// always come back as the double (17 do not). Infinities are written "Inf"
+// and "-Inf".
+std::string exactDouble(const std::string& column) { return "printf('%!.17E', " + column + ")"; }
+
 }  // namespace
 
 bool quotesInPlace(const ResultColumn& column) {
@@ -126,7 +143,7 @@ namespace {
 // The test that every column whose storage class is read holds NULL or a
 // value of its usual class, which the classes' column would write as that
 // class alone: a text without a NUL (the one test of its bytes), a blob, an
-// integer, or a number read through quote() in place of the column. Most
+// integer, or a number read exactly in place of the column. Most
 // rows pass it, and it costs a fraction of writing every class: typeof()
 // and instr() alone, no printf() and no text made. The class is tested
 // before NULL: SQLite reads the column again for each test, and most
@@ -144,11 +161,11 @@ std::string usualClasses(const std::vector<ResultColumn>& columns) {
     const std::string_view usual = column.usualClass;
     if (usual.empty() || (usual == "real" && !quotesInPlace(column))) return std::string();
     const std::string place = placed(at);
-    // A column read through quote() in place passes any number: quote()
-    // writes a double with a point, an exponent or as Inf, and an integer
-    // as its digits alone, which tells the client the one from the other
-    // without a typeof() call every row. A comparison with the empty text
-    // tells a number from a text or bytes.
+    // A column read exactly in place passes any number: it comes as a
+    // double's exact text (a point and an exponent) or Inf, or as an
+    // integer's digits alone, which tells the client the one from the other
+    // without a second typeof() call every row. A comparison with the empty
+    // text tells a number from a text or bytes.
     std::string held = usual == "real" ? place + " < ''" : "typeof(" + place + ") = '" + std::string(usual) + "'";
     if (usual == "text") held += " AND instr(CAST(" + place + " AS BLOB), X'00') = 0";
     test += (test.empty() ? "(" : " AND (") + held + " OR " + place + " IS NULL)";
@@ -167,32 +184,32 @@ std::optional<std::string> sqliteExactValues(std::string_view query, const std::
   const std::optional<std::string_view> inner = wrappable(query);
   if (!needed || !inner) return std::nullopt;
   // SQLite names a subquery's columns only through a common table
-  // expression. quote() writes a double with 15 digits where they read
-  // back as it, else with 20, and an infinity as "Inf", which a text in
-  // the column may be too: the storage class tells them apart, and the
-  // client reads such an infinity as "9e999", a text no column of a number
-  // or date type keeps (SQLite stores it as the infinity). A text or bytes
-  // pass as they are. A number is told by a comparison with the empty
-  // text, which every number sorts before, where typeof() would be a
-  // function call every row: quote() writes an integer as the driver does.
+  // expression. A double comes as its exact text (exactDouble), an
+  // infinity as "Inf", which a text in the column may be too: the storage
+  // class tells them apart, and the client reads such an infinity as
+  // "9e999", a text no column of a number or date type keeps (SQLite
+  // stores it as the infinity). An integer, a text or bytes pass as they
+  // are, which the driver writes exactly: one typeof() a row tells them
+  // from a double, where a comparison with the empty text followed by
+  // quote() cost as much and wrote some doubles one step off.
   std::string text = "WITH kiv_exact(" + placeNames(columns.size()) + ") AS (\n" + std::string(*inner) + "\n) SELECT ";
   for (std::size_t at = 0; at < columns.size(); ++at) {
     const std::string column = placed(at);
     if (at > 0) text += ", ";
     text += asWritten(quotesInPlace(columns[at])
-                          ? "CASE WHEN " + column + " < '' THEN quote(" + column + ") ELSE " + column + " END"
+                          ? "CASE typeof(" + column + ") WHEN 'real' THEN " + exactDouble(column) + " ELSE " + column + " END"
                           : column,
                       columns[at]);
   }
   // The driver cuts a text at its first NUL: such a text's storage class
   // comes with the hex of its bytes ("text 410042"). A double comes with
-  // quote()'s text of it ("real 1.84467440737095516156e+19"), which the
-  // driver writes with 15 digits in a column that no quote() reads (an
-  // infinity as "Inf"); where the column itself is read through quote(),
+  // its exact text ("real 1.84467440737095516156e+19"), which the
+  // driver writes with 15 digits in a column not read exactly in place (an
+  // infinity as "Inf"); where the column itself is read exactly,
   // as "real" alone. The class is asked for once: each call is a function
   // call for every row. The
   // classes come in one column, separated by commas (no hex digits and no
-  // quote() of a double hold one), which the driver hands over in one read
+  // exact text of a double hold one), which the driver hands over in one read
   // instead of one a column. printf() joins them in one piece of memory,
   // where each || would make a new text of all before it; a function takes
   // at most 127 arguments, so each printf() joins at most 100 classes.
@@ -201,7 +218,7 @@ std::optional<std::string> sqliteExactValues(std::string_view query, const std::
     const std::string column = placed(at);
     if (columns[at].needsStorageClass)
       classes.push_back("CASE typeof(" + column + ") WHEN 'real' THEN " +
-                        (quotesInPlace(columns[at]) ? std::string("'real'") : "'real ' || quote(" + column + ")") +
+                        (quotesInPlace(columns[at]) ? std::string("'real'") : "'real ' || " + exactDouble(column)) +
                         " WHEN 'text' THEN CASE WHEN instr(CAST(" + column + " AS BLOB), X'00') > 0 THEN 'text ' || hex(" +
                         column + ") ELSE 'text' END ELSE typeof(" + column + ") END");
   }
@@ -244,6 +261,54 @@ std::optional<std::string> postgresServerTexts(std::string_view query, const std
       text += ", CAST(" + column + " AS pg_catalog.text)";
   }
   return text + " FROM (\n" + std::string(*inner) + "\n) AS kiv_exact(" + placeNames(columns.size()) + ")";
+}
+
+std::optional<std::string> doubleText(std::string_view exact, bool& fifteen) {
+  fifteen = false;
+  double number = 0;
+  const auto [end, error] = std::from_chars(exact.data(), exact.data() + exact.size(), number);
+  if (error != std::errc() || end != exact.data() + exact.size() || !std::isfinite(number)) return std::nullopt;
+  // The shortest digits that read back as the double: where they are 15 or
+  // fewer, SQLite's 15 digits (the exact value rounded) are those digits and
+  // read back as the double too; where they are more, no 15 digits do.
+  char text[40];
+  const auto shortest = std::to_chars(text, text + sizeof text, number, std::chars_format::scientific);
+  const std::string_view mantissa(text, static_cast<std::size_t>(std::find(text, shortest.ptr, 'e') - text));
+  const std::size_t digits = mantissa.size() - (mantissa.front() == '-' ? 1 : 0) - (mantissa.find('.') != std::string_view::npos ? 1 : 0);
+  if (digits > 15) {
+    const auto plain = std::to_chars(text, text + sizeof text, number);
+    return std::string(text, plain.ptr);
+  }
+  fifteen = true;
+  // A subnormal double has fewer digits of its own than 15: SQLite writes
+  // 15 of its exact value (5e-324 as 4.94065645841247e-324).
+  if (number != 0 && !std::isnormal(number)) {
+    const auto written = std::to_chars(text, text + sizeof text, number, std::chars_format::general, 15);
+    std::string form(text, written.ptr);
+    if (form.find('.') == std::string::npos) form.insert(std::min(form.find('e'), form.size()), ".0");
+    return form;
+  }
+  // As SQLite writes it (%!.15g) from those digits: plain where the power
+  // of ten is from -4 to 14, else in exponent form of two digits at least,
+  // with a digit after the point always ("100.0", "0.0001", "1.0e+20").
+  const bool negative = mantissa.front() == '-';
+  std::string digitsOnly;
+  for (char c : mantissa)
+    if (c >= '0' && c <= '9') digitsOnly += c;
+  int power = 0;
+  const char* e = std::find(text, shortest.ptr, 'e');
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), shortest.ptr, power);
+  std::string form = negative ? "-" : "";
+  if (power < -4 || power >= 15) {
+    form += digitsOnly.substr(0, 1) + "." + (digitsOnly.size() > 1 ? digitsOnly.substr(1) : "0");
+    char exponent[16];
+    std::snprintf(exponent, sizeof exponent, "e%c%02d", power < 0 ? '-' : '+', power < 0 ? -power : power);
+    return form + exponent;
+  }
+  if (power < 0) return form + "0." + std::string(static_cast<std::size_t>(-power - 1), '0') + digitsOnly;
+  const std::size_t whole = static_cast<std::size_t>(power) + 1;
+  if (digitsOnly.size() <= whole) return form + digitsOnly + std::string(whole - digitsOnly.size(), '0') + ".0";
+  return form + digitsOnly.substr(0, whole) + "." + digitsOnly.substr(whole);
 }
 
 bool isCarriedDateTime(std::string_view serverText) {

@@ -5,8 +5,8 @@
 // and such a text stands for several doubles: 0.1000000000000001 arrives
 // as 0.1, and a class would write 0.1 back. SQLite keeps a double in any
 // column of a number or date type (a whole number beyond 64 bits given to
-// an integer column too). On SQLite the query reads quote()'s text of
-// such a double, which reads back as the very double the database keeps:
+// an integer column too). On SQLite the query reads a text of 18 digits
+// of such a double, which reads back as the very double the database keeps:
 // in place of the column itself where the column's values are doubles,
 // beside its storage class where it rarely holds one (quotesInPlace). The
 // driver hands bytes over as the text of their literal (X'00FF'), which a
@@ -59,11 +59,11 @@ struct ResultColumn {
   std::string_view usualClass;
 };
 
-// Whether the query reads a SQLite column that needs text through quote()
-// in its own place wherever it holds a double. A whole-number or date
+// Whether the query reads a SQLite column that needs text as a double's
+// exact text in its own place wherever it holds a double. A whole-number or date
 // column whose storage class is read rarely holds one: it is read as it
 // is, which spares every row a test of its class, and the classes' column
-// brings quote()'s text of the rare double ("real 1.00000000000000010269e-01"),
+// brings the exact text of the rare double ("real 1.00000000000000010269e-01"),
 // from which the client takes the exact value.
 bool quotesInPlace(const ResultColumn& column);
 
@@ -75,7 +75,7 @@ bool quotesInPlace(const ResultColumn& column);
 // Where every such column has a usual class (and they are at most 500),
 // the classes' column is NULL in a row whose every value is NULL or of its
 // column's usual class, as the classes would say it; in a column read
-// through quote() in place, whose usual class is "real", any number passes,
+// exactly in place, whose usual class is "real", any number passes,
 // and its text there tells an integer (digits alone) from a double.
 std::optional<std::string> sqliteExactValues(std::string_view query, const std::vector<ResultColumn>& columns);
 
@@ -85,6 +85,17 @@ std::optional<std::string> sqliteExactValues(std::string_view query, const std::
 // number for each money column, in their order; nothing when none needs
 // one or the query cannot be wrapped.
 std::optional<std::string> postgresServerTexts(std::string_view query, const std::vector<ResultColumn>& columns);
+
+// The text of a double that the query read exactly (sqliteExactValues: 18
+// digits), as SQLite itself writes the double where its 15 digits read back
+// as it ("0.1", "100.0", "1.0e+20"), else its shortest text
+// ("0.1000000000000001"), which SQLite stores in a column of a number type
+// as that very double: the text a decimal or a whole number reads, as it
+// read the driver's text before. Nothing for an infinity or a text of
+// another form. `fifteen` tells which of the two it is: the driver, where
+// the query reads the column as it is, writes the double with those 15
+// digits.
+std::optional<std::string> doubleText(std::string_view exact, bool& fifteen);
 
 // Whether PostgreSQL's text of a date or time stamp is a value that the
 // driver hands over as it is: the ISO form with a year of the common era of

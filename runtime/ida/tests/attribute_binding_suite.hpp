@@ -387,14 +387,21 @@ TEST_P(AttributeBinding, NumbersFinerThanTheColumnsScaleAreRefusedNamingTheColum
     if (c.kind == 's') value.setAsString(IString(c.value));
     IDASQLStatement insert(conn_.get());
     insert.prepare(("INSERT INTO kiv_places" + row.insertString()).c_str());
-    const bool refused = pg && c.storedOnPg == nullptr;
+    // SQLite keeps a number given as text with a fraction through a double:
+    // one of more than 15 digits would be kept as another.
+    const std::string given = c.value;
+    const bool wide = given.find_first_of("123456789") != std::string::npos &&
+                      given.find_last_of("123456789") - given.find_first_of("123456789") >= 16;
+    const bool changedOnSqlite = !pg && wide && (c.kind == 'b' || c.kind == 's');
+    const bool refused = (pg && c.storedOnPg == nullptr) || changedOnSqlite;
     try {
       for (unsigned long i = 1; i <= row.numberOfAttributes(); ++i) row.attributeAt(i).bindParameter(&insert, i);
       insert.execute();
       EXPECT_FALSE(refused) << "written";
     } catch (const IDAException& e) {
       EXPECT_TRUE(refused) << e.text();
-      EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_SCALE_NOT_KEPT)) << e.text();
+      EXPECT_EQ(e.errorId(), static_cast<unsigned long>(changedOnSqlite ? IDA_MSG_NUMBER_NOT_KEPT : IDA_MSG_SCALE_NOT_KEPT))
+          << e.text();
       EXPECT_NE(std::string(e.text()).find(" of " + column + " "), std::string::npos) << e.text();
     }
     if (!pg) continue;

@@ -61,9 +61,9 @@ struct Outcome {
 };
 
 Outcome connectAs(const char* dataSource, const std::string& user, const std::string& password,
-                  const char* probe = nullptr) {
+                  const char* probe = nullptr, const char* attributes = nullptr) {
   Outcome outcome;
-  IDatastoreODBC store(dataSource, nullptr);
+  IDatastoreODBC store(dataSource, attributes);
   try {
     store.connect(user.c_str(), password.c_str());
     outcome.connected = store.isConnected();
@@ -163,6 +163,43 @@ TEST_F(SqliteConnectionValues, ValuesTooLongForTheCallAreRefusedNamingThem) {
 
   // The longest values go through.
   EXPECT_TRUE(connectAs("kiv_own", std::string(32767, 'u'), std::string(32767, 'p')).connected);
+}
+
+// A user name and password each within what a connect call carries that,
+// beside further attributes, make a connection string longer than a
+// driver takes whole: refused naming the string's longest part before
+// anything is sent, where the string's length once wrapped (65,600 bytes
+// went as 64, reaching the data source's own database with the attributes
+// and the password dropped), came back as the driver manager's bare
+// refusal, or was cut by the driver past 4,095 bytes (its Database
+// attribute cut to another file name, which it made).
+TEST_F(SqliteConnectionValues, ConnectionStringsTooLongForTheCallAreRefusedNamingTheLongestPart) {
+  const std::string other = "Database=" + other_.string() + ";";
+  struct Case {
+    std::size_t user, password;
+    std::string attributes;
+    const char* longest;  // nullptr: connects, to the other database
+  };
+  const std::vector<Case> cases = {
+      {32767, 32767, other, "user name"},
+      {20000, 30000, other, "password"},
+      {3, 3, other + "Pad=" + std::string(40000, 'a') + ";", "further attributes"},
+      {3000, 1000, other, "user name"},
+      {2000, 1000, other, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.user) + " " + std::to_string(c.password) + " " + std::to_string(c.attributes.size()));
+    Outcome outcome = connectAs("kiv_own", std::string(c.user, 'u'), std::string(c.password, 'p'),
+                                "SELECT x FROM kiv_other", c.attributes.c_str());
+    if (c.longest == nullptr) {
+      EXPECT_TRUE(outcome.probed) << outcome.text;
+      continue;
+    }
+    EXPECT_FALSE(outcome.connected);
+    EXPECT_EQ(outcome.id, IDA_MSG_CONNECTION_STRING_TOO_LONG) << outcome.text;
+    EXPECT_NE(outcome.text.find(std::string("the ") + c.longest + ","), std::string::npos) << outcome.text;
+    EXPECT_EQ(outcome.text.find("ppp"), std::string::npos) << outcome.text;
+  }
 }
 
 class ConnectionValues : public ::testing::Test {

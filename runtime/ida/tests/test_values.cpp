@@ -3,6 +3,7 @@
 // conversions, parsing and comparisons, and how a value's class is told.
 #include "ida/idadescr.hpp"
 #include "ida/idaexcpt.hpp"
+#include "ida/idavalcheck.hpp"
 #include "ida/idavalclass.hpp"
 #include "ida/idavalue.hpp"
 #include "ida/idavaltm.hpp"
@@ -369,6 +370,41 @@ TEST(ValueClasses, AProgramsOwnClassIsToldAsTheClassItDerivesFrom) {
     EXPECT_EQ(ida::valueclass::valueAs<const IDATimeStampValue>(c.value, known) != nullptr,
               c.base == ValueClass::stamp);
   }
+}
+
+// What SQLite's column affinity keeps of a number given as text: whole
+// numbers of 64 bits in plain digits, numbers of up to 15 digits, and the
+// double itself; anything else would be kept as another number.
+TEST(SqliteAffinity, KeepsOnlyNumbersItReadsBackAsThemselves) {
+  using ida::check::SqliteAffinity;
+  struct Case {
+    const char* text;
+    SqliteAffinity affinity;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"9223372036854775807", SqliteAffinity::integer, true},
+      {"-9223372036854775808", SqliteAffinity::integer, true},
+      {"9223372036854775809", SqliteAffinity::integer, false},
+      {"18446744073709551615", SqliteAffinity::integer, false},
+      {"18446744073709551000", SqliteAffinity::integer, false},
+      {"18446744073709551616", SqliteAffinity::integer, true},    // 2^64, a double exactly
+      {"1.8446744073709552e+19", SqliteAffinity::integer, true},  // the shortest text of 2^64
+      {"9223372036854775807.0", SqliteAffinity::numeric, false},  // read through a double
+      {"12345678901234567890.5", SqliteAffinity::numeric, false},
+      {"9999999999999999999999999999.9999999999", SqliteAffinity::numeric, false},
+      {"0.1", SqliteAffinity::numeric, true},
+      {"  12.50 ", SqliteAffinity::numeric, true},
+      {"1e20", SqliteAffinity::numeric, true},
+      {"1e400", SqliteAffinity::numeric, false},
+      {"9007199254740993", SqliteAffinity::real, false},
+      {"9007199254740992", SqliteAffinity::real, true},
+      {"9007199254740993", SqliteAffinity::numeric, true},
+      {"abc", SqliteAffinity::integer, true},  // kept as text
+      {"18446744073709551615", SqliteAffinity::text, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ida::check::keptBySqlite(c.text, c.affinity), c.kept) << c.text;
 }
 
 }  // namespace
