@@ -474,6 +474,20 @@ std::string exactTypeOf(const IDAStatement* statement, unsigned int number) {
   return ida::callout::argumentType(statement, number).value_or(std::string());
 }
 
+// The procedure's signature, name(types), where the program gave every
+// argument of the call its server type (outputs too, as a procedure's
+// signature holds them); empty where one is written as a constant or
+// carries no type (an older mapping), whose call is known by its name.
+std::string procedureSignature(const IDAStatement* statement, const ida::calltext::CallQuery& query) {
+  std::string types;
+  for (const auto& [written, marker] : query.arguments) {
+    const std::string type = marker == 0 ? std::string() : exactTypeOf(statement, marker);
+    if (type.empty()) return std::string();
+    types += (types.empty() ? "" : ", ") + type;
+  }
+  return query.name + "(" + types + ")";
+}
+
 // The floating type (as the catalog's format_type writes it) of an
 // argument's server type the program gave, which binds a floating value
 // for it as its type takes one (boundSQLType); empty for any other type.
@@ -615,7 +629,8 @@ auto withinOwnSavepoint(IDatastoreBaseCLI* datastore, const Read& read) -> std::
   return found;
 }
 
-// The procedure named as the call writes it, read from the catalog in one
+// The procedure named as the call writes it (or by its signature:
+// ida::proctext::procedureLookup), read from the catalog in one
 // exchange: its object identifier, the types (as format_type writes them,
 // and of a domain its base type too) and names of its outputs, in their
 // order, and the types of all its arguments; nothing where the name stands
@@ -637,9 +652,8 @@ std::optional<ida::callkept::KnownProcedure> procedureOutputs(IDatastoreBaseCLI*
       " FROM pg_catalog.pg_proc p, ROWS FROM (pg_catalog.unnest(p.proallargtypes),"
       " pg_catalog.unnest(p.proargmodes), pg_catalog.unnest(p.proargnames)) WITH ORDINALITY AS a(t, m, name, n),"
       " pg_catalog.pg_type ty"
-      " WHERE p.oid OPERATOR(pg_catalog.=) CAST(pg_catalog.to_regproc(" +
-      ida::proctext::quotedText(name) +
-      ") AS pg_catalog.oid) AND p.prokind OPERATOR(pg_catalog.=) 'p' AND ty.oid OPERATOR(pg_catalog.=) a.t"
+      " WHERE p.oid OPERATOR(pg_catalog.=) " + ida::proctext::procedureLookup(name) +
+      " AND p.prokind OPERATOR(pg_catalog.=) 'p' AND ty.oid OPERATOR(pg_catalog.=) a.t"
       " ORDER BY a.n";
   // Nothing where the server cannot read the name as one, or the catalog:
   // the call is described instead.
@@ -1239,8 +1253,8 @@ void IDAStatement::refuseSkippedZonedInputs(const ida::calltext::CallQuery& quer
 }
 
 bool IDAStatement::planProcedure(CallPlan& plan) {
-  // A procedure its name stands for alone, as this connection read it from
-  // the catalog before, or reads it now. What was read before is checked by
+  // A procedure its signature or its name stands for alone, as this
+  // connection read it from the catalog before, or reads it now. What was read before is checked by
   // the call itself: in the block, or in the argument of an input that can
   // carry the check (checkCarrier), or, on a direct call without one, by
   // the columns of its result.
@@ -1250,7 +1264,25 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
     return std::any_of(procedure.readTypes.begin(), procedure.readTypes.end(),
                        [](const std::string& type) { return ida::proctext::changedByDriver(type); });
   };
-  std::optional<ida::callkept::KnownProcedure> known = datastore_->callRecords().knownProcedure(query.name);
+  // A call whose every argument carries its server type knows its
+  // procedure by its signature, which an overload made beside it leaves
+  // standing for it alone; any other by its name.
+  const std::string signature = procedureSignature(this, query);
+  plan.procedure = signature.empty() ? query.name : signature;
+  std::optional<ida::callkept::KnownProcedure> known = datastore_->callRecords().knownProcedure(plan.procedure);
+  // Read from the catalog and kept: by its signature, or, where none has
+  // it (the call leaves out an argument that has a default), by its name.
+  auto readProcedure = [&] {
+    std::optional<ida::callkept::KnownProcedure> read;
+    for (const std::string& procedure : {signature, query.name}) {
+      if (procedure.empty()) continue;
+      plan.procedure = procedure;
+      read = procedureOutputs(datastore_, procedure);
+      if (read) break;
+    }
+    if (read) datastore_->callRecords().keepProcedure(plan.procedure, *read);
+    return read;
+  };
   std::optional<std::string> checked;
   if (known && known->outputs.size() == outputs_.size()) {
     plan.keptOid = known->oid;
@@ -1261,7 +1293,7 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
     // read in the statement's text (current_query()).
     if (plan.checkedMarker != 0 && !changedByDriver(*known) && sql_->connection()->sendsParametersApart())
       plan.boundMarker = ida::callkept::drawMarker();
-    checked = ida::proctext::procedureCheck(query.name, known->oid, datastore_->callRecords().checkMarker(),
+    checked = ida::proctext::procedureCheck(plan.procedure, known->oid, datastore_->callRecords().checkMarker(),
                                             !plan.boundMarker.empty());
     // A direct call with no input to carry the check is checked by its
     // result's columns once it ran (runProcedureDirect).
@@ -1270,8 +1302,7 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
   if (checked) {
     if (!plan.checkedAfterRun) plan.check = *checked;
   } else {
-    known = procedureOutputs(datastore_, query.name);
-    if (known) datastore_->callRecords().keepProcedure(query.name, *known);
+    known = readProcedure();
   }
   if (!known) return describeProcedure(plan);
   // Outputs the program named are read by the catalog's names of them. A
@@ -1285,14 +1316,13 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
     };
     auto placed = places();
     if (checked && std::holds_alternative<std::string>(placed)) {
-      datastore_->callRecords().forgetProcedure(query.name);
+      datastore_->callRecords().forgetProcedure(plan.procedure);
       plan.check.clear();
       plan.checkedMarker = 0;
       plan.boundMarker.clear();
       plan.checkedAfterRun = false;
-      known = procedureOutputs(datastore_, query.name);
+      known = readProcedure();
       if (!known) return describeProcedure(plan);
-      datastore_->callRecords().keepProcedure(query.name, *known);
       placed = places();
     }
     if (const std::string* what = std::get_if<std::string>(&placed)) failOutputsChanged(query.name, *what);
@@ -1529,13 +1559,13 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runProcedureDirect(CallPlan& pl
   } catch (const IDAException& refused) {
     // A call that checked what the connection kept of the procedure
     // forgets it on any failure, so that the next reads it anew.
-    datastore_->callRecords().forgetProcedure(query.name);
+    datastore_->callRecords().forgetProcedure(plan.procedure);
     if (!plan.boundMarker.empty()) {
       // Only the check can quote a marker no procedure saw.
       const bool failedCheck = !plan.check.empty() &&
                                ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text(),
                                                              plan.boundMarker);
-      planAnew = mayPlanAnew(failedCheck, datastore_, query.name, plan.keptOid);
+      planAnew = mayPlanAnew(failedCheck, datastore_, plan.procedure, plan.keptOid);
       if (!planAnew) failCall(refused, query.name, failedCheck);
       return nullptr;
     }
@@ -1546,13 +1576,13 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runProcedureDirect(CallPlan& pl
     // failed), and with the routine's own error where it stands as read.
     const bool quoted = checkFailed(refused, !plan.check.empty(), *datastore_);
     failCall(refused, query.name,
-             quoted && catalogSaysChanged(datastore_, query.name, plan.keptOid).value_or(true));
+             quoted && catalogSaysChanged(datastore_, plan.procedure, plan.keptOid).value_or(true));
   }
   if (plan.checkedAfterRun && !keptOutputsHold(*statement)) {
     // The procedure ran, made again since the connection read it: with
     // another count of outputs, or one the driver would change that only
     // the block reads whole. Nothing runs it again.
-    datastore_->callRecords().forgetProcedure(query.name);
+    datastore_->callRecords().forgetProcedure(plan.procedure);
     failChanged(query.name);
   }
   return statement;
@@ -1606,7 +1636,7 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runBlockAndReadBack(CallPlan& p
   try {
     if (!runProcedureBlock(query.name, query.arguments, query.inputs,
                            byName ? std::vector<std::string>() : plan.blockTypes, plan.names,
-                           checkSent ? ida::proctext::procedureHolds(query.name, plan.keptOid) : std::string())) {
+                           checkSent ? ida::proctext::procedureHolds(plan.procedure, plan.keptOid) : std::string())) {
       // Nothing was sent that runs the procedure, nor set.
       clearOutputs.emptied = true;
       return nullptr;
@@ -1614,7 +1644,7 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runBlockAndReadBack(CallPlan& p
   } catch (const IDAException& refused) {
     // The procedure's own failure, or one of the block's, after which the
     // procedure may have run: whatever it quotes, it is the call's.
-    datastore_->callRecords().forgetProcedure(query.name);
+    datastore_->callRecords().forgetProcedure(plan.procedure);
     failCall(refused, query.name, false);
   }
   if (byName) plan.blockTypes = firstColumnTexts(ida::proctext::typesQuery(), std::nullopt);
@@ -1627,9 +1657,9 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runBlockAndReadBack(CallPlan& p
                                      [](IDASQLStatement&) {});
   } catch (const IDAException& refused) {
     // No procedure runs in the read-back: the marker there is the check's.
-    datastore_->callRecords().forgetProcedure(query.name);
+    datastore_->callRecords().forgetProcedure(plan.procedure);
     const bool failedCheck = checkFailed(refused, checkSent, *datastore_);
-    planAnew = mayPlanAnew(failedCheck, datastore_, query.name, plan.keptOid);
+    planAnew = mayPlanAnew(failedCheck, datastore_, plan.procedure, plan.keptOid);
     if (!planAnew) failCall(refused, query.name, failedCheck);
     return nullptr;
   }

@@ -2265,4 +2265,73 @@ TEST_F(CallRoad, NamedOutputsAreReadByTheirNames) {
   }
 }
 
+// A procedure a connection called before, its every argument typed as the
+// server's own type (as the generated classes type them), with and
+// without auto-commit, on either setting of the driver, on the direct road
+// and in the block (a date output). Joined by an overload of another input
+// type, it is no other procedure: its call runs it, once, and nothing else
+// runs.
+TEST_F(CallRoad, AnOverloadBesideAKeptTypedProcedureLeavesItsCallAlone) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  struct Case {
+    const char* what;
+    const char* output;  // the output's server type as the call types it
+    IDABase::SQLTypeValues sqlType;
+    const char* value;   // what it gives for k
+    const char* answer;  // that value's text for k = 1
+    const char* overload;
+  };
+  const Case cases[] = {
+      {"a date output", "date", IDABase::KIV_DATE, "DATE '2000-01-01' + k", "2000-01-02",
+       "CREATE PROCEDURE S.k_p(k text, OUT v date) LANGUAGE sql AS $$ INSERT INTO S.runs VALUES (-1); SELECT NULL::date $$"},
+      {"an integer output", "int4", IDABase::KIV_INTEGER, "k * 3", "3",
+       "CREATE PROCEDURE S.k_p(k bigint, OUT v integer) LANGUAGE sql AS $$ INSERT INTO S.runs VALUES (-1); SELECT -1 $$"},
+  };
+  int made = 0;
+  for (const Case& c : cases) {
+    for (const char* source : {"", "_inlined"}) {
+      for (const bool autoCommit : {true, false}) {
+        const std::string where = std::string(c.what) + " on " + kDsn + source + (autoCommit ? "" : " in a transaction");
+        // A procedure of its own for each, S.k_p<n>.
+        const std::string named = "S.k_p" + std::to_string(++made);
+        admin_->executeSQL(in(replaced(std::string("CREATE PROCEDURE S.k_p(k integer, OUT v ") +
+                              c.output + ") LANGUAGE sql AS $$ INSERT INTO S.runs VALUES (k); SELECT " +
+                              c.value + " $$",
+                              "S.k_p", named))
+                               .c_str());
+        auto store = connected(std::string(kDsn) + source, autoCommit);
+        auto call = [&] {
+          IDAAttribute k("k", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+          k.setAsLong(1);
+          IDAAttribute v("v", c.sqlType, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+          if (c.sqlType == IDABase::KIV_DATE)
+            v.setAsDate(IDate(1, 1, 1999));
+          else
+            v.setAsLong(0);
+          std::string said;
+          try {
+            IDAStatement statement(store.get(), in("CALL " + named + "(?, ?)").c_str());
+            statement.typeArgument(1, "pg_catalog", "int4");
+            statement.typeArgument(2, "pg_catalog", c.output);
+            statement.prepare();
+            statement.bindParameter(k, 1, IDABase::KIV_PARAM_INPUT);
+            statement.bindParameter(v, 2, IDABase::KIV_PARAM_OUTPUT);
+            statement.execute();
+            said = v.asString().str();
+          } catch (const IException& e) {
+            said = "error " + std::to_string(e.errorId()) + ": " + e.text();
+          }
+          if (!autoCommit) store->commit();
+          return said;
+        };
+        EXPECT_EQ(call(), c.answer) << where;
+        admin_->executeSQL(in(replaced(c.overload, "S.k_p", named) + "; DELETE FROM S.runs").c_str());
+        EXPECT_EQ(call(), c.answer) << where;
+        EXPECT_EQ(count("SELECT CAST(count(*) AS INTEGER) FROM S.runs WHERE k = 1"), 1) << where;
+        EXPECT_EQ(count("SELECT CAST(count(*) AS INTEGER) FROM S.runs WHERE k <> 1"), 0) << where;
+      }
+    }
+  }
+}
+
 }  // namespace
