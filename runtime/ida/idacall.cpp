@@ -477,8 +477,10 @@ std::string exactTypeOf(const IDAStatement* statement, unsigned int number) {
 // The procedure's signature, name(types), where the program gave every
 // argument of the call its server type (outputs too, as a procedure's
 // signature holds them); empty where one is written as a constant or
-// carries no type (an older mapping), whose call is known by its name.
+// carries no type (an older mapping), whose call is known by its name,
+// as is one of no argument.
 std::string procedureSignature(const IDAStatement* statement, const ida::calltext::CallQuery& query) {
+  if (query.arguments.empty()) return std::string();
   std::string types;
   for (const auto& [written, marker] : query.arguments) {
     const std::string type = marker == 0 ? std::string() : exactTypeOf(statement, marker);
@@ -486,6 +488,15 @@ std::string procedureSignature(const IDAStatement* statement, const ida::calltex
     types += (types.empty() ? "" : ", ") + type;
   }
   return query.name + "(" + types + ")";
+}
+
+// The procedure as the catalog is asked for it, and as the connection
+// keeps it: by its signature where the call has one (an overload made
+// beside it leaves that standing for it alone), else by the name as the
+// call writes it (ida::proctext::procedureLookup).
+std::string procedureKey(const IDAStatement* statement, const ida::calltext::CallQuery& query) {
+  const std::string signature = procedureSignature(statement, query);
+  return signature.empty() ? query.name : signature;
 }
 
 // The floating type (as the catalog's format_type writes it) of an
@@ -674,6 +685,68 @@ std::optional<ida::callkept::KnownProcedure> procedureOutputs(IDatastoreBaseCLI*
   });
   if (!read || read->outputs.empty() || !ida::proctext::isObjectIdentifier(read->oid)) return std::nullopt;
   return read;
+}
+
+template <class Outputs>
+void refuseRetypedOutput(const IDAStatement* statement, IDatastoreBaseCLI* datastore,
+                         const ida::calltext::CallQuery& query, const Outputs& outputs) {
+  // A call whose every argument carries its server type, of a procedure
+  // whose signature stands for none now, while its name stands for one
+  // that takes the same inputs and gives an output of another type: that
+  // output cannot be read as the program reads it, and the call fails
+  // naming it, before anything runs (the call's own types reach no
+  // procedure). Nothing is told where the catalog cannot be read or the
+  // procedure differs otherwise: the call goes on as it would.
+  const std::string signature = procedureSignature(statement, query);
+  if (signature.empty()) return;
+  // The types as a text array's literal, bound as one value.
+  std::string types = "{";
+  for (const auto& [written, marker] : query.arguments) {
+    types += types.size() > 1 ? ",\"" : "\"";
+    for (const char c : exactTypeOf(statement, marker)) {
+      if (c == '"' || c == '\\') types += '\\';
+      types += c;
+    }
+    types += '"';
+  }
+  types += "}";
+  const std::string eq = " OPERATOR(pg_catalog.=) ";
+  // The places where the argument's type is not the call's, of the one
+  // procedure the name stands for, asked only where the signature stands
+  // for none.
+  const std::string asked =
+      "SELECT CAST(x.n AS pg_catalog.text) FROM pg_catalog.pg_proc p,"
+      " ROWS FROM (pg_catalog.unnest(p.proallargtypes), pg_catalog.unnest(CAST(? AS pg_catalog.text[])))"
+      " WITH ORDINALITY AS x(t, wanted, n)"
+      " WHERE " + ida::proctext::procedureLookup(signature) + " IS NULL AND p.oid" + eq +
+      ida::proctext::procedureLookup(query.name) + " AND p.prokind" + eq +
+      "'p' AND x.t IS DISTINCT FROM pg_catalog.to_regtype(x.wanted) ORDER BY x.n";
+  const std::optional<std::vector<std::string>> differing = withinOwnSavepoint(datastore, [&] {
+    IDAQueryStatement places(datastore, asked.c_str());
+    places.prepare();
+    IDAAttribute bound("types", IDABase::KIV_VARCHAR, static_cast<long>(types.size() + 1), 0, IDABase::KIV_NULLABLE,
+                       0, IDABase::KIV_PARAM_INPUT);
+    bound.setAsString(IString(types.c_str()));
+    places.bindParameter(bound, 1);
+    places.execute();
+    std::vector<std::string> found;
+    std::unique_ptr<IDADataObject> row(places.newResultObject());
+    while (places.fetchInto(row.get())) found.push_back(row->attributeAt(1).asString().str());
+    return found;
+  });
+  if (!differing || differing->empty()) return;
+  for (const std::string& at : *differing) {
+    const std::size_t place = static_cast<std::size_t>(std::stoul(at)) - 1;
+    if (place >= query.arguments.size()) return;
+    const unsigned int marker = query.arguments[place].second;
+    if (std::find(query.inputs.begin(), query.inputs.end(), marker) != query.inputs.end()) return;
+  }
+  const std::size_t first = static_cast<std::size_t>(std::stoul(differing->front())) - 1;
+  for (const auto& output : outputs)
+    if (output.number == query.arguments[first].second)
+      throwLocated(IDAException(
+          IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), outputTypeName(*output.attribute.value())),
+          IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
 }
 
 // The key a connection keeps a call's floating types by: the routine's
@@ -1267,20 +1340,19 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
   // A call whose every argument carries its server type knows its
   // procedure by its signature, which an overload made beside it leaves
   // standing for it alone; any other by its name.
-  const std::string signature = procedureSignature(this, query);
-  plan.procedure = signature.empty() ? query.name : signature;
-  std::optional<ida::callkept::KnownProcedure> known = datastore_->callRecords().knownProcedure(plan.procedure);
-  // Read from the catalog and kept: by its signature, or, where none has
-  // it (the call leaves out an argument that has a default), by its name.
+  const std::string procedure = procedureKey(this, query);
+  std::optional<ida::callkept::KnownProcedure> known = datastore_->callRecords().knownProcedure(procedure);
+  // Read from the catalog and kept. A signature that stands for no
+  // procedure may still name one of an output retyped since the mapping
+  // (refuseRetypedOutput); otherwise the call is described, as one whose
+  // name stands for several (a call that leaves out an argument that has
+  // a default finds no signature either).
   auto readProcedure = [&] {
-    std::optional<ida::callkept::KnownProcedure> read;
-    for (const std::string& procedure : {signature, query.name}) {
-      if (procedure.empty()) continue;
-      plan.procedure = procedure;
-      read = procedureOutputs(datastore_, procedure);
-      if (read) break;
-    }
-    if (read) datastore_->callRecords().keepProcedure(plan.procedure, *read);
+    std::optional<ida::callkept::KnownProcedure> read = procedureOutputs(datastore_, procedure);
+    if (read)
+      datastore_->callRecords().keepProcedure(procedure, *read);
+    else if (procedure != query.name && !outputs_.empty())
+      refuseRetypedOutput(this, datastore_, query, outputs_);
     return read;
   };
   std::optional<std::string> checked;
@@ -1293,7 +1365,7 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
     // read in the statement's text (current_query()).
     if (plan.checkedMarker != 0 && !changedByDriver(*known) && sql_->connection()->sendsParametersApart())
       plan.boundMarker = ida::callkept::drawMarker();
-    checked = ida::proctext::procedureCheck(plan.procedure, known->oid, datastore_->callRecords().checkMarker(),
+    checked = ida::proctext::procedureCheck(procedure, known->oid, datastore_->callRecords().checkMarker(),
                                             !plan.boundMarker.empty());
     // A direct call with no input to carry the check is checked by its
     // result's columns once it ran (runProcedureDirect).
@@ -1316,7 +1388,7 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
     };
     auto placed = places();
     if (checked && std::holds_alternative<std::string>(placed)) {
-      datastore_->callRecords().forgetProcedure(plan.procedure);
+      datastore_->callRecords().forgetProcedure(procedure);
       plan.check.clear();
       plan.checkedMarker = 0;
       plan.boundMarker.clear();
@@ -1534,6 +1606,7 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runFunctionQuery(CallPlan& plan
 
 std::unique_ptr<IDAQueryStatement> IDAStatement::runProcedureDirect(CallPlan& plan, bool& planAnew) {
   const ida::calltext::CallQuery& query = plan.query;
+  const std::string procedure = procedureKey(this, query);
   const std::string text = plan.check.empty() ? query.text
                                               : ida::proctext::checkedCall(query.name, query.arguments,
                                                                            plan.checkedMarker, plan.check);
@@ -1559,13 +1632,14 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runProcedureDirect(CallPlan& pl
   } catch (const IDAException& refused) {
     // A call that checked what the connection kept of the procedure
     // forgets it on any failure, so that the next reads it anew.
-    datastore_->callRecords().forgetProcedure(plan.procedure);
+    datastore_->callRecords().forgetProcedure(procedure);
     if (!plan.boundMarker.empty()) {
       // Only the check can quote a marker no procedure saw.
       const bool failedCheck = !plan.check.empty() &&
                                ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text(),
                                                              plan.boundMarker);
-      planAnew = mayPlanAnew(failedCheck, datastore_, plan.procedure, plan.keptOid);
+      planAnew = mayPlanAnew(failedCheck, datastore_, procedure, plan.keptOid);
+      if (failedCheck && !planAnew) refuseRetypedOutput(this, datastore_, query, outputs_);
       if (!planAnew) failCall(refused, query.name, failedCheck);
       return nullptr;
     }
@@ -1576,13 +1650,13 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runProcedureDirect(CallPlan& pl
     // failed), and with the routine's own error where it stands as read.
     const bool quoted = checkFailed(refused, !plan.check.empty(), *datastore_);
     failCall(refused, query.name,
-             quoted && catalogSaysChanged(datastore_, plan.procedure, plan.keptOid).value_or(true));
+             quoted && catalogSaysChanged(datastore_, procedure, plan.keptOid).value_or(true));
   }
   if (plan.checkedAfterRun && !keptOutputsHold(*statement)) {
     // The procedure ran, made again since the connection read it: with
     // another count of outputs, or one the driver would change that only
     // the block reads whole. Nothing runs it again.
-    datastore_->callRecords().forgetProcedure(plan.procedure);
+    datastore_->callRecords().forgetProcedure(procedure);
     failChanged(query.name);
   }
   return statement;
@@ -1624,6 +1698,7 @@ struct ClearOutputs {
 
 std::unique_ptr<IDAQueryStatement> IDAStatement::runBlockAndReadBack(CallPlan& plan, bool& planAnew) {
   const ida::calltext::CallQuery& query = plan.query;
+  const std::string procedure = procedureKey(this, query);
   const bool byName = plan.road == CallPlan::Road::procedureBlockByName;
   // The lock of this connection's session, held from the block until the
   // read-back emptied the settings (declared before what empties them).
@@ -1636,7 +1711,7 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runBlockAndReadBack(CallPlan& p
   try {
     if (!runProcedureBlock(query.name, query.arguments, query.inputs,
                            byName ? std::vector<std::string>() : plan.blockTypes, plan.names,
-                           checkSent ? ida::proctext::procedureHolds(plan.procedure, plan.keptOid) : std::string())) {
+                           checkSent ? ida::proctext::procedureHolds(procedure, plan.keptOid) : std::string())) {
       // Nothing was sent that runs the procedure, nor set.
       clearOutputs.emptied = true;
       return nullptr;
@@ -1644,7 +1719,7 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runBlockAndReadBack(CallPlan& p
   } catch (const IDAException& refused) {
     // The procedure's own failure, or one of the block's, after which the
     // procedure may have run: whatever it quotes, it is the call's.
-    datastore_->callRecords().forgetProcedure(plan.procedure);
+    datastore_->callRecords().forgetProcedure(procedure);
     failCall(refused, query.name, false);
   }
   if (byName) plan.blockTypes = firstColumnTexts(ida::proctext::typesQuery(), std::nullopt);
@@ -1657,9 +1732,10 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runBlockAndReadBack(CallPlan& p
                                      [](IDASQLStatement&) {});
   } catch (const IDAException& refused) {
     // No procedure runs in the read-back: the marker there is the check's.
-    datastore_->callRecords().forgetProcedure(plan.procedure);
+    datastore_->callRecords().forgetProcedure(procedure);
     const bool failedCheck = checkFailed(refused, checkSent, *datastore_);
-    planAnew = mayPlanAnew(failedCheck, datastore_, plan.procedure, plan.keptOid);
+    planAnew = mayPlanAnew(failedCheck, datastore_, procedure, plan.keptOid);
+    if (failedCheck && !planAnew) refuseRetypedOutput(this, datastore_, query, outputs_);
     if (!planAnew) failCall(refused, query.name, failedCheck);
     return nullptr;
   }

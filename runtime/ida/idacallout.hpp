@@ -105,12 +105,6 @@ struct IDAStatement::CallPlan {
   unsigned int checkedMarker = 0;
   // The identifier of the procedure the check was written for.
   std::string keptOid;
-  // The procedure as the catalog is asked for it, and as the connection
-  // keeps it: its full signature, name(types), where every argument of
-  // the call carries its server type (an overload made beside it leaves
-  // that signature standing for it alone), else the name as the call
-  // writes it (ida::proctext::procedureLookup).
-  std::string procedure;
   // The marker the direct road's check quotes where it is bound as a
   // parameter the driver sends apart from the text (drawn for the call),
   // so that no procedure can read it and raise an error quoting it; empty

@@ -2270,8 +2270,9 @@ TEST_F(CallRoad, NamedOutputsAreReadByTheirNames) {
 // without auto-commit, on either setting of the driver, on the direct road
 // and in the block (a date output). Joined by an overload of another input
 // type, it is no other procedure: its call runs it, once, and nothing else
-// runs.
-TEST_F(CallRoad, AnOverloadBesideAKeptTypedProcedureLeavesItsCallAlone) {
+// runs. Made again with an integer where the program reads a date, the
+// call fails naming the output (1315), and nothing runs.
+TEST_F(CallRoad, AKeptTypedProcedureIsKnownByItsSignature) {
   database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
   struct Case {
     const char* what;
@@ -2279,13 +2280,23 @@ TEST_F(CallRoad, AnOverloadBesideAKeptTypedProcedureLeavesItsCallAlone) {
     IDABase::SQLTypeValues sqlType;
     const char* value;   // what it gives for k
     const char* answer;  // that value's text for k = 1
-    const char* overload;
+    const char* then;    // made after the first call
+    std::string want;    // the next call's answer, or the start of its error
+    long runs;           // of the procedure as first made, by that call
   };
+  const std::string refused = "error " + std::to_string(IDA_MSG_OUTPUT_NOT_READABLE) + ": " +
+                              IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, "v", "IDate").str();
   const Case cases[] = {
-      {"a date output", "date", IDABase::KIV_DATE, "DATE '2000-01-01' + k", "2000-01-02",
-       "CREATE PROCEDURE S.k_p(k text, OUT v date) LANGUAGE sql AS $$ INSERT INTO S.runs VALUES (-1); SELECT NULL::date $$"},
-      {"an integer output", "int4", IDABase::KIV_INTEGER, "k * 3", "3",
-       "CREATE PROCEDURE S.k_p(k bigint, OUT v integer) LANGUAGE sql AS $$ INSERT INTO S.runs VALUES (-1); SELECT -1 $$"},
+      {"a date output beside an overload", "date", IDABase::KIV_DATE, "DATE '2000-01-01' + k", "2000-01-02",
+       "CREATE PROCEDURE S.k_p(k text, OUT v date) LANGUAGE sql AS $$ INSERT INTO S.runs VALUES (-1); SELECT NULL::date $$",
+       "2000-01-02", 1},
+      {"an integer output beside an overload", "int4", IDABase::KIV_INTEGER, "k * 3", "3",
+       "CREATE PROCEDURE S.k_p(k bigint, OUT v integer) LANGUAGE sql AS $$ INSERT INTO S.runs VALUES (-1); SELECT -1 $$",
+       "3", 1},
+      {"a date output made again as an integer", "date", IDABase::KIV_DATE, "DATE '2000-01-01' + k", "2000-01-02",
+       "DROP PROCEDURE S.k_p; CREATE PROCEDURE S.k_p(k integer, OUT v integer) LANGUAGE sql AS"
+       " $$ INSERT INTO S.runs VALUES (-1); SELECT -1 $$",
+       refused, 0},
   };
   int made = 0;
   for (const Case& c : cases) {
@@ -2325,9 +2336,10 @@ TEST_F(CallRoad, AnOverloadBesideAKeptTypedProcedureLeavesItsCallAlone) {
           return said;
         };
         EXPECT_EQ(call(), c.answer) << where;
-        admin_->executeSQL(in(replaced(c.overload, "S.k_p", named) + "; DELETE FROM S.runs").c_str());
-        EXPECT_EQ(call(), c.answer) << where;
-        EXPECT_EQ(count("SELECT CAST(count(*) AS INTEGER) FROM S.runs WHERE k = 1"), 1) << where;
+        admin_->executeSQL(in(replaced(c.then, "S.k_p", named) + "; DELETE FROM S.runs").c_str());
+        const std::string said = call();
+        EXPECT_EQ(said.substr(0, c.want.size()), c.want) << where << ": " << said;
+        EXPECT_EQ(count("SELECT CAST(count(*) AS INTEGER) FROM S.runs WHERE k = 1"), c.runs) << where;
         EXPECT_EQ(count("SELECT CAST(count(*) AS INTEGER) FROM S.runs WHERE k <> 1"), 0) << where;
       }
     }
