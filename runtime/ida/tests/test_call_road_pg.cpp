@@ -1896,9 +1896,9 @@ TEST_F(CallRoad, EachInputGoesAsItsMappedTypeWhateverHoldsIt) {
 // own type once and no other, for a value, a NULL and an unset attribute,
 // on every road (a function's result, its rows, a procedure's input, its
 // in-out input, the block with an input and with an in-out one, no
-// output), on a connection that called before and on fresh ones, with
-// the driver preparing on the server and writing the values into the
-// text, with and without auto-commit.
+// output), on connections that called before, with the driver preparing
+// on the server and writing the values into the text, with and without
+// auto-commit.
 TEST_F(CallRoad, EachInputGoesAsItsArgumentsServerType) {
   database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
   admin_->executeSQL(in("CREATE DOMAIN S.d_int AS integer; CREATE DOMAIN S.d_num AS numeric(9,2);"
@@ -2034,19 +2034,23 @@ TEST_F(CallRoad, EachInputGoesAsItsArgumentsServerType) {
     }
   };
   makeAll(false);
-  auto early = connected(kDsn, true);
-  for (std::size_t n = 0; n < std::size(inputs); ++n)
-    for (const Routine& routine : routines)
-      if (routine.shape != Routine::rows) call(*early, n, Held::value, routine);
+  // A connection of each setting calls every routine before the overloads
+  // come, and keeps what it read of it: an overload beside the routine is
+  // no change of it, and its next call runs it, once.
+  std::vector<std::unique_ptr<IDatastoreODBC>> early;
+  for (const char* source : {"", "_inlined"})
+    for (const bool autoCommit : {true, false}) {
+      early.push_back(connected(std::string(kDsn) + source, autoCommit));
+      for (std::size_t n = 0; n < std::size(inputs); ++n)
+        for (const Routine& routine : routines)
+          if (routine.shape != Routine::rows) call(*early.back(), n, Held::value, routine);
+      if (!autoCommit) early.back()->commit();
+    }
   makeAll(true);
+  std::size_t setting = 0;
   for (const char* source : {"", "_inlined"}) {
     for (const bool autoCommit : {true, false}) {
-      std::unique_ptr<IDatastoreODBC> fresh;
-      IDatastoreODBC* store = early.get();
-      if (!(source == std::string() && autoCommit)) {
-        fresh = connected(std::string(kDsn) + source, autoCommit);
-        store = fresh.get();
-      }
+      IDatastoreODBC* store = early[setting++].get();
       for (std::size_t n = 0; n < std::size(inputs); ++n) {
         for (const Held held : {Held::value, Held::null, Held::unset}) {
           for (const Routine& routine : routines) {
