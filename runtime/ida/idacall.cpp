@@ -474,6 +474,31 @@ std::string exactTypeOf(const IDAStatement* statement, unsigned int number) {
   return ida::callout::argumentType(statement, number).value_or(std::string());
 }
 
+// The procedure's signature, name(types), where the program gave every
+// argument of the call its server type (outputs too, as a procedure's
+// signature holds them); empty where one is written as a constant or
+// carries no type (an older mapping), whose call is known by its name,
+// as is one of no argument.
+std::string procedureSignature(const IDAStatement* statement, const ida::calltext::CallQuery& query) {
+  if (query.arguments.empty()) return std::string();
+  std::string types;
+  for (const auto& [written, marker] : query.arguments) {
+    const std::string type = marker == 0 ? std::string() : exactTypeOf(statement, marker);
+    if (type.empty()) return std::string();
+    types += (types.empty() ? "" : ", ") + type;
+  }
+  return query.name + "(" + types + ")";
+}
+
+// The procedure as the catalog is asked for it, and as the connection
+// keeps it: by its signature where the call has one (an overload made
+// beside it leaves that standing for it alone), else by the name as the
+// call writes it (ida::proctext::procedureLookup).
+std::string procedureKey(const IDAStatement* statement, const ida::calltext::CallQuery& query) {
+  const std::string signature = procedureSignature(statement, query);
+  return signature.empty() ? query.name : signature;
+}
+
 // The floating type (as the catalog's format_type writes it) of an
 // argument's server type the program gave, which binds a floating value
 // for it as its type takes one (boundSQLType); empty for any other type.
@@ -615,7 +640,8 @@ auto withinOwnSavepoint(IDatastoreBaseCLI* datastore, const Read& read) -> std::
   return found;
 }
 
-// The procedure named as the call writes it, read from the catalog in one
+// The procedure named as the call writes it (or by its signature:
+// ida::proctext::procedureLookup), read from the catalog in one
 // exchange: its object identifier, the types (as format_type writes them,
 // and of a domain its base type too) and names of its outputs, in their
 // order, and the types of all its arguments; nothing where the name stands
@@ -637,9 +663,8 @@ std::optional<ida::callkept::KnownProcedure> procedureOutputs(IDatastoreBaseCLI*
       " FROM pg_catalog.pg_proc p, ROWS FROM (pg_catalog.unnest(p.proallargtypes),"
       " pg_catalog.unnest(p.proargmodes), pg_catalog.unnest(p.proargnames)) WITH ORDINALITY AS a(t, m, name, n),"
       " pg_catalog.pg_type ty"
-      " WHERE p.oid OPERATOR(pg_catalog.=) CAST(pg_catalog.to_regproc(" +
-      ida::proctext::quotedText(name) +
-      ") AS pg_catalog.oid) AND p.prokind OPERATOR(pg_catalog.=) 'p' AND ty.oid OPERATOR(pg_catalog.=) a.t"
+      " WHERE p.oid OPERATOR(pg_catalog.=) " + ida::proctext::procedureLookup(name) +
+      " AND p.prokind OPERATOR(pg_catalog.=) 'p' AND ty.oid OPERATOR(pg_catalog.=) a.t"
       " ORDER BY a.n";
   // Nothing where the server cannot read the name as one, or the catalog:
   // the call is described instead.
@@ -660,6 +685,68 @@ std::optional<ida::callkept::KnownProcedure> procedureOutputs(IDatastoreBaseCLI*
   });
   if (!read || read->outputs.empty() || !ida::proctext::isObjectIdentifier(read->oid)) return std::nullopt;
   return read;
+}
+
+template <class Outputs>
+void refuseRetypedOutput(const IDAStatement* statement, IDatastoreBaseCLI* datastore,
+                         const ida::calltext::CallQuery& query, const Outputs& outputs) {
+  // A call whose every argument carries its server type, of a procedure
+  // whose signature stands for none now, while its name stands for one
+  // that takes the same inputs and gives an output of another type: that
+  // output cannot be read as the program reads it, and the call fails
+  // naming it, before anything runs (the call's own types reach no
+  // procedure). Nothing is told where the catalog cannot be read or the
+  // procedure differs otherwise: the call goes on as it would.
+  const std::string signature = procedureSignature(statement, query);
+  if (signature.empty()) return;
+  // The types as a text array's literal, bound as one value.
+  std::string types = "{";
+  for (const auto& [written, marker] : query.arguments) {
+    types += types.size() > 1 ? ",\"" : "\"";
+    for (const char c : exactTypeOf(statement, marker)) {
+      if (c == '"' || c == '\\') types += '\\';
+      types += c;
+    }
+    types += '"';
+  }
+  types += "}";
+  const std::string eq = " OPERATOR(pg_catalog.=) ";
+  // The places where the argument's type is not the call's, of the one
+  // procedure the name stands for, asked only where the signature stands
+  // for none.
+  const std::string asked =
+      "SELECT CAST(x.n AS pg_catalog.text) FROM pg_catalog.pg_proc p,"
+      " ROWS FROM (pg_catalog.unnest(p.proallargtypes), pg_catalog.unnest(CAST(? AS pg_catalog.text[])))"
+      " WITH ORDINALITY AS x(t, wanted, n)"
+      " WHERE " + ida::proctext::procedureLookup(signature) + " IS NULL AND p.oid" + eq +
+      ida::proctext::procedureLookup(query.name) + " AND p.prokind" + eq +
+      "'p' AND x.t IS DISTINCT FROM pg_catalog.to_regtype(x.wanted) ORDER BY x.n";
+  const std::optional<std::vector<std::string>> differing = withinOwnSavepoint(datastore, [&] {
+    IDAQueryStatement places(datastore, asked.c_str());
+    places.prepare();
+    IDAAttribute bound("types", IDABase::KIV_VARCHAR, static_cast<long>(types.size() + 1), 0, IDABase::KIV_NULLABLE,
+                       0, IDABase::KIV_PARAM_INPUT);
+    bound.setAsString(IString(types.c_str()));
+    places.bindParameter(bound, 1);
+    places.execute();
+    std::vector<std::string> found;
+    std::unique_ptr<IDADataObject> row(places.newResultObject());
+    while (places.fetchInto(row.get())) found.push_back(row->attributeAt(1).asString().str());
+    return found;
+  });
+  if (!differing || differing->empty()) return;
+  for (const std::string& at : *differing) {
+    const std::size_t place = static_cast<std::size_t>(std::stoul(at)) - 1;
+    if (place >= query.arguments.size()) return;
+    const unsigned int marker = query.arguments[place].second;
+    if (std::find(query.inputs.begin(), query.inputs.end(), marker) != query.inputs.end()) return;
+  }
+  const std::size_t first = static_cast<std::size_t>(std::stoul(differing->front())) - 1;
+  for (const auto& output : outputs)
+    if (output.number == query.arguments[first].second)
+      throwLocated(IDAException(
+          IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), outputTypeName(*output.attribute.value())),
+          IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
 }
 
 // The key a connection keeps a call's floating types by: the routine's
@@ -1239,8 +1326,8 @@ void IDAStatement::refuseSkippedZonedInputs(const ida::calltext::CallQuery& quer
 }
 
 bool IDAStatement::planProcedure(CallPlan& plan) {
-  // A procedure its name stands for alone, as this connection read it from
-  // the catalog before, or reads it now. What was read before is checked by
+  // A procedure its signature or its name stands for alone, as this
+  // connection read it from the catalog before, or reads it now. What was read before is checked by
   // the call itself: in the block, or in the argument of an input that can
   // carry the check (checkCarrier), or, on a direct call without one, by
   // the columns of its result.
@@ -1250,7 +1337,24 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
     return std::any_of(procedure.readTypes.begin(), procedure.readTypes.end(),
                        [](const std::string& type) { return ida::proctext::changedByDriver(type); });
   };
-  std::optional<ida::callkept::KnownProcedure> known = datastore_->callRecords().knownProcedure(query.name);
+  // A call whose every argument carries its server type knows its
+  // procedure by its signature, which an overload made beside it leaves
+  // standing for it alone; any other by its name.
+  const std::string procedure = procedureKey(this, query);
+  std::optional<ida::callkept::KnownProcedure> known = datastore_->callRecords().knownProcedure(procedure);
+  // Read from the catalog and kept. A signature that stands for no
+  // procedure may still name one of an output retyped since the mapping
+  // (refuseRetypedOutput); otherwise the call is described, as one whose
+  // name stands for several (a call that leaves out an argument that has
+  // a default finds no signature either).
+  auto readProcedure = [&] {
+    std::optional<ida::callkept::KnownProcedure> read = procedureOutputs(datastore_, procedure);
+    if (read)
+      datastore_->callRecords().keepProcedure(procedure, *read);
+    else if (procedure != query.name && !outputs_.empty())
+      refuseRetypedOutput(this, datastore_, query, outputs_);
+    return read;
+  };
   std::optional<std::string> checked;
   if (known && known->outputs.size() == outputs_.size()) {
     plan.keptOid = known->oid;
@@ -1261,7 +1365,7 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
     // read in the statement's text (current_query()).
     if (plan.checkedMarker != 0 && !changedByDriver(*known) && sql_->connection()->sendsParametersApart())
       plan.boundMarker = ida::callkept::drawMarker();
-    checked = ida::proctext::procedureCheck(query.name, known->oid, datastore_->callRecords().checkMarker(),
+    checked = ida::proctext::procedureCheck(procedure, known->oid, datastore_->callRecords().checkMarker(),
                                             !plan.boundMarker.empty());
     // A direct call with no input to carry the check is checked by its
     // result's columns once it ran (runProcedureDirect).
@@ -1270,8 +1374,7 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
   if (checked) {
     if (!plan.checkedAfterRun) plan.check = *checked;
   } else {
-    known = procedureOutputs(datastore_, query.name);
-    if (known) datastore_->callRecords().keepProcedure(query.name, *known);
+    known = readProcedure();
   }
   if (!known) return describeProcedure(plan);
   // Outputs the program named are read by the catalog's names of them. A
@@ -1285,14 +1388,13 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
     };
     auto placed = places();
     if (checked && std::holds_alternative<std::string>(placed)) {
-      datastore_->callRecords().forgetProcedure(query.name);
+      datastore_->callRecords().forgetProcedure(procedure);
       plan.check.clear();
       plan.checkedMarker = 0;
       plan.boundMarker.clear();
       plan.checkedAfterRun = false;
-      known = procedureOutputs(datastore_, query.name);
+      known = readProcedure();
       if (!known) return describeProcedure(plan);
-      datastore_->callRecords().keepProcedure(query.name, *known);
       placed = places();
     }
     if (const std::string* what = std::get_if<std::string>(&placed)) failOutputsChanged(query.name, *what);
@@ -1504,6 +1606,7 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runFunctionQuery(CallPlan& plan
 
 std::unique_ptr<IDAQueryStatement> IDAStatement::runProcedureDirect(CallPlan& plan, bool& planAnew) {
   const ida::calltext::CallQuery& query = plan.query;
+  const std::string procedure = procedureKey(this, query);
   const std::string text = plan.check.empty() ? query.text
                                               : ida::proctext::checkedCall(query.name, query.arguments,
                                                                            plan.checkedMarker, plan.check);
@@ -1529,13 +1632,14 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runProcedureDirect(CallPlan& pl
   } catch (const IDAException& refused) {
     // A call that checked what the connection kept of the procedure
     // forgets it on any failure, so that the next reads it anew.
-    datastore_->callRecords().forgetProcedure(query.name);
+    datastore_->callRecords().forgetProcedure(procedure);
     if (!plan.boundMarker.empty()) {
       // Only the check can quote a marker no procedure saw.
       const bool failedCheck = !plan.check.empty() &&
                                ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text(),
                                                              plan.boundMarker);
-      planAnew = mayPlanAnew(failedCheck, datastore_, query.name, plan.keptOid);
+      planAnew = mayPlanAnew(failedCheck, datastore_, procedure, plan.keptOid);
+      if (failedCheck && !planAnew) refuseRetypedOutput(this, datastore_, query, outputs_);
       if (!planAnew) failCall(refused, query.name, failedCheck);
       return nullptr;
     }
@@ -1546,13 +1650,13 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runProcedureDirect(CallPlan& pl
     // failed), and with the routine's own error where it stands as read.
     const bool quoted = checkFailed(refused, !plan.check.empty(), *datastore_);
     failCall(refused, query.name,
-             quoted && catalogSaysChanged(datastore_, query.name, plan.keptOid).value_or(true));
+             quoted && catalogSaysChanged(datastore_, procedure, plan.keptOid).value_or(true));
   }
   if (plan.checkedAfterRun && !keptOutputsHold(*statement)) {
     // The procedure ran, made again since the connection read it: with
     // another count of outputs, or one the driver would change that only
     // the block reads whole. Nothing runs it again.
-    datastore_->callRecords().forgetProcedure(query.name);
+    datastore_->callRecords().forgetProcedure(procedure);
     failChanged(query.name);
   }
   return statement;
@@ -1594,6 +1698,7 @@ struct ClearOutputs {
 
 std::unique_ptr<IDAQueryStatement> IDAStatement::runBlockAndReadBack(CallPlan& plan, bool& planAnew) {
   const ida::calltext::CallQuery& query = plan.query;
+  const std::string procedure = procedureKey(this, query);
   const bool byName = plan.road == CallPlan::Road::procedureBlockByName;
   // The lock of this connection's session, held from the block until the
   // read-back emptied the settings (declared before what empties them).
@@ -1606,7 +1711,7 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runBlockAndReadBack(CallPlan& p
   try {
     if (!runProcedureBlock(query.name, query.arguments, query.inputs,
                            byName ? std::vector<std::string>() : plan.blockTypes, plan.names,
-                           checkSent ? ida::proctext::procedureHolds(query.name, plan.keptOid) : std::string())) {
+                           checkSent ? ida::proctext::procedureHolds(procedure, plan.keptOid) : std::string())) {
       // Nothing was sent that runs the procedure, nor set.
       clearOutputs.emptied = true;
       return nullptr;
@@ -1614,7 +1719,7 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runBlockAndReadBack(CallPlan& p
   } catch (const IDAException& refused) {
     // The procedure's own failure, or one of the block's, after which the
     // procedure may have run: whatever it quotes, it is the call's.
-    datastore_->callRecords().forgetProcedure(query.name);
+    datastore_->callRecords().forgetProcedure(procedure);
     failCall(refused, query.name, false);
   }
   if (byName) plan.blockTypes = firstColumnTexts(ida::proctext::typesQuery(), std::nullopt);
@@ -1627,9 +1732,10 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runBlockAndReadBack(CallPlan& p
                                      [](IDASQLStatement&) {});
   } catch (const IDAException& refused) {
     // No procedure runs in the read-back: the marker there is the check's.
-    datastore_->callRecords().forgetProcedure(query.name);
+    datastore_->callRecords().forgetProcedure(procedure);
     const bool failedCheck = checkFailed(refused, checkSent, *datastore_);
-    planAnew = mayPlanAnew(failedCheck, datastore_, query.name, plan.keptOid);
+    planAnew = mayPlanAnew(failedCheck, datastore_, procedure, plan.keptOid);
+    if (failedCheck && !planAnew) refuseRetypedOutput(this, datastore_, query, outputs_);
     if (!planAnew) failCall(refused, query.name, failedCheck);
     return nullptr;
   }

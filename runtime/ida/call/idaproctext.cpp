@@ -148,14 +148,19 @@ std::string quotedText(std::string_view text) {
   return literal + "'";
 }
 
+std::string procedureLookup(std::string_view procedure) {
+  const bool signature = !procedure.empty() && procedure.back() == ')';
+  return std::string("CAST(pg_catalog.") + (signature ? "to_regprocedure(" : "to_regproc(") + quotedText(procedure) +
+         ") AS pg_catalog.oid)";
+}
+
 namespace {
 
 // True where the name, as the session reads it now, stands for the one
 // procedure of that identifier. Every name is the catalog's own, whatever
 // schema the program's search path puts first.
 std::string sameProcedure(std::string_view name, std::string_view oid) {
-  return "CAST(pg_catalog.to_regproc(" + quotedText(name) + ") AS pg_catalog.oid) OPERATOR(pg_catalog.=) " +
-         std::string(oid);
+  return procedureLookup(name) + " OPERATOR(pg_catalog.=) " + std::string(oid);
 }
 
 bool isMarker(std::string_view marker) {

@@ -94,12 +94,21 @@ struct Argument {
   std::string declared;
 };
 
+// The expression of the object identifier of the procedure `procedure`
+// stands for as the session reads it now, NULL where none or several: a
+// signature, name(types), is looked up as one (regprocedure), which an
+// overload made beside the procedure leaves standing for it; a name as a
+// call writes it (an identifier chain, which never ends with ")") as the
+// name of one procedure (regproc). Every name is the catalog's own.
+std::string procedureLookup(std::string_view procedure);
+
 // A connection keeps what the catalog said of a procedure's outputs
 // between calls (ida::callkept), so that a call needs no exchange of its
 // own to learn them. What is kept is checked in the call's own statement,
 // before the procedure runs: a boolean expression, true where the name,
 // read as the call reads it now, stands for one procedure of that object
-// identifier, and otherwise failing with an error that quotes the
+// identifier (the name, here and below, may be a signature:
+// procedureLookup), and otherwise failing with an error that quotes the
 // connection's marker (ida::callkept::Records::checkMarker), which
 // isOutdatedCall tells. No setting of the session and no schema of the
 // program's search path can turn the failure into a value. The server

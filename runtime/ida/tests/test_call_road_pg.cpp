@@ -1896,9 +1896,9 @@ TEST_F(CallRoad, EachInputGoesAsItsMappedTypeWhateverHoldsIt) {
 // own type once and no other, for a value, a NULL and an unset attribute,
 // on every road (a function's result, its rows, a procedure's input, its
 // in-out input, the block with an input and with an in-out one, no
-// output), on a connection that called before and on fresh ones, with
-// the driver preparing on the server and writing the values into the
-// text, with and without auto-commit.
+// output), on connections that called before, with the driver preparing
+// on the server and writing the values into the text, with and without
+// auto-commit.
 TEST_F(CallRoad, EachInputGoesAsItsArgumentsServerType) {
   database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
   admin_->executeSQL(in("CREATE DOMAIN S.d_int AS integer; CREATE DOMAIN S.d_num AS numeric(9,2);"
@@ -2034,19 +2034,23 @@ TEST_F(CallRoad, EachInputGoesAsItsArgumentsServerType) {
     }
   };
   makeAll(false);
-  auto early = connected(kDsn, true);
-  for (std::size_t n = 0; n < std::size(inputs); ++n)
-    for (const Routine& routine : routines)
-      if (routine.shape != Routine::rows) call(*early, n, Held::value, routine);
+  // A connection of each setting calls every routine before the overloads
+  // come, and keeps what it read of it: an overload beside the routine is
+  // no change of it, and its next call runs it, once.
+  std::vector<std::unique_ptr<IDatastoreODBC>> early;
+  for (const char* source : {"", "_inlined"})
+    for (const bool autoCommit : {true, false}) {
+      early.push_back(connected(std::string(kDsn) + source, autoCommit));
+      for (std::size_t n = 0; n < std::size(inputs); ++n)
+        for (const Routine& routine : routines)
+          if (routine.shape != Routine::rows) call(*early.back(), n, Held::value, routine);
+      if (!autoCommit) early.back()->commit();
+    }
   makeAll(true);
+  std::size_t setting = 0;
   for (const char* source : {"", "_inlined"}) {
     for (const bool autoCommit : {true, false}) {
-      std::unique_ptr<IDatastoreODBC> fresh;
-      IDatastoreODBC* store = early.get();
-      if (!(source == std::string() && autoCommit)) {
-        fresh = connected(std::string(kDsn) + source, autoCommit);
-        store = fresh.get();
-      }
+      IDatastoreODBC* store = early[setting++].get();
       for (std::size_t n = 0; n < std::size(inputs); ++n) {
         for (const Held held : {Held::value, Held::null, Held::unset}) {
           for (const Routine& routine : routines) {
@@ -2260,6 +2264,87 @@ TEST_F(CallRoad, NamedOutputsAreReadByTheirNames) {
           const long runs = shape.refused.empty() || (shape.runs && !routine.procedure) ? 1 : 0;
           EXPECT_EQ(count("SELECT CAST(count(*) AS INTEGER) FROM S.runs"), runs) << where;
         }
+      }
+    }
+  }
+}
+
+// A procedure a connection called before, its every argument typed as the
+// server's own type (as the generated classes type them), with and
+// without auto-commit, on either setting of the driver, on the direct road
+// and in the block (a date output). Joined by an overload of another input
+// type, it is no other procedure: its call runs it, once, and nothing else
+// runs. Made again with an integer where the program reads a date, the
+// call fails naming the output (1315), and nothing runs.
+TEST_F(CallRoad, AKeptTypedProcedureIsKnownByItsSignature) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  struct Case {
+    const char* what;
+    const char* output;  // the output's server type as the call types it
+    IDABase::SQLTypeValues sqlType;
+    const char* value;   // what it gives for k
+    const char* answer;  // that value's text for k = 1
+    const char* then;    // made after the first call
+    std::string want;    // the next call's answer, or the start of its error
+    long runs;           // of the procedure as first made, by that call
+  };
+  const std::string refused = "error " + std::to_string(IDA_MSG_OUTPUT_NOT_READABLE) + ": " +
+                              IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, "v", "IDate").str();
+  const Case cases[] = {
+      {"a date output beside an overload", "date", IDABase::KIV_DATE, "DATE '2000-01-01' + k", "2000-01-02",
+       "CREATE PROCEDURE S.k_p(k text, OUT v date) LANGUAGE sql AS $$ INSERT INTO S.runs VALUES (-1); SELECT NULL::date $$",
+       "2000-01-02", 1},
+      {"an integer output beside an overload", "int4", IDABase::KIV_INTEGER, "k * 3", "3",
+       "CREATE PROCEDURE S.k_p(k bigint, OUT v integer) LANGUAGE sql AS $$ INSERT INTO S.runs VALUES (-1); SELECT -1 $$",
+       "3", 1},
+      {"a date output made again as an integer", "date", IDABase::KIV_DATE, "DATE '2000-01-01' + k", "2000-01-02",
+       "DROP PROCEDURE S.k_p; CREATE PROCEDURE S.k_p(k integer, OUT v integer) LANGUAGE sql AS"
+       " $$ INSERT INTO S.runs VALUES (-1); SELECT -1 $$",
+       refused, 0},
+  };
+  int made = 0;
+  for (const Case& c : cases) {
+    for (const char* source : {"", "_inlined"}) {
+      for (const bool autoCommit : {true, false}) {
+        const std::string where = std::string(c.what) + " on " + kDsn + source + (autoCommit ? "" : " in a transaction");
+        // A procedure of its own for each, S.k_p<n>.
+        const std::string named = "S.k_p" + std::to_string(++made);
+        admin_->executeSQL(in(replaced(std::string("CREATE PROCEDURE S.k_p(k integer, OUT v ") +
+                              c.output + ") LANGUAGE sql AS $$ INSERT INTO S.runs VALUES (k); SELECT " +
+                              c.value + " $$",
+                              "S.k_p", named))
+                               .c_str());
+        auto store = connected(std::string(kDsn) + source, autoCommit);
+        auto call = [&] {
+          IDAAttribute k("k", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+          k.setAsLong(1);
+          IDAAttribute v("v", c.sqlType, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+          if (c.sqlType == IDABase::KIV_DATE)
+            v.setAsDate(IDate(1, 1, 1999));
+          else
+            v.setAsLong(0);
+          std::string said;
+          try {
+            IDAStatement statement(store.get(), in("CALL " + named + "(?, ?)").c_str());
+            statement.typeArgument(1, "pg_catalog", "int4");
+            statement.typeArgument(2, "pg_catalog", c.output);
+            statement.prepare();
+            statement.bindParameter(k, 1, IDABase::KIV_PARAM_INPUT);
+            statement.bindParameter(v, 2, IDABase::KIV_PARAM_OUTPUT);
+            statement.execute();
+            said = v.asString().str();
+          } catch (const IException& e) {
+            said = "error " + std::to_string(e.errorId()) + ": " + e.text();
+          }
+          if (!autoCommit) store->commit();
+          return said;
+        };
+        EXPECT_EQ(call(), c.answer) << where;
+        admin_->executeSQL(in(replaced(c.then, "S.k_p", named) + "; DELETE FROM S.runs").c_str());
+        const std::string said = call();
+        EXPECT_EQ(said.substr(0, c.want.size()), c.want) << where << ": " << said;
+        EXPECT_EQ(count("SELECT CAST(count(*) AS INTEGER) FROM S.runs WHERE k = 1"), c.runs) << where;
+        EXPECT_EQ(count("SELECT CAST(count(*) AS INTEGER) FROM S.runs WHERE k <> 1"), 0) << where;
       }
     }
   }
