@@ -72,7 +72,8 @@ enum IDAMessageNumber : unsigned long {
   IDA_MSG_CONNECTION_STRING_TOO_LONG = 1355, // %1 the data source name, %2 the string's bytes, %3 the most,
                                              // %4 its longest part ("user name", "password", ...), %5 its bytes
   IDA_MSG_NUMBER_NOT_KEPT = 1356,            // %1 column or parameter name, %2 the value, %3 the digits a double keeps
-  IDA_MSG_TIME_NOT_OF_A_DAY = 1357           // %1 column or parameter name, %2 the time
+  IDA_MSG_TIME_NOT_OF_A_DAY = 1357,          // %1 column or parameter name, %2 the time
+  IDA_MSG_COLUMN_TAKEN_FOR_ROWID = 1358,     // %1 column name, %2 table name
 };
 
 class KIV_RUNTIME_API IDAMessage : public IString {

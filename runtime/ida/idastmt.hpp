@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -624,6 +625,20 @@ private:
 
 // The base of generated embedded-SQL statements: the statement interface
 // with fixed defaults, the work left to the generated class.
+// SQLite reads oid, rowid and _rowid_ as the table's rowid where the table
+// has no column of that name: a class mapped on a column so named that was
+// renamed since would read, compare and write the rowid (an add would give
+// the row another key). Generated classes call this before a statement
+// that names such columns: on SQLite each must be one the table declares
+// (its schema's, any schema's for an empty one), or it throws an
+// IDAException with SQLSTATE 42S22 naming the column, as SQLite fails a
+// statement naming any other column the table lacks, and nothing runs. The
+// names are compared as SQLite compares them, ASCII letters in any case.
+// The table's columns are read with the table and schema bound as values.
+// On any other database it does nothing: there the names are ordinary.
+KIV_RUNTIME_API void requireDeclaredColumns(IDatastoreBaseCLI& datastore, const char* schema, const char* table,
+                                            std::initializer_list<const char*> columns);
+
 class KIV_RUNTIME_API IDAESQLStatement : public IStandardNotifier {
 public:
   IDAESQLStatement();

@@ -170,6 +170,48 @@ readResultColumns(m, target, indent) {
   indent /*(void)column;*/ endl
 }
 
+-- "true" for a name SQLite reads as a table's rowid where the table has no
+-- column of that name: oid, rowid and _rowid_, in any case.
+isRowidName(name) {
+  Var lower
+  lower = name | lowerCase()
+  if (lower == "oid" || lower == "rowid" || lower == "_rowid_") {/*true*/}
+}
+
+-- "true" when the user method of that name is the class's default one
+-- (add, retrieve, updateAll, del), whose statement names its columns.
+isDefaultMethod(class, name) {
+  if (class->isVO == "false") {
+    if (name == "retrieve" && class->genDataId == "true") {/*true*/}
+    if (name == "add" && class->defaultReadOnly == "false") {/*true*/}
+    if (name == "del" && (class->defaultReadOnly == "false" && class->genDataId == "true")) {/*true*/}
+    if (name == "updateAll" && (class->defaultReadOnly == "false" && (class->genDataId == "true" && class->allDataIds == "false"))) {/*true*/}
+  }
+}
+
+-- Statement: before a default statement of the class, the check that each
+-- mapped column it names under a name of the rowid (isRowidName) is one
+-- the table declares (the runtime's requireDeclaredColumns). A class
+-- mapped on such a column that was renamed since would otherwise read,
+-- compare and write the rowid on SQLite; with the check its statements
+-- fail naming the column, as for any other column renamed. keysOnly
+-- "true" counts the data identifiers alone (del, the identifiers'
+-- select). Nothing for a statement that names no such column.
+requireDeclared(class, keysOnly) {
+  Var names
+  Var separator
+  names = ""
+  separator = ""
+  repeat (class->attr | condition (isRowidName(attr->column) == "true" && (keysOnly != "true" || attr->isDataId == "true"))) {
+    names = names + separator + "\"" + cppLiteral(attr->column) + "\""
+    separator = ", "
+  }
+  if (names != "" && class->isVO != "true") {
+    /*  requireDeclaredColumns(datastore, "*/ cppLiteral(class->qualifier) /*", "*/ cppLiteral(class->tableName)
+    /*", {$names$});*/ endl
+  }
+}
+
 -- The body of a method that runs its statement once. A method on the
 -- object that returns an output of its call keeps it in a local, which
 -- readOutputs fills.
@@ -177,6 +219,9 @@ methodBody(class, m, onObject) {
   Var returned
   returned = "false"
   if (onObject == "true") { returned = returnsOutput(&m) }
+  if (onObject == "true" && isDefaultMethod(&class, m->name) == "true") {
+    if (m->name == "del") { requireDeclared(&class, "true") } else { requireDeclared(&class, "false") }
+  }
   if (returned == "true") { /*  */ returnedOutputType(&m) /* kivReturned;*/ endl }
   bindArguments(&m, onObject)
   -- Only a statement that reads rows is described when prepared: a driver
@@ -356,6 +401,7 @@ cpprdb(class) {
   }
   Var sqlText
   sqlText = selectAllStatement(&class)
+  requireDeclared(&class, "false")
   /*  return select(datastore, "*/ cppLiteral(sqlText) /*", parameters);*/ endl
   /*}*/ endl endl
   repeat (class->pdqMethod) {
@@ -365,6 +411,7 @@ cpprdb(class) {
     -- The statement holds the fixed part and the where clause already.
     /*  IString text("*/ cppLiteral(pdqMethod->SQLStatement) /*");*/ endl
     /*  if (sqlSuffix) text += IString(" ") + sqlSuffix;*/ endl
+    requireDeclared(&class, "false")
     /*  return select(datastore, text, parameters);*/ endl
     /*}*/ endl endl
   }
@@ -381,6 +428,7 @@ cpprdb(class) {
     /*}*/ endl endl
     /*unsigned long $class->name$DataIdManager::selectAll(IDatastoreBaseCLI& datastore) {*/ endl
     sqlText = selectKeysStatement(&class)
+    requireDeclared(&class, "true")
     /*  return select(datastore, "*/ cppLiteral(sqlText) /*", IDADataObject());*/ endl
     /*}*/ endl
   }

@@ -114,6 +114,41 @@ protected:
     ASSERT_EQ(generated.status, 0) << generated.output;
   }
 
+  // The table tags, alone in the database (the other tests' mapping
+  // expects to hold their table alone), with a column named oid, as SQLite
+  // names a table's rowid; its class generated, for the language the
+  // staged templates hold, into folder.
+  void mapTagsAndGenerate(const std::filesystem::path& folder) {
+    query("DROP TABLE IF EXISTS books; DROP TABLE IF EXISTS tags; CREATE TABLE tags (id INTEGER NOT NULL PRIMARY KEY, "
+          "oid INTEGER, note VARCHAR(10)); INSERT INTO tags VALUES (1, 10, 'a'); INSERT INTO tags VALUES (2, 20, 'b');");
+    codaModel::instance()->reset();
+    ModelSession::install(codaModel::instance());
+    installDefaultMethods();
+    KivCreateClass creator;
+    QualNameSeq tables = odbcTables(creator, kDsn);
+    ASSERT_EQ(tables.numberOfElements(), 1u);
+    creator.createPO(tables);
+    ClassInfo* tags = GlobClass::instance()->findClass("Tags", false);
+    ASSERT_NE(tags, nullptr);
+    tags->setPackageName("library");
+    tags->setFilename("tags");
+    if (database() == SampleDatabase::Pg) {
+      auto server = *kiv::testing::pgServer();
+      tags->setDriverName("org.postgresql.Driver");
+      tags->setUrl(("jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" +
+                    source_->pg().name()).c_str());
+    } else {
+      tags->setUrl(("jdbc:sqlite:" + source_->sqliteFile().string()).c_str());
+    }
+    std::filesystem::create_directories(folder);
+    CommandResult generated = saveAndGenerate(folder / "tags.kiv", folder);
+    ASSERT_EQ(generated.status, 0) << generated.output;
+  }
+  // Drops tags when a test that made it ends.
+  struct DropTags {
+    ~DropTags() { query("DROP TABLE IF EXISTS tags"); }
+  };
+
   // Both languages' classes, each built with its check program.
   void buildChecks() {
     {
@@ -339,36 +374,10 @@ TEST_F(RenamedColumns, EveryStatementFailsNamingARenamedColumn) {
 // naming it instead and changes no row; delete, which names only the key,
 // still works. On PostgreSQL oid is a name like any other.
 TEST_F(RenamedColumns, JavaFailsNamingARenamedColumnNamedAsTheRowid) {
-  // The table alone in the database, which the other tests' mapping
-  // expects to hold their table alone.
-  struct DropTags {
-    ~DropTags() { query("DROP TABLE IF EXISTS tags"); }
-  } dropTags;
-  query("DROP TABLE IF EXISTS books; DROP TABLE IF EXISTS tags; CREATE TABLE tags (id INTEGER NOT NULL PRIMARY KEY, oid INTEGER, "
-        "note VARCHAR(10)); INSERT INTO tags VALUES (1, 10, 'a'); INSERT INTO tags VALUES (2, 20, 'b');");
-  codaModel::instance()->reset();
-  ModelSession::install(codaModel::instance());
-  installDefaultMethods();
-  KivCreateClass creator;
-  QualNameSeq tables = odbcTables(creator, kDsn);
-  ASSERT_EQ(tables.numberOfElements(), 1u);
-  creator.createPO(tables);
-  ClassInfo* tags = GlobClass::instance()->findClass("Tags", false);
-  ASSERT_NE(tags, nullptr);
-  tags->setPackageName("library");
-  tags->setFilename("tags");
-  if (database() == SampleDatabase::Pg) {
-    auto server = *kiv::testing::pgServer();
-    tags->setDriverName("org.postgresql.Driver");
-    tags->setUrl(("jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" +
-                  source_->pg().name()).c_str());
-  } else {
-    tags->setUrl(("jdbc:sqlite:" + source_->sqliteFile().string()).c_str());
-  }
+  DropTags dropTags;
   const StagedTemplates templates(StagedTemplates::Java);
-  std::filesystem::create_directories(dir_ / "java");
-  CommandResult generated = saveAndGenerate(dir_ / "java/tags.kiv", dir_ / "java");
-  ASSERT_EQ(generated.status, 0) << generated.output;
+  mapTagsAndGenerate(dir_ / "java");
+  if (HasFatalFailure()) return;
   std::ofstream(dir_ / "java/TagsCheck.java") << R"(import library.*;
 
 public class TagsCheck {
@@ -409,6 +418,73 @@ public class TagsCheck {
         .output;
   };
   EXPECT_EQ(run("retrieve"), "ok 10 a\n");
+  query("ALTER TABLE tags RENAME COLUMN oid TO legacy");
+  for (const char* step : {"retrieve", "selectAll", "update", "add"}) {
+    SCOPED_TRACE(step);
+    const std::string said = run(step);
+    EXPECT_EQ(said.rfind("error: ", 0), 0u) << said;
+    EXPECT_NE(said.find("oid"), std::string::npos) << said;
+  }
+  EXPECT_EQ(run("delete"), "ok 1\n");
+  EXPECT_EQ(query("SELECT id, legacy, note FROM tags ORDER BY id"), "1|10|a\n");
+}
+
+// The same in C++: retrieve, selectAll, updateAll and add fail naming the
+// column once it is renamed, rather than read the rowid, set the key 1 to
+// 555 or add a row whose key is 999; delete, which names only the key,
+// still works, and no other row changes.
+TEST_F(RenamedColumns, CppFailsNamingARenamedColumnNamedAsTheRowid) {
+  DropTags dropTags;
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  mapTagsAndGenerate(dir_ / "cpp");
+  if (HasFatalFailure()) return;
+  std::ofstream(dir_ / "cpp/check.cpp") << R"(#include "tags.hpp"
+#include "ida/idaexcpt.hpp"
+#include <iostream>
+#include <string>
+
+int main(int, char** argv) {
+  const std::string step = argv[2];
+  std::string got;
+  try {
+    TagsDatastore ds(argv[1]);
+    ds.connect(argv[1], "", "");
+    Tags t;
+    if (step == "retrieve") {
+      t.setId(1);
+      got = t.retrieve(ds) ? std::to_string(t.oid()) + " " + t.note().str() : "not met";
+    } else if (step == "selectAll") {
+      TagsManager manager;
+      manager.selectAll(ds);
+      for (unsigned long i = 1; i <= manager.numberOfItems(); ++i)
+        got += std::to_string(manager.item(i).id()) + " " + std::to_string(manager.item(i).oid()) + ";";
+    } else if (step == "update") {
+      t.setId(1); t.setOid(555); t.setNote("x");
+      got = std::to_string(t.updateAll(ds));
+    } else if (step == "delete") {
+      t.setId(2);
+      got = std::to_string(t.del(ds));
+    } else {
+      t.setId(7); t.setOid(999); t.setNote("n");
+      got = std::to_string(t.add(ds));
+    }
+    ds.commit();
+    ds.disconnect();
+  } catch (const IException& e) {
+    std::cout << "error: " << e.text() << "\n";
+    return 0;
+  }
+  std::cout << "ok " << got << "\n";
+  return 0;
+}
+)";
+  CommandResult compiled = compileCppTogether(dir_ / "cpp", cppSourcesIn(dir_ / "cpp"));
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  auto run = [&](const std::string& step) {
+    return runCommand("cd '" + dir_.string() + "/cpp' && ./check " + kDsn + " " + step).output;
+  };
+  EXPECT_EQ(run("retrieve"), "ok 10 a\n");
+  EXPECT_EQ(run("selectAll"), "ok 1 10;2 20;\n");
   query("ALTER TABLE tags RENAME COLUMN oid TO legacy");
   for (const char* step : {"retrieve", "selectAll", "update", "add"}) {
     SCOPED_TRACE(step);
