@@ -151,9 +151,15 @@ unsigned long IComboBox::selection() const {
 
 IComboBox& IComboBox::setText(const IString& text) {
   checkGuiThread("IComboBox::setText");
-  if (isEditable())
+  if (isEditable()) {
+    // The current item follows a text that is one of the choices. A box
+    // whose line shows one choice over another current item takes that
+    // choice as the user's (activated) when its line loses the focus, so a
+    // value shown from code would count as a choice of the user's.
+    const int index = findText(toQString(text), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0) setCurrentIndex(index);
     setEditText(toQString(text));
-  else
+  } else
     select(locateText(text));
   return *this;
 }

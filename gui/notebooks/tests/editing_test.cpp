@@ -19,8 +19,10 @@
 #include "notebooks/nbcommon.hpp"
 #include "notebooks/notebookframes.hpp"
 #include "resources/guiids.hpp"
+#include "trellis-gui/ikeyboard.hpp"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -566,6 +568,50 @@ TEST_F(Editing, EnterPressesOkOnEveryPageAndTheFirstEnterAfterAnEditApplies) {
     EXPECT_EQ(orders->getUQualName().getQualifier(), "Q" + IString(page));
     closeAllFrames();
   }
+}
+
+// Moving through the Access page changes nothing: Alt with the Driver
+// label's letter, then the URL's, then Tab round the page leave OK and
+// Apply off and the class's driver and URL as they were. The driver box
+// shows the class's driver, which is not the first of its choices.
+TEST_F(Editing, MovingThroughTheAccessPageLeavesItUnchanged) {
+  ClassInfo* orders = cls("Orders");
+  const IString driver = orders->getDriverName(), url = orders->getUrl();
+  ClassNotebook::open(desktop(), orders);
+  ClassNotebook* frame = onlyFrame<ClassNotebook>();
+  ClassAccessPage* access = frame->control()->accessPage();
+  IComboBox* combo = access->driverField()->comboBox();
+  ASSERT_NE(combo->locateText(driver), 0u) << "the driver shown must not be the box's first choice";
+  showPage(access);
+  activate(frame);
+  auto* bar = static_cast<KivPropertyButtons*>(frame->buttonBar());
+  ASSERT_FALSE(bar->applyButton()->isEnabled());
+
+  const std::pair<PropertyView*, IStaticText*> labels[] = {
+      {access->driverField(), access->driverField()->labelControl()},
+      {access->urlField(), access->urlField()->labelControl()},
+      {access->driverField(), access->driverField()->labelControl()},
+  };
+  for (const auto& [field, label] : labels) {
+    const QChar letter = IKeyboard::mnemonicOf(static_cast<QLabel*>(label)->text());
+    ASSERT_FALSE(letter.isNull());
+    QTest::keyClick(frame->windowHandle(), letter.toLower().toLatin1(), Qt::AltModifier);
+    kivtest::processEvents();
+    QWidget* control = field->valueControl()->widget();
+    EXPECT_EQ(QApplication::focusWidget(), control->focusProxy() ? control->focusProxy() : control)
+        << "Alt+" << QString(letter).toStdString();
+  }
+  for (int i = 0; i < 6; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    kivtest::processEvents();
+  }
+  EXPECT_FALSE(bar->applyButton()->isEnabled());
+  EXPECT_FALSE(frame->isChanged());
+  EXPECT_EQ(combo->text(), driver);
+  EXPECT_EQ(access->urlField()->entryField()->text(), url);
+  bar->applyClose();
+  EXPECT_EQ(orders->getDriverName(), driver);
+  EXPECT_EQ(orders->getUrl(), url);
 }
 
 // A refused name says which field refused which value, and the field takes

@@ -141,6 +141,8 @@ protected:
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isVisible() && !before.count(w) && !qobject_cast<QMenu*>(w)) window = w;
     ASSERT_NE(window, nullptr) << "no window opened";
+    auto* opened = dynamic_cast<KivClient*>(window);
+    const bool openedChanged = opened && opened->isChanged();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -172,8 +174,12 @@ protected:
       pressEachLetter(window);
     }
     if (window != SessionView::getView()) {
-      // Moving between fields may mark a window changed: it goes unapplied.
-      if (auto* client = dynamic_cast<KivClient*>(window); client && client->isChanged()) boxes.answer(IMessageBox::no);
+      // Moving between fields is no edit: a window that opened unchanged
+      // is still unchanged and closes without a question.
+      if (auto* client = dynamic_cast<KivClient*>(window)) {
+        EXPECT_EQ(client->isChanged(), openedChanged) << "the walk marked the window changed";
+        if (openedChanged) boxes.answer(IMessageBox::no);
+      }
       window->close();
     }
     kivtest::processEvents();
