@@ -206,12 +206,20 @@ endfunction()
 # own flags for them too: the warnings that only the optimiser's analysis
 # finds (maybe-uninitialized, use-after-free, stringop-*) then see the
 # tests and the inline code of the headers they include, which a program
-# using the runtime compiles optimised. The test command's main tree does so,
-# without the optimisations GCC makes on machine code (RTL), after the
-# analysis that warns: those passes warn of nothing, and leaving them out
-# spares up to a quarter of a test batch's compile. Jump threading stays:
-# it also runs before the warnings, and changes what they see. The tests'
-# own speed hardly depends on the rest.
+# using the runtime compiles optimised. The test command's main tree does so.
+# With GCC the tests are then compiled at -Og rather than the build's -O2:
+# the warnings come from the middle end's analysis, which -Og runs too,
+# while -O2's further optimisations on trees and machine code warn of
+# nothing and cost about a sixth of a test batch's compile. One analysis
+# pass that -Og leaves out is turned back on, for the warnings it gives:
+# -foptimize-strlen (stringop-truncation, and array-bounds on string
+# copies). A test,
+# warnings.TestFlagsFindPlantedFaults, compiles a file of planted faults
+# with the tests' flags and expects each warning. Against -O2, -Og still
+# misses return-local-addr through a local pointer (int x; int* p = &x;
+# return p;), which the optimised libraries and programs keep finding, and
+# it finds an overflow into a buffer that is dead afterwards, which -O2
+# does not. The tests' own speed hardly depends on the level.
 option(KIV_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(KIV_UNITY_BATCH 8 CACHE STRING "Largest number of sources in one batch of a target's unity build")
 if(KIV_UNITY_BUILD)
@@ -219,17 +227,13 @@ if(KIV_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KIV_UNITY_BATCH})
 endif()
 option(KIV_OPTIMISED_TESTS "Compile the tests' own code with the build's optimisation" OFF)
-set(KIV_TEST_RTL_FLAGS -fno-gcse -fno-cse-follow-jumps -fno-cse-skip-blocks -fno-rerun-cse-after-loop
-    -fno-forward-propagate -fno-if-conversion -fno-if-conversion2 -fno-cprop-registers -fno-split-wide-types
-    -fno-caller-saves -fno-combine-stack-adjustments -fno-shrink-wrap -fno-dse -fno-dce -fno-move-loop-invariants
-    -fno-ipa-ra -fno-auto-inc-dec -fno-ree -fno-crossjumping -fno-schedule-insns2 -fno-peephole2 -fno-reorder-blocks
-    -fno-reorder-blocks-and-partition)
+set(KIV_TEST_OPTIMISE_FLAGS -Og -foptimize-strlen)
 function(kiv_test_compile_options target)
   if(NOT KIV_OPTIMISED_TESTS)
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
   elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE
-      $<$<CONFIG:RelWithDebInfo,Release>:${KIV_TEST_RTL_FLAGS}>)
+      $<$<CONFIG:RelWithDebInfo,Release>:${KIV_TEST_OPTIMISE_FLAGS}>)
   endif()
 endfunction()
 

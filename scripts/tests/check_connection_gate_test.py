@@ -95,6 +95,7 @@ def check_built(build_flags):
         os.makedirs(build)
         compiler, flags = build_flags
         planted = PlantedBuild(root, build, compiler)
+        flags = planted.shared_head(HEAD, flags)
         everything = "\n".join(code for _, code, _ in BUILT_BYPASSES).replace("f(", "g%d(")
         everything = everything % tuple(range(everything.count("g%d(")))
         # The road's and the loader's own objects, and a test's, may do

@@ -59,6 +59,7 @@ def check_built(build_flags):
         os.makedirs(build)
         compiler, flags = build_flags
         planted = PlantedBuild(root, build, compiler)
+        flags = planted.shared_head(HEAD, flags)
         # A gate source's own helper binds; a free function added to the
         # same source is no part of the gate.
         helper = ("namespace {\n__attribute__((noinline)) void bindIt(IDASQLStatement& s, long* v, "

@@ -3,7 +3,10 @@ that read what a build made: each source is compiled on its own at -O2
 into an object, and compile_commands.json lists them as CMake would, so a
 check run with --build on it reads those objects as it reads the real
 tree's. The compiler and its flags (Qt's include paths among them) are
-taken from a real build tree's compile_commands.json.
+taken from a real build tree's compile_commands.json. Plants that open
+with the same includes can share them precompiled (shared_head), which
+spares each plant the parse of those headers and leaves its object as it
+was.
 """
 import json
 import os
@@ -45,7 +48,7 @@ def flags_of(build, containing):
 class PlantedBuild:
     def __init__(self, root, build, compiler):
         self.root, self.build, self.compiler = root, build, compiler
-        self.entries, self.pending = [], []
+        self.entries, self.pending, self.heads = [], [], []
 
     def add(self, rel, text, flags):
         source = os.path.join(self.root, rel)
@@ -58,6 +61,20 @@ class PlantedBuild:
         self.entries.append({"directory": self.build, "arguments": words, "file": source})
         self.pending.append(words)
         return obj
+
+    def shared_head(self, text, flags):
+        """flags, with the headers that text includes precompiled once for
+        every plant compiled with the flags this returns. A plant still
+        includes them itself (each header's guard makes that a no-op), and
+        where the precompiled header cannot be used the compiler parses the
+        headers as before."""
+        header = os.path.join(self.build, f"planted_head{len(self.heads)}.hpp")
+        self.heads.append(header)
+        with open(header, "w", encoding="utf-8") as out:
+            out.write(text)
+        subprocess.run([self.compiler, *flags, "-O2", "-x", "c++-header", "-o", header + ".gch", header],
+                       capture_output=True)
+        return [*flags, "-include", header]
 
     def compile_as(self, source, flags):
         """Compiles a source that is already written (a unity batch in the
