@@ -25,51 +25,15 @@
 #include <gtest/gtest.h>
 
 // X11 last: its macros (None, Bool) clash with Qt's names.
+#include "orders_on_x.hpp"
 #include "xkeys.hpp"
 
 #include <cstdlib>
 
 namespace {
 
-using kiv::testing::OdbcWorld;
-
-class RegisterOnX : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    ::setenv("KIVLANG", "JAVA", 1);
-    static OdbcWorld world;
-  }
-  void SetUp() override {
-    ASSERT_FALSE(xtest::server().display().empty()) << "Xvfb did not start";
-    KIV_REQUIRE_PG();
-    kivtest::guiApplication();
-    display_ = XOpenDisplay(xtest::server().display().c_str());
-    ASSERT_NE(display_, nullptr);
-    codaModel::instance()->reset();
-    KivCreateClass creator;
-    creator.setDbType("ODBC");
-    creator.connectDb(OdbcWorld::kPgDsn);
-    creator.queryTableNames(OdbcWorld::kPgDsn, "*", "%", "TABLE");
-    QualNameSeq all, picked;
-    creator.getAllTableNames(all);
-    for (const QualName& table : all)
-      if (table.getName() == "orders") picked.addAsLast(table);
-    ASSERT_EQ(picked.numberOfElements(), 1u);
-    creator.createPO(picked);
-    cls_ = GlobClass::instance()->findClass("Orders", false);
-    ASSERT_NE(cls_, nullptr);
-  }
-  void TearDown() override {
-    for (IFrameWindow* frame : std::vector<IFrameWindow*>(ViewList::fOpenedViews)) frame->close();
-    kivtest::processEvents();
-    codaModel::instance()->reset();
-    if (display_) XCloseDisplay(display_);
-  }
-
-  Display* display_ = nullptr;
-  ClassInfo* cls_ = nullptr;
-  kivtest::ScriptedBoxService boxes_;
-};
+// The stored-procedures window of the orders class's database.
+using RegisterOnX = OrdersOnX;
 
 // Read catalog by its letter lists the database's function; the letter of
 // Register then registers it, with the list's entry focused (where the

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 // X11 last: its macros (None, Bool) clash with Qt's names.
+#include "orders_on_x.hpp"
 #include "xkeys.hpp"
 
 #include <cstdlib>
@@ -33,41 +34,8 @@
 
 namespace {
 
-using kiv::testing::OdbcWorld;
-
-class StatementOnX : public ::testing::Test {
+class StatementOnX : public OrdersOnX {
 protected:
-  static void SetUpTestSuite() {
-    ::setenv("KIVLANG", "JAVA", 1);
-    static OdbcWorld world;
-  }
-  void SetUp() override {
-    ASSERT_FALSE(xtest::server().display().empty()) << "Xvfb did not start";
-    KIV_REQUIRE_PG();
-    kivtest::guiApplication();
-    display_ = XOpenDisplay(xtest::server().display().c_str());
-    ASSERT_NE(display_, nullptr);
-    codaModel::instance()->reset();
-    KivCreateClass creator;
-    creator.setDbType("ODBC");
-    creator.connectDb(OdbcWorld::kPgDsn);
-    creator.queryTableNames(OdbcWorld::kPgDsn, "*", "%", "TABLE");
-    QualNameSeq all, picked;
-    creator.getAllTableNames(all);
-    for (const QualName& table : all)
-      if (table.getName() == "orders") picked.addAsLast(table);
-    ASSERT_EQ(picked.numberOfElements(), 1u);
-    creator.createPO(picked);
-    cls_ = GlobClass::instance()->findClass("Orders", false);
-    ASSERT_NE(cls_, nullptr);
-  }
-  void TearDown() override {
-    for (IFrameWindow* frame : std::vector<IFrameWindow*>(ViewList::fOpenedViews)) frame->close();
-    kivtest::processEvents();
-    codaModel::instance()->reset();
-    if (display_) XCloseDisplay(display_);
-  }
-
   // Types the first text into the statement, validates it by Validate's
   // letter, then types the second text at its end: every key of both
   // reaches the statement, which keeps the keyboard throughout.
@@ -117,9 +85,6 @@ protected:
     XFlush(display_);
   }
 
-  Display* display_ = nullptr;
-  ClassInfo* cls_ = nullptr;
-  kivtest::ScriptedBoxService boxes_;
 };
 
 // A new predefined query: its where clause, and then more of it.
