@@ -425,9 +425,8 @@ TEST_F(Framework, AHelpPanelShowsItsPageInAWindowOfItsOwn) {
 }
 
 // A help page that is a FIFO is refused at once: "no help" is shown, and
-// the GUI thread never waits in open() for a writer. After three seconds a
-// writer opens the FIFO, so that a reader that did wait is let go and the
-// test fails on its time instead of hanging.
+// the GUI thread never waits in open() for a writer. No writer ever opens
+// the FIFO, so a reader that waited would hang the test until its limit.
 TEST_F(Framework, AHelpPageThatIsAFifoIsRefusedWithoutWaiting) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -436,36 +435,18 @@ TEST_F(Framework, AHelpPageThatIsAFifoIsRefusedWithoutWaiting) {
   std::ofstream(base + "/fifohelp.hlp") << "100\tpage.html\tA page\n";
   const std::string page = base + "/fifohelp/page.html";
   ASSERT_EQ(::mkfifo(page.c_str(), 0600), 0);
-  std::atomic<bool> done{false};
-  std::thread releaser([&] {
-    QElapsedTimer since;
-    since.start();
-    while (!done) {
-      if (since.elapsed() > 3000) {
-        int fd = ::open(page.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) ::close(fd);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  });
   auto* frame = new IFrameWindow(95);
   {
     IHelpWindow help(IResourceId(100), frame);
     help.addLibraries(IString((base + "/fifohelp.hlp").c_str()));
     ASSERT_TRUE(help.hasPanel(100));
     IBoxService* scripted = IBoxService::install(nullptr);
-    QElapsedTimer timer;
-    timer.start();
     help.show(IResourceId(100));
-    const qint64 took = timer.elapsed();
     IBoxService::install(scripted);
-    EXPECT_LT(took, 1000);
     ASSERT_NE(IHelpWindow::browser(), nullptr);
     EXPECT_NE(IHelpWindow::browser()->toPlainText().indexOf("There is no help"), -1);
     IHelpWindow::browser()->close();
   }
-  done = true;
-  releaser.join();
   delete frame;
 }
 

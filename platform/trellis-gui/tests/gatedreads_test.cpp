@@ -10,12 +10,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <atomic>
-#include <chrono>
 #include <fstream>
-#include <thread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,40 +26,15 @@ protected:
   std::string path(const char* name) const { return folder_.filePath(name).toStdString(); }
   void write(const char* name, const std::string& text) const { std::ofstream(path(name)) << text; }
 
-  // A FIFO at name. After three seconds a writer opens it now and then, so
-  // that a reader that did wait in open() is let go and the test fails on
-  // its time instead of hanging.
+  // A FIFO at name, which no writer ever opens.
   std::string fifo(const char* name) {
     std::string at = path(name);
     EXPECT_EQ(::mkfifo(at.c_str(), 0600), 0);
-    releaser_ = std::thread([this, at] {
-      auto start = std::chrono::steady_clock::now();
-      while (!done_) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(3)) {
-          int fd = ::open(at.c_str(), O_WRONLY | O_NONBLOCK);
-          if (fd >= 0) ::close(fd);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-    });
     return at;
-  }
-  void TearDown() override {
-    done_ = true;
-    if (releaser_.joinable()) releaser_.join();
   }
 
   QTemporaryDir folder_;
-  std::atomic<bool> done_{false};
-  std::thread releaser_;
 };
-
-template <class F>
-double secondsOf(F&& f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 TEST_F(GatedReads, ShowsAPageAndFollowsItsRelativeLinksThroughTheGate) {
   write("first.html", "<p>First page</p><a href=\"second.html\">next</a>");
@@ -77,18 +48,16 @@ TEST_F(GatedReads, ShowsAPageAndFollowsItsRelativeLinksThroughTheGate) {
   EXPECT_NE(browser.toPlainText().indexOf("Second page"), -1) << "a page that cannot be read leaves the one shown";
 }
 
+// No writer ever opens these FIFOs: a read that waited in open() for one
+// would hang the test until its limit instead of returning.
 TEST_F(GatedReads, AFifoPageIsRefusedWithoutWaiting) {
   std::string page = fifo("page.html");
   GatedTextBrowser browser;
-  bool shown = true;
-  EXPECT_LT(secondsOf([&] { shown = browser.showFile(page); }), 1.0);
-  EXPECT_FALSE(shown);
+  EXPECT_FALSE(browser.showFile(page));
   // A link to it, followed inside the browser, reads nothing either.
   write("index.html", "<p>Index</p>");
   ASSERT_TRUE(browser.showFile(path("index.html")));
-  QVariant read;
-  EXPECT_LT(secondsOf([&] { read = browser.loadResource(QTextDocument::HtmlResource, QUrl("page.html")); }), 1.0);
-  EXPECT_FALSE(read.isValid());
+  EXPECT_FALSE(browser.loadResource(QTextDocument::HtmlResource, QUrl("page.html")).isValid());
 }
 
 TEST_F(GatedReads, IconsAreReadFromPlainFilesOnly) {
@@ -99,9 +68,7 @@ TEST_F(GatedReads, IconsAreReadFromPlainFilesOnly) {
   write("broken.png", "no image");
   EXPECT_TRUE(iconFromFile(path("broken.png")).isNull());
   std::string pipe = fifo("pipe.png");
-  QIcon icon;
-  EXPECT_LT(secondsOf([&] { icon = iconFromFile(pipe); }), 1.0);
-  EXPECT_TRUE(icon.isNull());
+  EXPECT_TRUE(iconFromFile(pipe).isNull());
 }
 
 }  // namespace
