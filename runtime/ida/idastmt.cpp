@@ -50,6 +50,9 @@ IDAStatement::IDAStatement(IDatastoreBaseCLI* datastore, const char* text)
   enableNotification();
 }
 
+IDAStatement::IDAStatement(IDatastoreBaseCLI* datastore, IDAStatementText text)
+    : IDAStatement(datastore, text.text()) {}
+
 IDAStatement::~IDAStatement() {
   // Statements are destroyed while unwinding too; a failing free of the
   // handle is traced by the CLI layer, never thrown from here.
@@ -886,6 +889,13 @@ void IDAStatement::requirePrepared() const {
 
 IDAQueryStatement::IDAQueryStatement(IDatastoreBaseCLI* datastore, const char* text)
     : IDAStatement(datastore, text), descriptions_(new IDAAttributeDescriptions) {}
+
+IDAQueryStatement::IDAQueryStatement(IDatastoreBaseCLI* datastore, IDAStatementText text)
+    : IDAQueryStatement(datastore, text.text()) {}
+
+IDAQueryStatement::IDAQueryStatement(IDatastoreBaseCLI* datastore, IDAStatementText text, const char* callerSql)
+    : IDAQueryStatement(datastore,
+                        callerSql != nullptr ? (std::string(text.text()) + " " + callerSql).c_str() : text.text()) {}
 
 IDAQueryStatement::~IDAQueryStatement() = default;
 

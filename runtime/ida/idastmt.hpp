@@ -47,6 +47,20 @@ namespace ida::calltext {
 struct CallQuery;
 }
 
+// The text of a statement that a generated class runs, written when the
+// class was generated, from the mapping's names. Only a constant converts
+// to it: the constructor runs as the program is compiled, so a text built
+// at run time, a program value written into it, does not compile. The
+// statement's values travel as its parameters, through the binders.
+class IDAStatementText {
+public:
+  consteval IDAStatementText(const char* text) : text_(text != nullptr ? text : "") {}
+  const char* text() const { return text_; }
+
+private:
+  const char* text_;
+};
+
 class KIV_RUNTIME_API IDAStatement : public IStandardNotifier {
 public:
   static const INotificationId statementId;
@@ -59,6 +73,8 @@ public:
 
   // The datastore is not owned and may be null; a null text is empty.
   IDAStatement(IDatastoreBaseCLI* datastore, const char* text);
+  // A generated class's statement.
+  IDAStatement(IDatastoreBaseCLI* datastore, IDAStatementText text);
   // Closes the statement.
   ~IDAStatement() override;
   IDAStatement(const IDAStatement&) = delete;
@@ -333,6 +349,12 @@ private:
 class KIV_RUNTIME_API IDAQueryStatement : public IDAStatement {
 public:
   IDAQueryStatement(IDatastoreBaseCLI* datastore, const char* text);
+  // A generated class's query.
+  IDAQueryStatement(IDatastoreBaseCLI* datastore, IDAStatementText text);
+  // A generated class's query followed by its caller's SQL (a predefined
+  // query's suffix: an order, a further condition) after a blank; a null
+  // suffix adds nothing.
+  IDAQueryStatement(IDatastoreBaseCLI* datastore, IDAStatementText text, const char* callerSql);
   ~IDAQueryStatement() override;
 
   // Prepares the text; on SQLite and PostgreSQL, where the driver would

@@ -227,7 +227,7 @@ methodBody(class, m, onObject) {
   -- Only a statement that reads rows is described when prepared: a driver
   -- may describe a call before it knows which parameters are outputs.
   if (readsRow(&m) == "true") {/*  IDAQueryStatement*/} else {/*  IDAStatement*/}
-  /* statement(&datastore, "*/ cppLiteral(m->SQLStatement) /*");*/ endl
+  /* statement(&datastore, IDAStatementText("*/ cppLiteral(m->SQLStatement) /*"));*/ endl
   typeArguments(&m)
   /*  statement.prepare();*/ endl
   if (readsRow(&m) == "true") { fetchResultDecimals(&m) }
@@ -309,14 +309,15 @@ asStringBody(class, keysOnly) {
   /*  return text;*/ endl
 }
 
--- The loop that fills a manager's items from a query: of every attribute,
--- or of the data identifiers only.
-selectBody(class, keysOnly) {
+-- The loop that fills a manager's items from its query "statement",
+-- declared before it: of every attribute, or of the data identifiers only.
+-- A query of the class is an IDAStatementText, a constant of the program,
+-- so that no value is written into its text; only the select that runs its
+-- caller's text takes a text made at run time.
+selectRows(class, keysOnly) {
   Var itemClass
   itemClass = class->name
   if (keysOnly == "true") { itemClass = class->name + "DataId" }
-  /*  items_.clear();*/ endl
-  /*  IDAQueryStatement statement(&datastore, text);*/ endl
   /*  statement.prepare();*/ endl
   fetchColumnDecimals(&class, keysOnly)
   /*  statement.bindParametersUsing(parameters, 1);*/ endl
@@ -386,7 +387,9 @@ cpprdb(class) {
 
   /*unsigned long $class->name$ManagerBase::select(IDatastoreBaseCLI& datastore, const IString& text,*/ endl
   /*                                      const IDADataObject& parameters) {*/ endl
-  selectBody(&class, "false")
+  /*  items_.clear();*/ endl
+  /*  IDAQueryStatement statement(&datastore, text);*/ endl
+  selectRows(&class, "false")
   /*}*/ endl endl
   /*unsigned long $class->name$Manager::selectAll(IDatastoreBaseCLI& datastore*/
   repeat (class->mngrAttr) { /*, */ inType(&mngrAttr) /* $mngrAttr->name$*/ }
@@ -402,17 +405,20 @@ cpprdb(class) {
   Var sqlText
   sqlText = selectAllStatement(&class)
   requireDeclared(&class, "false")
-  /*  return select(datastore, "*/ cppLiteral(sqlText) /*", parameters);*/ endl
+  /*  items_.clear();*/ endl
+  /*  IDAQueryStatement statement(&datastore, IDAStatementText("*/ cppLiteral(sqlText) /*"));*/ endl
+  selectRows(&class, "false")
   /*}*/ endl endl
   repeat (class->pdqMethod) {
     /*unsigned long $class->name$Manager::$pdqMethod->name$(IDatastoreBaseCLI& datastore*/
     methodParameters(&pdqMethod, "false") /*, const char* sqlSuffix) {*/ endl
     bindArguments(&pdqMethod, "false")
-    -- The statement holds the fixed part and the where clause already.
-    /*  IString text("*/ cppLiteral(pdqMethod->SQLStatement) /*");*/ endl
-    /*  if (sqlSuffix) text += IString(" ") + sqlSuffix;*/ endl
+    -- The statement holds the fixed part and the where clause already; the
+    -- caller's suffix follows it.
     requireDeclared(&class, "false")
-    /*  return select(datastore, text, parameters);*/ endl
+    /*  items_.clear();*/ endl
+    /*  IDAQueryStatement statement(&datastore, IDAStatementText("*/ cppLiteral(pdqMethod->SQLStatement) /*"), sqlSuffix);*/ endl
+    selectRows(&class, "false")
     /*}*/ endl endl
   }
   repeat (class->mSpcMethod) {
@@ -424,12 +430,17 @@ cpprdb(class) {
   if (class->genDataId == "true") {
     /*unsigned long $class->name$DataIdManagerBase::select(IDatastoreBaseCLI& datastore, const IString& text,*/ endl
     /*                                            const IDADataObject& parameters) {*/ endl
-    selectBody(&class, "true")
+    /*  items_.clear();*/ endl
+    /*  IDAQueryStatement statement(&datastore, text);*/ endl
+    selectRows(&class, "true")
     /*}*/ endl endl
     /*unsigned long $class->name$DataIdManager::selectAll(IDatastoreBaseCLI& datastore) {*/ endl
     sqlText = selectKeysStatement(&class)
     requireDeclared(&class, "true")
-    /*  return select(datastore, "*/ cppLiteral(sqlText) /*", IDADataObject());*/ endl
+    /*  IDADataObject parameters;*/ endl
+    /*  items_.clear();*/ endl
+    /*  IDAQueryStatement statement(&datastore, IDAStatementText("*/ cppLiteral(sqlText) /*"));*/ endl
+    selectRows(&class, "true")
     /*}*/ endl
   }
 }

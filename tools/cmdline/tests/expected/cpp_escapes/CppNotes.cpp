@@ -117,7 +117,7 @@ IString CppNotesDataId::asString() const {
 IBoolean CppNotes::retrieve(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeId(IDABase::KIV_PARAM_INPUT));
-  IDAQueryStatement statement(&datastore, "SELECT \"notes\".\"prÃ©nom\", \"notes\".\"café\", \"notes\".\"re\u2066mark\u2069\" FROM \"notes\" WHERE \"notes\".\"id\" = ? ");
+  IDAQueryStatement statement(&datastore, IDAStatementText("SELECT \"notes\".\"prÃ©nom\", \"notes\".\"café\", \"notes\".\"re\u2066mark\u2069\" FROM \"notes\" WHERE \"notes\".\"id\" = ? "));
   statement.prepare();
   statement.fetchAsText(1);
   statement.fetchAsText(2);
@@ -152,7 +152,7 @@ long CppNotes::add(IDatastoreBaseCLI& datastore) {
   parameters.addAttribute(attributePrenom(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeCafe(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeRemark(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "INSERT INTO \"notes\" (\"id\", \"prÃ©nom\", \"café\", \"re\u2066mark\u2069\") VALUES (?, ?, ?, ?) ");
+  IDAStatement statement(&datastore, IDAStatementText("INSERT INTO \"notes\" (\"id\", \"prÃ©nom\", \"café\", \"re\u2066mark\u2069\") VALUES (?, ?, ?, ?) "));
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -168,7 +168,7 @@ long CppNotes::add(IDatastoreBaseCLI& datastore) {
 long CppNotes::del(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeId(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "DELETE FROM \"notes\" WHERE \"notes\".\"id\" = ? ");
+  IDAStatement statement(&datastore, IDAStatementText("DELETE FROM \"notes\" WHERE \"notes\".\"id\" = ? "));
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -184,7 +184,7 @@ long CppNotes::updateAll(IDatastoreBaseCLI& datastore) {
   parameters.addAttribute(attributeCafe(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeRemark(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeId(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "UPDATE \"notes\" SET \"prÃ©nom\" = ?, \"café\" = ?, \"re\u2066mark\u2069\" = ? WHERE \"notes\".\"id\" = ? ");
+  IDAStatement statement(&datastore, IDAStatementText("UPDATE \"notes\" SET \"prÃ©nom\" = ?, \"café\" = ?, \"re\u2066mark\u2069\" = ? WHERE \"notes\".\"id\" = ? "));
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -220,7 +220,23 @@ unsigned long CppNotesManagerBase::select(IDatastoreBaseCLI& datastore, const IS
 
 unsigned long CppNotesManager::selectAll(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
-  return select(datastore, "SELECT \"notes\".\"id\", \"notes\".\"prÃ©nom\", \"notes\".\"café\", \"notes\".\"re\u2066mark\u2069\" FROM \"notes\"", parameters);
+  items_.clear();
+  IDAQueryStatement statement(&datastore, IDAStatementText("SELECT \"notes\".\"id\", \"notes\".\"prÃ©nom\", \"notes\".\"café\", \"notes\".\"re\u2066mark\u2069\" FROM \"notes\""));
+  statement.prepare();
+  statement.fetchAsWholeNumber(1);
+  statement.fetchAsText(2);
+  statement.fetchAsText(3);
+  statement.fetchAsText(4);
+  statement.bindParametersUsing(parameters, 1);
+  statement.execute();
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  while (statement.fetchInto(row.get())) {
+    CppNotes item;
+    item.readColumns(*row);
+    items_.push_back(std::move(item));
+  }
+  statement.close();
+  return numberOfItems();
 }
 
 unsigned long CppNotesManager::ByName(IDatastoreBaseCLI& datastore, const IString& name, const char* sqlSuffix) {
@@ -230,9 +246,23 @@ unsigned long CppNotesManager::ByName(IDatastoreBaseCLI& datastore, const IStrin
     value.setAsString(name);
     parameters.addAttribute(value);
   }
-  IString text("SELECT \"notes\".\"id\", \"notes\".\"prÃ©nom\", \"notes\".\"café\", \"notes\".\"re\u2066mark\u2069\" FROM \"notes\" WHERE \"prÃ©nom\" = ? AND \"café\" <> '\u001Bx\u202Ey'");
-  if (sqlSuffix) text += IString(" ") + sqlSuffix;
-  return select(datastore, text, parameters);
+  items_.clear();
+  IDAQueryStatement statement(&datastore, IDAStatementText("SELECT \"notes\".\"id\", \"notes\".\"prÃ©nom\", \"notes\".\"café\", \"notes\".\"re\u2066mark\u2069\" FROM \"notes\" WHERE \"prÃ©nom\" = ? AND \"café\" <> '\u001Bx\u202Ey'"), sqlSuffix);
+  statement.prepare();
+  statement.fetchAsWholeNumber(1);
+  statement.fetchAsText(2);
+  statement.fetchAsText(3);
+  statement.fetchAsText(4);
+  statement.bindParametersUsing(parameters, 1);
+  statement.execute();
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  while (statement.fetchInto(row.get())) {
+    CppNotes item;
+    item.readColumns(*row);
+    items_.push_back(std::move(item));
+  }
+  statement.close();
+  return numberOfItems();
 }
 
 unsigned long CppNotesDataIdManagerBase::select(IDatastoreBaseCLI& datastore, const IString& text,
@@ -254,5 +284,19 @@ unsigned long CppNotesDataIdManagerBase::select(IDatastoreBaseCLI& datastore, co
 }
 
 unsigned long CppNotesDataIdManager::selectAll(IDatastoreBaseCLI& datastore) {
-  return select(datastore, "SELECT \"notes\".\"id\" FROM \"notes\"", IDADataObject());
+  IDADataObject parameters;
+  items_.clear();
+  IDAQueryStatement statement(&datastore, IDAStatementText("SELECT \"notes\".\"id\" FROM \"notes\""));
+  statement.prepare();
+  statement.fetchAsWholeNumber(1);
+  statement.bindParametersUsing(parameters, 1);
+  statement.execute();
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  while (statement.fetchInto(row.get())) {
+    CppNotesDataId item;
+    item.readColumns(*row);
+    items_.push_back(std::move(item));
+  }
+  statement.close();
+  return numberOfItems();
 }

@@ -202,7 +202,7 @@ IString CustomersDataId::asString() const {
 IBoolean Customers::retrieve(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeCustomer_id(IDABase::KIV_PARAM_INPUT));
-  IDAQueryStatement statement(&datastore, "SELECT \"customers\".\"name\", \"customers\".\"email\", \"customers\".\"country\", \"customers\".\"phone\", \"customers\".\"credit_limit\", \"customers\".\"birth_date\", \"customers\".\"created_at\", \"customers\".\"notes\" FROM \"customers\" WHERE \"customers\".\"customer_id\" = ? ");
+  IDAQueryStatement statement(&datastore, IDAStatementText("SELECT \"customers\".\"name\", \"customers\".\"email\", \"customers\".\"country\", \"customers\".\"phone\", \"customers\".\"credit_limit\", \"customers\".\"birth_date\", \"customers\".\"created_at\", \"customers\".\"notes\" FROM \"customers\" WHERE \"customers\".\"customer_id\" = ? "));
   statement.prepare();
   statement.fetchAsText(1);
   statement.fetchAsText(2);
@@ -267,7 +267,7 @@ long Customers::add(IDatastoreBaseCLI& datastore) {
   parameters.addAttribute(attributeBirth_date(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeCreated_at(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeNotes(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "INSERT INTO \"customers\" (\"customer_id\", \"name\", \"email\", \"country\", \"phone\", \"credit_limit\", \"birth_date\", \"created_at\", \"notes\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ");
+  IDAStatement statement(&datastore, IDAStatementText("INSERT INTO \"customers\" (\"customer_id\", \"name\", \"email\", \"country\", \"phone\", \"credit_limit\", \"birth_date\", \"created_at\", \"notes\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "));
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -288,7 +288,7 @@ long Customers::add(IDatastoreBaseCLI& datastore) {
 long Customers::del(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeCustomer_id(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "DELETE FROM \"customers\" WHERE \"customers\".\"customer_id\" = ? ");
+  IDAStatement statement(&datastore, IDAStatementText("DELETE FROM \"customers\" WHERE \"customers\".\"customer_id\" = ? "));
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -309,7 +309,7 @@ long Customers::updateAll(IDatastoreBaseCLI& datastore) {
   parameters.addAttribute(attributeCreated_at(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeNotes(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeCustomer_id(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "UPDATE \"customers\" SET \"name\" = ?, \"email\" = ?, \"country\" = ?, \"phone\" = ?, \"credit_limit\" = ?, \"birth_date\" = ?, \"created_at\" = ?, \"notes\" = ? WHERE \"customers\".\"customer_id\" = ? ");
+  IDAStatement statement(&datastore, IDAStatementText("UPDATE \"customers\" SET \"name\" = ?, \"email\" = ?, \"country\" = ?, \"phone\" = ?, \"credit_limit\" = ?, \"birth_date\" = ?, \"created_at\" = ?, \"notes\" = ? WHERE \"customers\".\"customer_id\" = ? "));
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -355,7 +355,28 @@ unsigned long CustomersManagerBase::select(IDatastoreBaseCLI& datastore, const I
 
 unsigned long CustomersManager::selectAll(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
-  return select(datastore, "SELECT \"customers\".\"customer_id\", \"customers\".\"name\", \"customers\".\"email\", \"customers\".\"country\", \"customers\".\"phone\", \"customers\".\"credit_limit\", \"customers\".\"birth_date\", \"customers\".\"created_at\", \"customers\".\"notes\" FROM \"customers\"", parameters);
+  items_.clear();
+  IDAQueryStatement statement(&datastore, IDAStatementText("SELECT \"customers\".\"customer_id\", \"customers\".\"name\", \"customers\".\"email\", \"customers\".\"country\", \"customers\".\"phone\", \"customers\".\"credit_limit\", \"customers\".\"birth_date\", \"customers\".\"created_at\", \"customers\".\"notes\" FROM \"customers\""));
+  statement.prepare();
+  statement.fetchAsWholeNumber(1);
+  statement.fetchAsText(2);
+  statement.fetchAsText(3);
+  statement.fetchAsText(4);
+  statement.fetchAsText(5);
+  statement.fetchAsDecimal(6);
+  statement.fetchAsStoredText(7);
+  statement.fetchAsStoredText(8);
+  statement.fetchAsText(9);
+  statement.bindParametersUsing(parameters, 1);
+  statement.execute();
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  while (statement.fetchInto(row.get())) {
+    Customers item;
+    item.readColumns(*row);
+    items_.push_back(std::move(item));
+  }
+  statement.close();
+  return numberOfItems();
 }
 
 unsigned long CustomersDataIdManagerBase::select(IDatastoreBaseCLI& datastore, const IString& text,
@@ -377,5 +398,19 @@ unsigned long CustomersDataIdManagerBase::select(IDatastoreBaseCLI& datastore, c
 }
 
 unsigned long CustomersDataIdManager::selectAll(IDatastoreBaseCLI& datastore) {
-  return select(datastore, "SELECT \"customers\".\"customer_id\" FROM \"customers\"", IDADataObject());
+  IDADataObject parameters;
+  items_.clear();
+  IDAQueryStatement statement(&datastore, IDAStatementText("SELECT \"customers\".\"customer_id\" FROM \"customers\""));
+  statement.prepare();
+  statement.fetchAsWholeNumber(1);
+  statement.bindParametersUsing(parameters, 1);
+  statement.execute();
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  while (statement.fetchInto(row.get())) {
+    CustomersDataId item;
+    item.readColumns(*row);
+    items_.push_back(std::move(item));
+  }
+  statement.close();
+  return numberOfItems();
 }

@@ -148,7 +148,7 @@ IBoolean Order_lines::retrieve(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeOrder_id(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeLine_no(IDABase::KIV_PARAM_INPUT));
-  IDAQueryStatement statement(&datastore, "SELECT \"order_lines\".\"product_id\", \"order_lines\".\"quantity\", \"order_lines\".\"unit_price\" FROM \"order_lines\" WHERE \"order_lines\".\"order_id\" = ? AND \"order_lines\".\"line_no\" = ? ");
+  IDAQueryStatement statement(&datastore, IDAStatementText("SELECT \"order_lines\".\"product_id\", \"order_lines\".\"quantity\", \"order_lines\".\"unit_price\" FROM \"order_lines\" WHERE \"order_lines\".\"order_id\" = ? AND \"order_lines\".\"line_no\" = ? "));
   statement.prepare();
   statement.fetchAsWholeNumber(1);
   statement.fetchAsWholeNumber(2);
@@ -185,7 +185,7 @@ long Order_lines::add(IDatastoreBaseCLI& datastore) {
   parameters.addAttribute(attributeProduct_id(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeQuantity(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeUnit_price(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "INSERT INTO \"order_lines\" (\"order_id\", \"line_no\", \"product_id\", \"quantity\", \"unit_price\") VALUES (?, ?, ?, ?, ?) ");
+  IDAStatement statement(&datastore, IDAStatementText("INSERT INTO \"order_lines\" (\"order_id\", \"line_no\", \"product_id\", \"quantity\", \"unit_price\") VALUES (?, ?, ?, ?, ?) "));
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -203,7 +203,7 @@ long Order_lines::del(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeOrder_id(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeLine_no(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "DELETE FROM \"order_lines\" WHERE \"order_lines\".\"order_id\" = ? AND \"order_lines\".\"line_no\" = ? ");
+  IDAStatement statement(&datastore, IDAStatementText("DELETE FROM \"order_lines\" WHERE \"order_lines\".\"order_id\" = ? AND \"order_lines\".\"line_no\" = ? "));
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -221,7 +221,7 @@ long Order_lines::updateAll(IDatastoreBaseCLI& datastore) {
   parameters.addAttribute(attributeUnit_price(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeOrder_id(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeLine_no(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "UPDATE \"order_lines\" SET \"product_id\" = ?, \"quantity\" = ?, \"unit_price\" = ? WHERE \"order_lines\".\"order_id\" = ? AND \"order_lines\".\"line_no\" = ? ");
+  IDAStatement statement(&datastore, IDAStatementText("UPDATE \"order_lines\" SET \"product_id\" = ?, \"quantity\" = ?, \"unit_price\" = ? WHERE \"order_lines\".\"order_id\" = ? AND \"order_lines\".\"line_no\" = ? "));
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -259,7 +259,24 @@ unsigned long Order_linesManagerBase::select(IDatastoreBaseCLI& datastore, const
 
 unsigned long Order_linesManager::selectAll(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
-  return select(datastore, "SELECT \"order_lines\".\"order_id\", \"order_lines\".\"line_no\", \"order_lines\".\"product_id\", \"order_lines\".\"quantity\", \"order_lines\".\"unit_price\" FROM \"order_lines\"", parameters);
+  items_.clear();
+  IDAQueryStatement statement(&datastore, IDAStatementText("SELECT \"order_lines\".\"order_id\", \"order_lines\".\"line_no\", \"order_lines\".\"product_id\", \"order_lines\".\"quantity\", \"order_lines\".\"unit_price\" FROM \"order_lines\""));
+  statement.prepare();
+  statement.fetchAsText(1);
+  statement.fetchAsWholeNumber(2);
+  statement.fetchAsWholeNumber(3);
+  statement.fetchAsWholeNumber(4);
+  statement.fetchAsDecimal(5);
+  statement.bindParametersUsing(parameters, 1);
+  statement.execute();
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  while (statement.fetchInto(row.get())) {
+    Order_lines item;
+    item.readColumns(*row);
+    items_.push_back(std::move(item));
+  }
+  statement.close();
+  return numberOfItems();
 }
 
 unsigned long Order_linesDataIdManagerBase::select(IDatastoreBaseCLI& datastore, const IString& text,
@@ -282,5 +299,20 @@ unsigned long Order_linesDataIdManagerBase::select(IDatastoreBaseCLI& datastore,
 }
 
 unsigned long Order_linesDataIdManager::selectAll(IDatastoreBaseCLI& datastore) {
-  return select(datastore, "SELECT \"order_lines\".\"order_id\", \"order_lines\".\"line_no\" FROM \"order_lines\"", IDADataObject());
+  IDADataObject parameters;
+  items_.clear();
+  IDAQueryStatement statement(&datastore, IDAStatementText("SELECT \"order_lines\".\"order_id\", \"order_lines\".\"line_no\" FROM \"order_lines\""));
+  statement.prepare();
+  statement.fetchAsText(1);
+  statement.fetchAsWholeNumber(2);
+  statement.bindParametersUsing(parameters, 1);
+  statement.execute();
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  while (statement.fetchInto(row.get())) {
+    Order_linesDataId item;
+    item.readColumns(*row);
+    items_.push_back(std::move(item));
+  }
+  statement.close();
+  return numberOfItems();
 }

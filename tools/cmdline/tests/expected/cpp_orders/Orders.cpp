@@ -185,7 +185,7 @@ IString OrdersDataId::asString() const {
 IBoolean Orders::retrieve(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeOrder_id(IDABase::KIV_PARAM_INPUT));
-  IDAQueryStatement statement(&datastore, "SELECT \"orders\".\"customer_id\", \"orders\".\"order_date\", \"orders\".\"delivery_time\", \"orders\".\"shipped_at\", \"orders\".\"status\", \"orders\".\"discount\", \"orders\".\"remark\" FROM \"orders\" WHERE \"orders\".\"order_id\" = ? ");
+  IDAQueryStatement statement(&datastore, IDAStatementText("SELECT \"orders\".\"customer_id\", \"orders\".\"order_date\", \"orders\".\"delivery_time\", \"orders\".\"shipped_at\", \"orders\".\"status\", \"orders\".\"discount\", \"orders\".\"remark\" FROM \"orders\" WHERE \"orders\".\"order_id\" = ? "));
   statement.prepare();
   statement.fetchAsWholeNumber(1);
   statement.fetchAsStoredText(2);
@@ -244,7 +244,7 @@ long Orders::add(IDatastoreBaseCLI& datastore) {
   parameters.addAttribute(attributeStatus(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeDiscount(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeRemark(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "INSERT INTO \"orders\" (\"order_id\", \"customer_id\", \"order_date\", \"delivery_time\", \"shipped_at\", \"status\", \"discount\", \"remark\") VALUES (?, ?, ?, ?, ?, ?, ?, ?) ");
+  IDAStatement statement(&datastore, IDAStatementText("INSERT INTO \"orders\" (\"order_id\", \"customer_id\", \"order_date\", \"delivery_time\", \"shipped_at\", \"status\", \"discount\", \"remark\") VALUES (?, ?, ?, ?, ?, ?, ?, ?) "));
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -264,7 +264,7 @@ long Orders::add(IDatastoreBaseCLI& datastore) {
 long Orders::del(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeOrder_id(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "DELETE FROM \"orders\" WHERE \"orders\".\"order_id\" = ? ");
+  IDAStatement statement(&datastore, IDAStatementText("DELETE FROM \"orders\" WHERE \"orders\".\"order_id\" = ? "));
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -284,7 +284,7 @@ long Orders::updateAll(IDatastoreBaseCLI& datastore) {
   parameters.addAttribute(attributeDiscount(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeRemark(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeOrder_id(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "UPDATE \"orders\" SET \"customer_id\" = ?, \"order_date\" = ?, \"delivery_time\" = ?, \"shipped_at\" = ?, \"status\" = ?, \"discount\" = ?, \"remark\" = ? WHERE \"orders\".\"order_id\" = ? ");
+  IDAStatement statement(&datastore, IDAStatementText("UPDATE \"orders\" SET \"customer_id\" = ?, \"order_date\" = ?, \"delivery_time\" = ?, \"shipped_at\" = ?, \"status\" = ?, \"discount\" = ?, \"remark\" = ? WHERE \"orders\".\"order_id\" = ? "));
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -328,7 +328,27 @@ unsigned long OrdersManagerBase::select(IDatastoreBaseCLI& datastore, const IStr
 
 unsigned long OrdersManager::selectAll(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
-  return select(datastore, "SELECT \"orders\".\"order_id\", \"orders\".\"customer_id\", \"orders\".\"order_date\", \"orders\".\"delivery_time\", \"orders\".\"shipped_at\", \"orders\".\"status\", \"orders\".\"discount\", \"orders\".\"remark\" FROM \"orders\"", parameters);
+  items_.clear();
+  IDAQueryStatement statement(&datastore, IDAStatementText("SELECT \"orders\".\"order_id\", \"orders\".\"customer_id\", \"orders\".\"order_date\", \"orders\".\"delivery_time\", \"orders\".\"shipped_at\", \"orders\".\"status\", \"orders\".\"discount\", \"orders\".\"remark\" FROM \"orders\""));
+  statement.prepare();
+  statement.fetchAsText(1);
+  statement.fetchAsWholeNumber(2);
+  statement.fetchAsStoredText(3);
+  statement.fetchAsStoredText(4);
+  statement.fetchAsStoredText(5);
+  statement.fetchAsText(6);
+  statement.fetchAsDecimal(7);
+  statement.fetchAsText(8);
+  statement.bindParametersUsing(parameters, 1);
+  statement.execute();
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  while (statement.fetchInto(row.get())) {
+    Orders item;
+    item.readColumns(*row);
+    items_.push_back(std::move(item));
+  }
+  statement.close();
+  return numberOfItems();
 }
 
 unsigned long OrdersDataIdManagerBase::select(IDatastoreBaseCLI& datastore, const IString& text,
@@ -350,5 +370,19 @@ unsigned long OrdersDataIdManagerBase::select(IDatastoreBaseCLI& datastore, cons
 }
 
 unsigned long OrdersDataIdManager::selectAll(IDatastoreBaseCLI& datastore) {
-  return select(datastore, "SELECT \"orders\".\"order_id\" FROM \"orders\"", IDADataObject());
+  IDADataObject parameters;
+  items_.clear();
+  IDAQueryStatement statement(&datastore, IDAStatementText("SELECT \"orders\".\"order_id\" FROM \"orders\""));
+  statement.prepare();
+  statement.fetchAsText(1);
+  statement.bindParametersUsing(parameters, 1);
+  statement.execute();
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  while (statement.fetchInto(row.get())) {
+    OrdersDataId item;
+    item.readColumns(*row);
+    items_.push_back(std::move(item));
+  }
+  statement.close();
+  return numberOfItems();
 }

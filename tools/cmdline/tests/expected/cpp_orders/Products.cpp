@@ -202,7 +202,7 @@ IString ProductsDataId::asString() const {
 IBoolean Products::retrieve(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeProduct_id(IDABase::KIV_PARAM_INPUT));
-  IDAQueryStatement statement(&datastore, "SELECT \"products\".\"sku\", \"products\".\"name\", \"products\".\"unit_price\", \"products\".\"weight_kg\", \"products\".\"rating\", \"products\".\"stock\", \"products\".\"picture\", \"products\".\"description\" FROM \"products\" WHERE \"products\".\"product_id\" = ? ");
+  IDAQueryStatement statement(&datastore, IDAStatementText("SELECT \"products\".\"sku\", \"products\".\"name\", \"products\".\"unit_price\", \"products\".\"weight_kg\", \"products\".\"rating\", \"products\".\"stock\", \"products\".\"picture\", \"products\".\"description\" FROM \"products\" WHERE \"products\".\"product_id\" = ? "));
   statement.prepare();
   statement.fetchAsText(1);
   statement.fetchAsText(2);
@@ -266,7 +266,7 @@ long Products::add(IDatastoreBaseCLI& datastore) {
   parameters.addAttribute(attributeStock(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributePicture(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeDescription(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "INSERT INTO \"products\" (\"product_id\", \"sku\", \"name\", \"unit_price\", \"weight_kg\", \"rating\", \"stock\", \"picture\", \"description\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ");
+  IDAStatement statement(&datastore, IDAStatementText("INSERT INTO \"products\" (\"product_id\", \"sku\", \"name\", \"unit_price\", \"weight_kg\", \"rating\", \"stock\", \"picture\", \"description\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "));
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -287,7 +287,7 @@ long Products::add(IDatastoreBaseCLI& datastore) {
 long Products::del(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
   parameters.addAttribute(attributeProduct_id(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "DELETE FROM \"products\" WHERE \"products\".\"product_id\" = ? ");
+  IDAStatement statement(&datastore, IDAStatementText("DELETE FROM \"products\" WHERE \"products\".\"product_id\" = ? "));
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -308,7 +308,7 @@ long Products::updateAll(IDatastoreBaseCLI& datastore) {
   parameters.addAttribute(attributePicture(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeDescription(IDABase::KIV_PARAM_INPUT));
   parameters.addAttribute(attributeProduct_id(IDABase::KIV_PARAM_INPUT));
-  IDAStatement statement(&datastore, "UPDATE \"products\" SET \"sku\" = ?, \"name\" = ?, \"unit_price\" = ?, \"weight_kg\" = ?, \"rating\" = ?, \"stock\" = ?, \"picture\" = ?, \"description\" = ? WHERE \"products\".\"product_id\" = ? ");
+  IDAStatement statement(&datastore, IDAStatementText("UPDATE \"products\" SET \"sku\" = ?, \"name\" = ?, \"unit_price\" = ?, \"weight_kg\" = ?, \"rating\" = ?, \"stock\" = ?, \"picture\" = ?, \"description\" = ? WHERE \"products\".\"product_id\" = ? "));
   statement.prepare();
   statement.bindParametersUsing(parameters, 1);
   statement.execute();
@@ -353,7 +353,27 @@ unsigned long ProductsManagerBase::select(IDatastoreBaseCLI& datastore, const IS
 
 unsigned long ProductsManager::selectAll(IDatastoreBaseCLI& datastore) {
   IDADataObject parameters;
-  return select(datastore, "SELECT \"products\".\"product_id\", \"products\".\"sku\", \"products\".\"name\", \"products\".\"unit_price\", \"products\".\"weight_kg\", \"products\".\"rating\", \"products\".\"stock\", \"products\".\"picture\", \"products\".\"description\" FROM \"products\"", parameters);
+  items_.clear();
+  IDAQueryStatement statement(&datastore, IDAStatementText("SELECT \"products\".\"product_id\", \"products\".\"sku\", \"products\".\"name\", \"products\".\"unit_price\", \"products\".\"weight_kg\", \"products\".\"rating\", \"products\".\"stock\", \"products\".\"picture\", \"products\".\"description\" FROM \"products\""));
+  statement.prepare();
+  statement.fetchAsWholeNumber(1);
+  statement.fetchAsText(2);
+  statement.fetchAsText(3);
+  statement.fetchAsDecimal(4);
+  statement.fetchAsWholeNumber(5);
+  statement.fetchAsWholeNumber(6);
+  statement.fetchAsWholeNumber(7);
+  statement.fetchAsText(9);
+  statement.bindParametersUsing(parameters, 1);
+  statement.execute();
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  while (statement.fetchInto(row.get())) {
+    Products item;
+    item.readColumns(*row);
+    items_.push_back(std::move(item));
+  }
+  statement.close();
+  return numberOfItems();
 }
 
 unsigned long ProductsManager::CheaperThan(IDatastoreBaseCLI& datastore, const IBinaryCodedDecimal& maxPrice, const char* sqlSuffix) {
@@ -363,9 +383,27 @@ unsigned long ProductsManager::CheaperThan(IDatastoreBaseCLI& datastore, const I
     value.setAsDecimal(maxPrice);
     parameters.addAttribute(value);
   }
-  IString text("SELECT \"products\".\"product_id\", \"products\".\"sku\", \"products\".\"name\", \"products\".\"unit_price\", \"products\".\"weight_kg\", \"products\".\"rating\", \"products\".\"stock\", \"products\".\"picture\", \"products\".\"description\" FROM \"products\" WHERE unit_price < ? ORDER BY unit_price");
-  if (sqlSuffix) text += IString(" ") + sqlSuffix;
-  return select(datastore, text, parameters);
+  items_.clear();
+  IDAQueryStatement statement(&datastore, IDAStatementText("SELECT \"products\".\"product_id\", \"products\".\"sku\", \"products\".\"name\", \"products\".\"unit_price\", \"products\".\"weight_kg\", \"products\".\"rating\", \"products\".\"stock\", \"products\".\"picture\", \"products\".\"description\" FROM \"products\" WHERE unit_price < ? ORDER BY unit_price"), sqlSuffix);
+  statement.prepare();
+  statement.fetchAsWholeNumber(1);
+  statement.fetchAsText(2);
+  statement.fetchAsText(3);
+  statement.fetchAsDecimal(4);
+  statement.fetchAsWholeNumber(5);
+  statement.fetchAsWholeNumber(6);
+  statement.fetchAsWholeNumber(7);
+  statement.fetchAsText(9);
+  statement.bindParametersUsing(parameters, 1);
+  statement.execute();
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  while (statement.fetchInto(row.get())) {
+    Products item;
+    item.readColumns(*row);
+    items_.push_back(std::move(item));
+  }
+  statement.close();
+  return numberOfItems();
 }
 
 unsigned long ProductsDataIdManagerBase::select(IDatastoreBaseCLI& datastore, const IString& text,
@@ -387,5 +425,19 @@ unsigned long ProductsDataIdManagerBase::select(IDatastoreBaseCLI& datastore, co
 }
 
 unsigned long ProductsDataIdManager::selectAll(IDatastoreBaseCLI& datastore) {
-  return select(datastore, "SELECT \"products\".\"product_id\" FROM \"products\"", IDADataObject());
+  IDADataObject parameters;
+  items_.clear();
+  IDAQueryStatement statement(&datastore, IDAStatementText("SELECT \"products\".\"product_id\" FROM \"products\""));
+  statement.prepare();
+  statement.fetchAsWholeNumber(1);
+  statement.bindParametersUsing(parameters, 1);
+  statement.execute();
+  std::unique_ptr<IDADataObject> row(statement.newResultObject());
+  while (statement.fetchInto(row.get())) {
+    ProductsDataId item;
+    item.readColumns(*row);
+    items_.push_back(std::move(item));
+  }
+  statement.close();
+  return numberOfItems();
 }
