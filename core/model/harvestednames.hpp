@@ -30,6 +30,9 @@ std::span<const std::string_view> cppGlobalNames();
 std::span<const std::string_view> runtimeExports();
 // The locals, parameters and members the C++ templates declare.
 std::span<const std::string_view> cppTemplateLocals();
+// The runtime's names that the C++ templates write unqualified: the types
+// generated code names by their simple names, the functions it calls.
+std::span<const std::string_view> cppTemplateGlobals();
 // The fields of the generated Java object class.
 std::span<const std::string_view> javaObjectFields();
 // What the compiler refuses as a name: its keywords, alternative tokens

@@ -14,8 +14,9 @@ with, not a list typed once:
     at global scope (types, structure tags, functions, variables);
   * the classes and namespaces of what the runtime's libraries export
     (nm -DC);
-  * the locals and parameters that the C++ templates' bodies declare, and
-    the fields of the Java object class;
+  * the locals and parameters that the C++ templates' bodies declare, the
+    global names of the two lists above that they write (the runtime's
+    types generated bodies name), and the fields of the Java object class;
   * the public classes of the JDK's java.lang, which generated Java code
     names without their package.
 
@@ -264,6 +265,30 @@ def template_locals(cpp_templates):
     return names
 
 
+def template_global_names(cpp_templates, known):
+    """The runtime's names among known (what the headers declare at global
+    scope and what the runtime exports) that the C++ templates write
+    unqualified in their output text: the types generated bodies name
+    (IDAQueryStatement, IDAStatementText ...) and the functions they call
+    (requireDeclaredColumns), which a member of the same name would hide.
+    The runtime's own names are those it exports and those of its naming
+    (I and a capital: IString, IDABase)."""
+    names = set()
+    for path in sorted(Path(cpp_templates).glob("a*.*")):
+        if path.suffix not in (".cpp", ".hpp", ".sqx"):
+            continue
+        for literal in template_literals(path):
+            code = re.sub(r"\$[^$]*\$", PLACEHOLDER, literal)
+            code = re.sub(r'"(?:\\.|[^"\\\n])*"', '""', code)
+            code = re.sub(r"//.*$", "", code, flags=re.M)
+            # A name written after a member access or a qualifier is not
+            # looked up in the generated class's scope, nor one written
+            # before "::", where lookup takes types and namespaces only.
+            unqualified = re.findall(r"(?<![\w.:>])(" + IDENT + r")(?!\w|\s*::)", code)
+            names.update(name for name in unqualified if name in known)
+    return names
+
+
 def java_object_fields(java_templates):
     """The fields of the generated Java object class (aobject.java)."""
     text = "".join(template_literals(Path(java_templates) / "aobject.java"))
@@ -335,6 +360,8 @@ def main():
     found_globals -= found_namespaces
     exported = exported_names(args.library) - found_namespaces
     locals_ = template_locals(args.cpp_templates)
+    runtime_names = exported | {name for name in found_globals if re.match(r"I[A-Z]", name)}
+    written = template_global_names(args.cpp_templates, runtime_names)
     fields = java_object_fields(args.java_templates)
     java_lang = java_lang_names(args.javac)
     guard_prefix, guard_suffix = include_guard(args.cpp_templates)
@@ -347,6 +374,7 @@ def main():
     text.append(array("kCppGlobalNames", found_globals, "What its headers declare at global scope."))
     text.append(array("kRuntimeExports", exported, "The leading names of what the runtime's libraries export."))
     text.append(array("kCppTemplateLocals", locals_, "The locals and parameters the C++ templates declare."))
+    text.append(array("kCppTemplateGlobals", written, "The global names the C++ templates write."))
     text.append(array("kJavaObjectFields", fields, "The fields of the generated Java object class."))
     text.append(array("kJavaLangClasses", java_lang, "The public classes of java.lang."))
     text.append("// The generated header's include guard: these around its file name.\n"

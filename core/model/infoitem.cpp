@@ -70,13 +70,13 @@ constexpr std::string_view kCLibraryMacroSuffixes[] = {"_MAX", "_MIN", "_WIDTH"}
 // spaces above, they refuse a macro a newer driver manager adds as well.
 constexpr std::string_view kOdbcMacroPrefixes[] = {"SQL_", "SQLColumns_", "SQLTables_"};
 
-// Types of the runtime that generated C++ code writes by their simple
-// names inside the classes it declares: a member of such a name would
-// take the type's place in its class.
-constexpr std::string_view kRuntimeTypeNames[] = {
-    "IBinaryCodedDecimal", "IBoolean", "IDAAttribute", "IDABlobDO", "IDAClobDO", "IDADBClobDO",
-    "IDADataObject", "IDAQueryStatement", "IDAStatement", "IDatastoreBaseCLI", "IDatastoreODBC",
-    "IDatastoreSkarn", "IDate", "IString", "ITime", "ITimeStamp"};
+// The runtime's types that generated C++ code writes from the type table of
+// the attributes (a mapping's types, not the templates' text, which
+// harvestedNames::cppTemplateGlobals reads), and IBoolean, an alias no
+// library exports: a member of such a name would take the type's place in
+// its class.
+constexpr std::string_view kAttributeTypeNames[] = {"IBoolean", "IDABlobDO", "IDAClobDO", "IDADBClobDO",
+                                                     "IDatastoreODBC"};
 
 // Names a class cannot take that no header generated code includes
 // declares: the runtime's enumeration type of the system it follows, and
@@ -150,8 +150,12 @@ bool isReservedToTheImplementation(std::string_view name) {
 }
 
 bool isCppKeyword(const IString& name) {
-  static const KeywordSet words = keywordSet(kCppKeywords, kCppMacros, kRuntimeTypeNames);
+  static const KeywordSet words = keywordSet(kCppKeywords, kCppMacros, kAttributeTypeNames);
   if (words.count(name.view()) != 0) return true;
+  // The runtime's types that generated C++ code writes by their simple
+  // names inside the classes it declares, read from the templates: a member
+  // of such a name would take the type's place in its class.
+  if (harvestedNames::contains(harvestedNames::cppTemplateGlobals(), name.view())) return true;
   if (isReservedToTheImplementation(name.view()) ||
       harvestedNames::contains(harvestedNames::cppCompilerWords(), name.view()))
     return true;
