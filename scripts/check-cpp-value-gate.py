@@ -17,9 +17,9 @@ on its own) asks the linker for
 however the call was spelt: a member pointer, std::mem_fn, a name a macro
 pasted, an inline function of a header. Within the gate's objects, each
 call is traced to the function whose code makes it (objdump): only the
-gate's own functions there (its classes' members and the source's
-internal helpers) may bind or read, not another function added to the
-file. The build cannot see which member
+gate's own functions there, listed by name (GATE_FUNCTIONS), may bind or
+read, not another function added to the file nor another member of the
+binder's classes. The build cannot see which member
 of the client's function table a function reads (an offset, no symbol):
 the runtime's text is read for the entry pointers (pfnSQLBindParameter ...)
 outside the client layer. Nor does it compile the C++ template set as such:
@@ -29,16 +29,33 @@ single value. Without a build tree the runtime's sources are read as text
 as well: the entry points only in the client layer, its binding and
 reading calls only in the gate's files.
 
+With --zoracmd, the check also reads what the compiler made of the C++
+classes generated of a mapping (the sample's orders-cpp.kiv by default)
+from the tree's templates: each statement a generated class runs is a text
+written from the mapping's names when the class was generated, so it is
+handed to the statement as an IDAStatementText, which only a constant
+converts to, and its values go as parameters. The classes are compiled at
+-O0 against the staged runtime (--stage) and each call is traced to the
+function that makes it (objdump): a generated function that hands a
+statement any other text (a constructor, prepare or executeDirect given
+one, the runtime's text-taking queries) or calls a client entry point
+itself fails the check, as does a text the compiler refuses as a constant;
+only the managers' select, which runs its caller's text, and a predefined
+query's caller's suffix take a text made at run time.
+
 Exits 1 naming file (and line, read as text) of each value bound or read
 around the gate.
 
-    check-cpp-value-gate.py [--build BUILD_DIR] [ROOT]
+    check-cpp-value-gate.py [--build BUILD_DIR] [--zoracmd ZORACMD --stage STAGE [--compiler CXX]
+                            [--mapping KIV]] [ROOT]
 """
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 
 from builtobjects import BuiltObjects, batched_gate_sources, is_test_path, strings_of
 
@@ -76,36 +93,53 @@ TEMPLATE_CALLS = re.compile(
 
 # The gate's objects: its sources, compiled each on its own.
 GATE_OBJECTS = {path for path in set(CLIENT_LAYER) | set(GATE) if path.endswith(".cpp")}
-# The gate's own functions in each of its objects, by the start of their
-# names: the classes of the binder, reader and client layer, and the
-# source's internal helpers (an anonymous namespace). A function of another
-# kind there (a free function, another class's member) that binds or reads
-# a value is a bypass all the same: the gate is its functions, not their
-# files.
-HELPERS = "(anonymous namespace)::"
+# The gate's own functions in each of its objects: the binder's and
+# reader's functions that bind or read, by name (a lambda of one counts as
+# its own), and the client layer's classes whole, which wrap the entry
+# points. The optimised build inlines some helpers into their callers that
+# the sanitizer build keeps apart, so both are listed. A function of
+# another kind there (a free function, another member of the same class)
+# that binds or reads a value is a bypass all the same: the gate is its
+# functions, not their files nor their classes. A function of the gate
+# that comes to bind or read is added here, where a reviewer sees it.
+HELPER = "(anonymous namespace)::"
 GATE_FUNCTIONS = {
-    "runtime/ida/idaattr.cpp": ("IDAAttribute::", HELPERS),
-    "runtime/ida/idastmt.cpp": ("IDAStatement::", "IDAQueryStatement::", HELPERS),
-    "runtime/ida/idacall.cpp": ("IDAStatement::", "IDAQueryStatement::", "IDACall", HELPERS),
-    "runtime/ida/idazoned.cpp": ("ida::zoned::",),
-    "runtime/ida/idaloctr.cpp": ("IDALocator::", "IDAClobLocator::", "IDABlobLocator::", "IDADBClobLocator::",
-                                 "IDADbclobLocator::", HELPERS),
-    "runtime/ida/idasqlstm.cpp": ("IDASQLStatement::", "IDASQLStatementBase::", "IDALOBStatement::", HELPERS),
+    "runtime/ida/idaattr.cpp": (HELPER + "bindChecked", HELPER + "bindOn", "IDAAttribute::bindColumn"),
+    "runtime/ida/idastmt.cpp": (HELPER + "checkStoredClass", HELPER + "requireUnroundedFloating",
+                                "IDAQueryStatement::bindStorageClasses", "IDAQueryStatement::completeFetched",
+                                "IDAQueryStatement::completeServerTexts", "IDAQueryStatement::requireBytes",
+                                "IDAQueryStatement::requireNoDateTimeText", "IDAStatement::bindOutputText",
+                                "IDAStatement::completeOutputs"),
+    "runtime/ida/idacall.cpp": ("IDAQueryStatement::knownColumns", "IDAStatement::blockLiterals"),
+    "runtime/ida/idazoned.cpp": ("ida::zoned::" + HELPER + "numbersOf",),
+    "runtime/ida/idaloctr.cpp": ("IDAClobLocator::ASCII", "IDAClobLocator::REPLACE", "IDAClobLocator::leftOrRight",
+                                 "IDALocator::bindLocator", "IDALocator::bindText", "IDALocator::putContentsToFile",
+                                 "IDALocator::readResult", "IDALocator::setContentsFromFile"),
+    "runtime/ida/idasqlstm.cpp": ("IDASQLStatement::", "IDASQLStatementBase::", "IDALOBStatement::", HELPER),
     "runtime/ida/idasqlfn.cpp": ("IDSCLIFunctions::", "IDSSkarnFunctions::", "IDSODBCFunctions::",
-                                 "IDSJDBCFunctions::", HELPERS),
+                                 "IDSJDBCFunctions::", HELPER),
 }
 FUNCTION = re.compile(r"^[0-9a-f]+ <(.+)>:$")
 RELOCATION = re.compile(r"R_X86_64_\w+\s+(.+?)(?:[-+]0x[0-9a-f]+)?$")
 
 
+def function_name(demangled):
+    """A demangled function's qualified name, without its parameters (a
+    lambda's is its enclosing function's)."""
+    marked = demangled.replace("(anonymous namespace)", "{anonymous}")
+    return marked.split("(", 1)[0].replace("{anonymous}", "(anonymous namespace)")
+
+
 def is_gate_function(name, owners):
-    """Whether a function of a gate object is the gate's own: one of its
-    classes' members or helpers, or a standard library instance made for a
-    lambda of one (a std::function's invoker)."""
-    if name.startswith(owners):
+    """Whether a function of a gate object is the gate's own: one named in
+    owners, a member of a class named there whole ("Class::"), or a
+    standard library instance made for a lambda of one (a std::function's
+    invoker)."""
+    whole = tuple(owner for owner in owners if owner.endswith("::"))
+    if function_name(name) in owners or (whole and name.startswith(whole)):
         return True
     return name.startswith("std::") and "{lambda" in name and any(
-        re.search(r"[<, ]" + re.escape(owner), name) for owner in owners)
+        re.search(r"[<, ]" + re.escape(owner) + (r"" if owner.endswith("::") else r"\("), name) for owner in owners)
 
 
 def callers_in(obj, wanted):
@@ -152,7 +186,7 @@ def built_faults(objects):
         for function, callees in sorted(callers_in(obj, wanted).items()):
             if not is_gate_function(function, owners):
                 faults.append(f"{objects.where(obj)}: {function} binds or reads a value, but is none of the gate's "
-                              f"own functions there ({', '.join(o.rstrip(':') for o in owners)}): "
+                              "own functions there (check-cpp-value-gate.py, GATE_FUNCTIONS): "
                               + "; ".join(sorted(callees)))
     for obj in checked:
         asked = undefined.get(obj, {})
@@ -170,6 +204,82 @@ def built_faults(objects):
                     faults.append(f"{where}: looks up the client entry point {text} by name outside the client "
                                   "layer")
     return faults + batched_gate_sources(objects, lambda f: f in GATE_OBJECTS)
+
+
+# Generated C++ (with --zoracmd): what the classes generated of a mapping
+# hand their statements as text. Their statements are texts written from
+# the mapping's names when the classes were generated, constants of the
+# program (IDAStatementText converts from a constant only); their values
+# are parameters. A function of the runtime's statement and query classes
+# that takes a text (char const*, IString) from generated code is a way for
+# a value to go into a statement's text, save
+# - the select that runs its caller's whole text (the managers' select,
+#   text as given) and a predefined query's caller's suffix,
+# - prepare and executeDirect without a text (a null pointer), and
+# - the members whose texts are names, not SQL (NAMED_TEXTS).
+STATEMENT_CLASSES = re.compile(r"^(?:IDAStatement|IDAQueryStatement|IDAQueryBase|IDAQuery|IDATableQuery|IDAResultSet|"
+                               r"IDAESQLStatement|IDASQLStatement(?:Base)?|IDALOBStatement|IDatastoreBaseCLI|"
+                               r"IDatastoreCLI)::")
+TAKES_TEXT = re.compile(r"\((?:.*[(, ])?(?:char const\*|IString(?: const&)?)[,)]")
+CALLER_TEXT = re.compile(r"^IDAQueryStatement::IDAQueryStatement\(IDatastoreBaseCLI\*, (?:char const\*|IString const&)\)$")
+CALLER_TEXT_FUNCTIONS = re.compile(r"^\w+(?:DataId)?ManagerBase::select\(IDatastoreBaseCLI&, IString const&, "
+                                   r"IDADataObject const&\)$")
+SUFFIXED = "IDAQueryStatement::IDAQueryStatement(IDatastoreBaseCLI*, IDAStatementText, char const*)"
+SUFFIX_FUNCTIONS = re.compile(r"^\w+Manager::\w+\(IDatastoreBaseCLI&.*, char const\*\)$")
+NULL_TEXT = re.compile(r"^(?:IDAStatement|IDAQueryStatement)::(?:prepare|executeDirect)\(char const\*\)$")
+NAMED_TEXTS = re.compile(r"^IDAStatement::(?:typeArgument|nameOutput)\(")
+CALL = re.compile(r"^\s*[0-9a-f]+:\s+call\s")
+NULL_SECOND = re.compile(r"^\s*[0-9a-f]+:\s+(?:mov\s+\$0x0,%e?si|xor\s+%esi,%esi|mov\s+\$0x0,%rsi)$")
+
+
+def text_handed(disassembly):
+    """(function, callee, whether its second argument was set to null just
+    before the call) of each call of a statement class's function that
+    takes a text, in objdump -dr -C output of code compiled at -O0."""
+    found = []
+    function, recent = "?", []
+    for line in disassembly.splitlines():
+        match = FUNCTION.match(line)
+        if match:
+            function, recent = match.group(1), []
+            continue
+        match = RELOCATION.search(line)
+        if match:
+            callee = match.group(1)
+            if recent and CALL.match(recent[-1]) and (STATEMENT_CLASSES.match(callee) and TAKES_TEXT.search(callee)
+                                                      or callee.startswith("SQL") or CALLER_TEXT_FUNCTIONS.match(callee)):
+                # At -O0 the arguments are loaded last to first, the object
+                # (rdi) after the text (rsi).
+                loads = [r for r in recent[-4:-1] if "%rsi" in r or "%esi" in r]
+                found.append((function, callee, bool(loads) and bool(NULL_SECOND.match(loads[-1]))))
+            continue
+        if re.match(r"^\s*[0-9a-f]+:\s", line):
+            recent.append(line.rstrip())
+    return found
+
+
+def generated_faults(disassembly):
+    """A message for each text a generated function hands a statement other
+    than its constants."""
+    faults = []
+    for function, callee, null in text_handed(disassembly):
+        if callee.startswith("SQL"):
+            faults.append(f"{function}: calls the client entry point {callee} itself, around the runtime")
+        elif CALLER_TEXT_FUNCTIONS.match(callee):
+            faults.append(f"{function}: runs a text made at run time through {callee}, the select of its caller's "
+                          "text, not a constant (IDAStatementText): a value goes into its text")
+        elif CALLER_TEXT.match(callee) and CALLER_TEXT_FUNCTIONS.match(function):
+            continue
+        elif callee == SUFFIXED and SUFFIX_FUNCTIONS.match(function):
+            continue
+        elif NULL_TEXT.match(callee) and null:
+            continue
+        elif NAMED_TEXTS.match(callee):
+            continue
+        else:
+            faults.append(f"{function}: hands a statement a text made at run time ({callee}), not a constant "
+                          "(IDAStatementText): a value goes into its text")
+    return faults
 
 
 def code_of(line, in_comment):
@@ -259,15 +369,55 @@ def check_template(root, rel):
     return faults
 
 
+def generated_objects_faults(root, zoracmd, stage, mapping, compiler):
+    """The texts handed to statements by the C++ classes generated of the
+    mapping from the tree's templates, compiled at -O0 against the staged
+    runtime's headers; a list of problems when they could not be made."""
+    with tempfile.TemporaryDirectory(prefix="kivcppgate") as work:
+        source = os.path.join(work, "src")
+        os.makedirs(source)
+        shutil.copyfile(mapping, os.path.join(work, "mapping.kiv"))
+        environment = dict(os.environ, KIVLANG="CPP", KIVSNIP=os.path.join(root, "templates", "cpp"))
+        for variable in ("ZORASNIP", "LUCPPMAIN"):
+            environment.pop(variable, None)
+        # zoracmd reads an argument that begins with "/" as an option.
+        run = subprocess.run([zoracmd, "/F", "/Q", "../mapping.kiv"], cwd=source, env=environment,
+                             capture_output=True, text=True)
+        files = sorted(os.path.join(folder, name) for folder, _, names in os.walk(source) for name in names
+                       if name.endswith(".cpp"))
+        if run.returncode != 0 or not files:
+            return [f"zoracmd made no C++ classes of {mapping} ({run.returncode}):\n{run.stdout}{run.stderr}"]
+        # One translation unit of them all, so the runtime's headers are read
+        # once: the classes' names differ, as the generator makes sure.
+        unit = os.path.join(work, "generated.cpp")
+        with open(unit, "w", encoding="utf-8") as out:
+            out.writelines(f'#include "{path}"\n' for path in files)
+        obj = os.path.join(work, "generated.o")
+        run = subprocess.run([compiler, "-std=c++20", "-O0", "-c", "-I", os.path.join(stage, "include", "kiv"),
+                              "-I", source, unit, "-o", obj], capture_output=True, text=True)
+        if run.returncode != 0:
+            return [f"the C++ classes generated of {mapping} do not compile against the runtime (a statement's "
+                    f"text must be a constant):\n{run.stderr[:4000]}"]
+        run = subprocess.run(["objdump", "-dr", "--no-show-raw-insn", "-C", obj], capture_output=True, text=True)
+        return generated_faults(run.stdout)
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description="Checks that C++ values pass the runtime's binder and reader.")
     parser.add_argument("--build", help="build tree whose objects are checked")
+    parser.add_argument("--zoracmd", help="the generator, to read the code of the C++ classes of a mapping")
+    parser.add_argument("--stage", help="the staged runtime whose headers the generated classes compile against")
+    parser.add_argument("--compiler", default="g++", help="the compiler of the generated classes")
+    parser.add_argument("--mapping", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "samples",
+                                                          "orders-cpp.kiv"))
     parser.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     args = parser.parse_args(argv[1:])
     root = os.path.abspath(args.root)
     faults = []
     if args.build:
         faults += built_faults(BuiltObjects(root, os.path.abspath(args.build)))
+    if args.zoracmd:
+        faults += generated_objects_faults(root, args.zoracmd, args.stage, args.mapping, args.compiler)
     for rel in runtime_sources(root):
         faults += check_runtime(root, rel, built=bool(args.build))
     for rel in template_files(root):

@@ -5,8 +5,9 @@ and C++ templates, and on small build trees.
 What the build made (with --build, whose compiler and runtime flags the
 plants use): each way of binding or reading a value around the gate is
 compiled into an object of the system's code, and the check must name the
-source and the call; a free function added to a gate source that binds is
-named too, while the source's own helper and a test pass.
+source and the call; a free function, an unlisted helper and another
+member of the binder's class added to a gate source that bind are named
+too, while the gate's listed function and a test pass.
 
 The text:
 The copy as it stands passes. Each bypass is then planted in a fresh copy,
@@ -16,7 +17,14 @@ entry point called by a gate file above the client layer, and a generated
 statement that binds one value itself. A mention of the same calls in a
 comment passes.
 
-    check_cpp_value_gate_test.py [--build BUILD_DIR] [ROOT]
+The generated classes (with --zoracmd and --stage): the sample's classes
+generated from a copy of the C++ templates pass; then each way of writing
+a value into a statement's text is planted in a fresh copy of the
+template (a method's text built with a value, prepare handed a text, a
+constant made of a text built at run time, a predefined query's text built
+and run through the select of its caller's text), and the check must name it.
+
+    check_cpp_value_gate_test.py [--build BUILD_DIR] [--zoracmd ZORACMD --stage STAGE [--compiler CXX]] [ROOT]
 """
 import argparse
 import os
@@ -60,12 +68,19 @@ def check_built(build_flags):
         compiler, flags = build_flags
         planted = PlantedBuild(root, build, compiler)
         flags = planted.shared_head(HEAD, flags)
-        # A gate source's own helper binds; a free function added to the
-        # same source is no part of the gate.
+        # A gate function listed as binding binds; a free function added to
+        # the same source, another member of the binder's class and an
+        # unlisted helper there are no part of the gate.
+        members = ("struct IDAStatement {\n  void bindOutputText(IDASQLStatement& s, long* v, IDABase::Indicator& i);\n"
+                   "  void close(IDASQLStatement& s, long* v, IDABase::Indicator& i);\n};\n"
+                   "void IDAStatement::bindOutputText(IDASQLStatement& s, long* v, IDABase::Indicator& i) "
+                   "{ s.bindParameter(" + ARGS + "); }\n"
+                   "void IDAStatement::close(IDASQLStatement& s, long* v, IDABase::Indicator& i) "
+                   "{ s.bindParameter(" + ARGS + "); }\n")
         helper = ("namespace {\n__attribute__((noinline)) void bindIt(IDASQLStatement& s, long* v, "
                   "IDABase::Indicator& i) { s.bindParameter(" + ARGS + "); }\n}\n")
         added = "void plantedInGate(IDASQLStatement& s, long* v, IDABase::Indicator& i) { s.bindParameter(" + ARGS + "); }\n"
-        planted.add("runtime/ida/idastmt.cpp", HEAD + helper + "void useIt(IDASQLStatement& s, long* v, "
+        planted.add("runtime/ida/idastmt.cpp", HEAD + members + helper + "void useIt(IDASQLStatement& s, long* v, "
                     "IDABase::Indicator& i) { bindIt(s, v, i); }\n" + added, flags)
         planted.add("core/services/tests/a_test.cpp", HEAD + added, flags)
         for number, (what, code, name) in enumerate(BUILT_BYPASSES):
@@ -81,11 +96,64 @@ def check_built(build_flags):
             source = f"core/services/planted{number}.cpp"
             if not any(line.startswith(source + ":") and name in line for line in lines):
                 failures.append(f"{what}: the check did not name {name} in {source}:\n{output}")
-        gate_lines = [line for line in lines if line.startswith("runtime/ida/idastmt.cpp")]
-        if len(gate_lines) != 1 or "plantedInGate" not in gate_lines[0]:
-            failures.append(f"the gate source's own helper counts, or the function added to it does not:\n{output}")
+        gate_lines = "\n".join(line for line in lines if line.startswith("runtime/ida/idastmt.cpp"))
+        named = ["plantedInGate(", "IDAStatement::close(", "bindIt("]
+        if any(name not in gate_lines for name in named) or "bindOutputText" in gate_lines:
+            failures.append(f"the gate's listed function counts, or a function added to its source does not:\n{output}")
         if any(line.startswith("core/services/tests/") for line in lines):
             failures.append(f"a test counts:\n{output}")
+    return failures
+
+
+# Bypasses of the generated statements' constant texts, each planted in the
+# C++ template that writes them: (what, the template's text, its
+# replacement, what the check must say).
+METHOD_TEXT = '''/* statement(&datastore, IDAStatementText("*/ cppLiteral(m->SQLStatement) /*"));*/ endl'''
+PDQ_TEXT = ('''/*  IDAQueryStatement statement(&datastore, IDAStatementText("*/ cppLiteral(pdqMethod->SQLStatement) '''
+            '''/*"), sqlSuffix);*/ endl''')
+GENERATED_BYPASSES = [
+    ("a value written into a method's text", METHOD_TEXT,
+     '''/* statement(&datastore, (IString("*/ cppLiteral(m->SQLStatement) /*") + '''
+     '''std::to_string(reinterpret_cast<unsigned long>(&datastore)).c_str()).c_str());*/ endl''',
+     "hands a statement a text made at run time (IDAStatement::IDAStatement(IDatastoreBaseCLI*, char const*))"),
+    ("a text made at run time handed to prepare", "/*  statement.prepare();*/ endl",
+     "/*  statement.prepare(IString(statement.statement()) + \" and 1 = 1\");*/ endl",
+     "::prepare(char const*)"),
+    ("a constant text made of a text made at run time", METHOD_TEXT,
+     '''/* statement(&datastore, IDAStatementText(IString("*/ cppLiteral(m->SQLStatement) /*")));*/ endl''',
+     "do not compile against the runtime"),
+    ("a predefined query's argument written into its text", PDQ_TEXT,
+     '''/*  IString text("*/ cppLiteral(pdqMethod->SQLStatement) /*");*/ endl '''
+     '''/*  text += IString(" -- ") + std::to_string(reinterpret_cast<unsigned long>(&parameters)).c_str();*/ endl '''
+     '''/*  return select(datastore, text, parameters);*/ endl '''
+     '''/*  IDAQueryStatement statement(&datastore, IDAStatementText(""));*/ endl''',
+     "ManagerBase::select(IDatastoreBaseCLI&, IString const&, IDADataObject const&), the select of its caller's"),
+]
+
+
+def check_generated(tree, zoracmd, stage, compiler):
+    """Each bypass planted in a copy of the C++ templates fails the check of
+    the sample's generated classes, named; the copy as it stands passes."""
+    failures = []
+    template = os.path.join("templates", "cpp", "ardb.cpp")
+    for what, old, new, said in [("nothing", "", "", "")] + GENERATED_BYPASSES:
+        with tempfile.TemporaryDirectory(prefix="kivgenerated") as root:
+            copy_tree(tree, root)
+            path = os.path.join(root, template)
+            with open(path, encoding="utf-8") as source:
+                text = source.read()
+            if old and old not in text:
+                failures.append(f"{what}: the template no longer holds the text the plant replaces: {old}")
+                continue
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(text.replace(old, new, 1) if old else text)
+            run = subprocess.run([sys.executable, SCRIPT, "--zoracmd", zoracmd, "--stage", stage, "--compiler", compiler,
+                                  root], capture_output=True, text=True)
+            output = run.stdout + run.stderr
+            if not old and run.returncode != 0:
+                failures.append(f"the sample's generated classes fail the check as they stand:\n{output}")
+            elif old and (run.returncode != 1 or said not in output):
+                failures.append(f"{what}: the check did not say '{said}' ({run.returncode}):\n{output}")
     return failures
 
 
@@ -111,10 +179,15 @@ def check(root):
 def main(argv):
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", help="a build tree whose compiler and flags the planted objects use")
+    parser.add_argument("--zoracmd", help="the generator, to check what the generated classes hand their statements")
+    parser.add_argument("--stage", help="the staged runtime the generated classes compile against")
+    parser.add_argument("--compiler", default="g++")
     parser.add_argument("tree", nargs="?", default=os.path.join(HERE, "..", ".."))
     args = parser.parse_args(argv[1:])
     tree = os.path.abspath(args.tree)
     failures = []
+    if args.zoracmd:
+        failures += check_generated(tree, os.path.abspath(args.zoracmd), os.path.abspath(args.stage), args.compiler)
     if args.build:
         build_flags = flags_of(args.build, "runtime/ida/")
         if build_flags is None:
