@@ -243,25 +243,31 @@ NOT_A_TYPE = {"return", "else", "new", "delete", "throw", "case", "goto", "using
               "and", "or", "if", "while", "for", "do", "switch", "const", "static", "inline", "extern"}
 
 
-def template_locals(cpp_templates):
-    """The names the C++ templates' bodies declare: locals and parameters."""
-    names = set()
+def template_code(cpp_templates):
+    """The C++ code the templates write, a literal at a time: placeholders
+    ($...$) as one name, string literals and // comments emptied."""
     for path in sorted(Path(cpp_templates).glob("a*.*")):
         if path.suffix not in (".cpp", ".hpp", ".sqx"):
             continue
         for literal in template_literals(path):
             code = re.sub(r"\$[^$]*\$", PLACEHOLDER, literal)
             code = re.sub(r'"(?:\\.|[^"\\\n])*"', '""', code)
-            code = re.sub(r"//.*$", "", code, flags=re.M)
-            for match in CPP_DECLARATION.finditer(code):
-                type_name, name = match.group(1), match.group(2)
-                if type_name in NOT_A_TYPE or name in NOT_A_TYPE:
-                    continue
-                # A declared name begins with a lower-case letter in the
-                # templates; class and member names written there are the
-                # mapping's own ($class->name$ became X).
-                if name[0].islower() and PLACEHOLDER not in name:
-                    names.add(name)
+            yield re.sub(r"//.*$", "", code, flags=re.M)
+
+
+def template_locals(cpp_templates):
+    """The names the C++ templates' bodies declare: locals and parameters."""
+    names = set()
+    for code in template_code(cpp_templates):
+        for match in CPP_DECLARATION.finditer(code):
+            type_name, name = match.group(1), match.group(2)
+            if type_name in NOT_A_TYPE or name in NOT_A_TYPE:
+                continue
+            # A declared name begins with a lower-case letter in the
+            # templates; class and member names written there are the
+            # mapping's own ($class->name$ became X).
+            if name[0].islower() and PLACEHOLDER not in name:
+                names.add(name)
     return names
 
 
@@ -269,23 +275,16 @@ def template_global_names(cpp_templates, known):
     """The runtime's names among known (what the headers declare at global
     scope and what the runtime exports) that the C++ templates write
     unqualified in their output text: the types generated bodies name
-    (IDAQueryStatement, IDAStatementText ...) and the functions they call
-    (requireDeclaredColumns), which a member of the same name would hide.
-    The runtime's own names are those it exports and those of its naming
-    (I and a capital: IString, IDABase)."""
+    (IDAQueryStatement, IDAStatementText ...), which a member of the same
+    name would hide. The runtime's own names are the scopes it exports and
+    the global names of its naming (I and a capital: IString, IDate)."""
     names = set()
-    for path in sorted(Path(cpp_templates).glob("a*.*")):
-        if path.suffix not in (".cpp", ".hpp", ".sqx"):
-            continue
-        for literal in template_literals(path):
-            code = re.sub(r"\$[^$]*\$", PLACEHOLDER, literal)
-            code = re.sub(r'"(?:\\.|[^"\\\n])*"', '""', code)
-            code = re.sub(r"//.*$", "", code, flags=re.M)
-            # A name written after a member access or a qualifier is not
-            # looked up in the generated class's scope, nor one written
-            # before "::", where lookup takes types and namespaces only.
-            unqualified = re.findall(r"(?<![\w.:>])(" + IDENT + r")(?!\w|\s*::)", code)
-            names.update(name for name in unqualified if name in known)
+    for code in template_code(cpp_templates):
+        # A name written after a member access or a qualifier is not looked
+        # up in the generated class's scope, nor one written before "::",
+        # where lookup takes types and namespaces only.
+        unqualified = re.findall(r"(?<![\w.:>])(" + IDENT + r")(?!\w|\s*::)", code)
+        names.update(name for name in unqualified if name in known)
     return names
 
 
