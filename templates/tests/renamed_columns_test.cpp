@@ -80,38 +80,52 @@ protected:
     if (!std::getenv("KIV_KEEP")) std::filesystem::remove_all(dir_);
   }
 
-  // Maps the table for the language KIVLANG names, with the predefined
-  // query longerThan(minPages) over the fixed part the system writes, and
-  // generates the classes with the staged zoracmd into folder.
-  void mapAndGenerate(const std::filesystem::path& folder) {
+  // Maps the one table the database holds, for the language KIVLANG
+  // names, into the class className with the file name fileName, in the
+  // package library, reached through this test's database; null when the
+  // catalog does not list it alone or no class was made of it.
+  ClassInfo* mapTheOnlyTable(const char* className, const char* fileName) {
     codaModel::instance()->reset();
     ModelSession::install(codaModel::instance());
     installDefaultMethods();
     KivCreateClass creator;
     QualNameSeq tables = odbcTables(creator, kDsn);
-    ASSERT_EQ(tables.numberOfElements(), 1u);
+    if (tables.numberOfElements() != 1u) return nullptr;
     creator.createPO(tables);
-    ClassInfo* books = GlobClass::instance()->findClass("Books", false);
-    ASSERT_NE(books, nullptr);
-    books->setPackageName("library");
-    books->setFilename("books");
+    ClassInfo* cls = GlobClass::instance()->findClass(className, false);
+    if (cls == nullptr) return nullptr;
+    cls->setPackageName("library");
+    cls->setFilename(fileName);
     if (database() == SampleDatabase::Pg) {
       auto server = *kiv::testing::pgServer();
-      books->setDriverName("org.postgresql.Driver");
-      books->setUrl(("jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" +
-                     source_->pg().name()).c_str());
+      cls->setDriverName("org.postgresql.Driver");
+      cls->setUrl(("jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" +
+                   source_->pg().name()).c_str());
     } else {
-      books->setUrl(("jdbc:sqlite:" + source_->sqliteFile().string()).c_str());
+      cls->setUrl(("jdbc:sqlite:" + source_->sqliteFile().string()).c_str());
     }
+    return cls;
+  }
+  // Saves the mapping as folder/mapping and generates its classes there
+  // with the staged zoracmd.
+  void generateInto(const std::filesystem::path& folder, const char* mapping) {
+    std::filesystem::create_directories(folder);
+    CommandResult generated = saveAndGenerate(folder / mapping, folder);
+    ASSERT_EQ(generated.status, 0) << generated.output;
+  }
+
+  // Maps books with the predefined query longerThan(minPages) over the
+  // fixed part the system writes, and generates the classes into folder.
+  void mapAndGenerate(const std::filesystem::path& folder) {
+    ClassInfo* books = mapTheOnlyTable("Books", "books");
+    ASSERT_NE(books, nullptr);
     auto* select = new SqlStatementInfo("longerThan", books->getFixedPdqPart(), "WHERE pages > ? ORDER BY 1");
     auto* marker = new SqlParamInfo("minPages", columnType(kSqlInteger, dbODBC, false), 10, 0, "N");
     select->addParameter(marker);
     auto* longer = new PreDefinedQuery("longerThan", select, books);
     longer->addParameter(new OOParamInfo("minPages", marker, longer, "", dirInput, styleArgument));
     books->addPDQ(longer);
-    std::filesystem::create_directories(folder);
-    CommandResult generated = saveAndGenerate(folder / "library.kiv", folder);
-    ASSERT_EQ(generated.status, 0) << generated.output;
+    generateInto(folder, "library.kiv");
   }
 
   // The table tags, alone in the database (the other tests' mapping
@@ -121,28 +135,8 @@ protected:
   void mapTagsAndGenerate(const std::filesystem::path& folder) {
     query("DROP TABLE IF EXISTS books; DROP TABLE IF EXISTS tags; CREATE TABLE tags (id INTEGER NOT NULL PRIMARY KEY, "
           "oid INTEGER, note VARCHAR(10)); INSERT INTO tags VALUES (1, 10, 'a'); INSERT INTO tags VALUES (2, 20, 'b');");
-    codaModel::instance()->reset();
-    ModelSession::install(codaModel::instance());
-    installDefaultMethods();
-    KivCreateClass creator;
-    QualNameSeq tables = odbcTables(creator, kDsn);
-    ASSERT_EQ(tables.numberOfElements(), 1u);
-    creator.createPO(tables);
-    ClassInfo* tags = GlobClass::instance()->findClass("Tags", false);
-    ASSERT_NE(tags, nullptr);
-    tags->setPackageName("library");
-    tags->setFilename("tags");
-    if (database() == SampleDatabase::Pg) {
-      auto server = *kiv::testing::pgServer();
-      tags->setDriverName("org.postgresql.Driver");
-      tags->setUrl(("jdbc:postgresql://" + server.host + ":" + std::to_string(server.port) + "/" +
-                    source_->pg().name()).c_str());
-    } else {
-      tags->setUrl(("jdbc:sqlite:" + source_->sqliteFile().string()).c_str());
-    }
-    std::filesystem::create_directories(folder);
-    CommandResult generated = saveAndGenerate(folder / "tags.kiv", folder);
-    ASSERT_EQ(generated.status, 0) << generated.output;
+    ASSERT_NE(mapTheOnlyTable("Tags", "tags"), nullptr);
+    generateInto(folder, "tags.kiv");
   }
   // Drops tags when a test that made it ends.
   struct DropTags {

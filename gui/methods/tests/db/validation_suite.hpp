@@ -8,7 +8,6 @@
 
 #include "core/model/classinfo.hpp"
 #include "core/model/dbinfo.hpp"
-#include "core/model/globclass.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/predefinedquery.hpp"
@@ -17,7 +16,6 @@
 #include "core/model/storedprocedureinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
 #include "core/services/codamodel.hpp"
-#include "core/services/kivcreateclass.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
@@ -34,6 +32,8 @@
 
 #include "kiv/testing/odbc_world.h"
 #include "kiv/testing/pg_server.h"
+
+#include "../ordersclass.hpp"
 
 #include <gtest/gtest.h>
 
@@ -99,18 +99,7 @@ protected:
     if (GetParam() == SampleDatabase::Pg) KIV_REQUIRE_PG();
     kivtest::guiApplication();
     model_ = codaModel::instance();
-    model_->reset();
-    KivCreateClass creator;
-    creator.setDbType("ODBC");
-    creator.connectDb(dsn());
-    creator.queryTableNames(dsn(), "*", "%", "TABLE");
-    QualNameSeq all, picked;
-    creator.getAllTableNames(all);
-    for (const QualName& table : all)
-      if (table.getName() == "orders") picked.addAsLast(table);
-    ASSERT_EQ(picked.numberOfElements(), 1u);
-    creator.createPO(picked);
-    cls_ = GlobClass::instance()->findClass("Orders", false);
+    cls_ = methodtest::mapOrdersClass(dsn());
     ASSERT_NE(cls_, nullptr);
   }
   void TearDown() override {

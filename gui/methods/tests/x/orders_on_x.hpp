@@ -7,14 +7,13 @@
 #define KIV_GUI_METHODS_TESTS_X_ORDERS_ON_X_HPP
 
 #include "core/model/classinfo.hpp"
-#include "core/model/globclass.hpp"
 #include "core/services/codamodel.hpp"
-#include "core/services/kivcreateclass.hpp"
 #include "framework/viewlist.hpp"
 #include "kiv/testing/odbc_world.h"
 #include "kiv/testing/pg_server.h"
 #include "testing/gui_support.hpp"
 #include "xvfb_server.hpp"
+#include "../ordersclass.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,18 +36,7 @@ protected:
     kivtest::guiApplication();
     display_ = XOpenDisplay(xtest::server().display().c_str());
     ASSERT_NE(display_, nullptr);
-    codaModel::instance()->reset();
-    KivCreateClass creator;
-    creator.setDbType("ODBC");
-    creator.connectDb(kiv::testing::OdbcWorld::kPgDsn);
-    creator.queryTableNames(kiv::testing::OdbcWorld::kPgDsn, "*", "%", "TABLE");
-    QualNameSeq all, picked;
-    creator.getAllTableNames(all);
-    for (const QualName& table : all)
-      if (table.getName() == "orders") picked.addAsLast(table);
-    ASSERT_EQ(picked.numberOfElements(), 1u);
-    creator.createPO(picked);
-    cls_ = GlobClass::instance()->findClass("Orders", false);
+    cls_ = methodtest::mapOrdersClass(kiv::testing::OdbcWorld::kPgDsn);
     ASSERT_NE(cls_, nullptr);
   }
   void TearDown() override {
