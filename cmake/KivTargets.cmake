@@ -60,6 +60,11 @@ endif()
 # which a new JDK would make useless. The launcher's runs have class paths
 # of their own, which an archive of their classes would not match, and the
 # JDK's classes they need are in the JDK's own archive.
+# When the test run has a compile server (KIV_JAVAC_SERVER, the socket of
+# testing/javac-server/JavacServer.java that scripts/test-all.sh starts),
+# javac hands each compile to it: one JVM whose compiler the JIT has made
+# fast serves the whole run, where each javac would start and warm its own.
+# A compile the server cannot take runs here as before.
 # Both read and write UTF-8 whatever the locale the tests run in: under the
 # C locale a JVM would print every non-ASCII character a test reads back as
 # "?", and javac would misread the generated sources' own.
@@ -72,7 +77,23 @@ function(kiv_test_java_tools)
   set(javac ${Java_JAVAC_EXECUTABLE})
   file(REMOVE ${folder}/javac.jsa)
   file(WRITE ${folder}/java "#!/bin/sh\nexec '${Java_JAVA_EXECUTABLE}' ${options} \"$@\"\n")
+  # The compile server, on this JDK, with the whole JIT: it runs long
+  # enough for the optimising compiler to pay.
+  file(WRITE ${folder}/javac-server
+       "#!/bin/sh\nexec '${Java_JAVA_EXECUTABLE}' -XX:+UseSerialGC -XX:-UsePerfData -Dfile.encoding=UTF-8 "
+       "'${PROJECT_SOURCE_DIR}/testing/javac-server/JavacServer.java' \"$@\"\n")
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(client ${PROJECT_SOURCE_DIR}/testing/javac-server/javac-client.py)
+  # The interpreter itself, not a version manager's shim in front of it,
+  # which would cost more than the client's own work at each compile.
+  execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+                  OUTPUT_VARIABLE python OUTPUT_STRIP_TRAILING_WHITESPACE)
   string(CONFIGURE [=[#!/bin/sh
+if [ -n "${KIV_JAVAC_SERVER:-}" ] && [ -S "$KIV_JAVAC_SERVER" ]; then
+  '@python@' '@client@' "$KIV_JAVAC_SERVER" "$@"
+  status=$?
+  [ "$status" -eq 125 ] || exit "$status"
+fi
 archive='@folder@/javac.jsa'
 if [ -f "$archive" ]; then
   exec '@javac@' @javac_options@ -J-Xshare:auto "-J-XX:SharedArchiveFile=$archive" "$@"
@@ -88,7 +109,7 @@ rm -f "$fresh"
 exit $status
 ]=] javac_script @ONLY)
   file(WRITE ${folder}/javac "${javac_script}")
-  file(CHMOD ${folder}/java ${folder}/javac PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+  file(CHMOD ${folder}/java ${folder}/javac ${folder}/javac-server PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
        GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(KIV_TEST_JAVA ${folder}/java PARENT_SCOPE)
   set(KIV_TEST_JAVAC ${folder}/javac PARENT_SCOPE)

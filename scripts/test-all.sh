@@ -113,8 +113,18 @@ asan_pid=
 echo "== tests of the main tree, with a private PostgreSQL server"
 pg_lines=$(testing/pg-server.sh start)
 eval "$pg_lines"
+# The tests run psql thousands of times: the server's own binary, not
+# Debian's Perl wrapper in front of it (as pg-server.sh run does).
+export PATH="${KIV_PG_BIN:-/usr/lib/postgresql/15/bin}:$PATH"
+# The tests' javac runs go to one compile server for the whole run (see
+# testing/javac-server); its socket lies in a folder only this user enters.
+javac_dir=$(mktemp -d "${TMPDIR:-/tmp}/kiv-javac.XXXXXX")
+"$build/test-java/javac-server" "$javac_dir/javac.sock" >"$javac_dir/server.log" 2>&1 &
+javac_pid=$!
+export KIV_JAVAC_SERVER=$javac_dir/javac.sock
 # An interrupted run also ends the background build it started.
-trap 'if [ -n "$asan_pid" ]; then kill -- "-$asan_pid" 2>/dev/null || true; fi; testing/pg-server.sh stop' EXIT
+trap 'if [ -n "$asan_pid" ]; then kill -- "-$asan_pid" 2>/dev/null || true; fi; kill "$javac_pid" 2>/dev/null || true
+      rm -rf "$javac_dir"; testing/pg-server.sh stop' EXIT
 trap 'exit 130' INT TERM
 status=0
 
