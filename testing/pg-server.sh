@@ -6,8 +6,10 @@
 #   pg-server.sh start       start it; print "export KIV_PG_...=..." lines to eval
 #   pg-server.sh env         print those lines again (server named by KIV_PG_DIR)
 #   pg-server.sh stop        stop the server named by KIV_PG_DIR, remove its folder
-#   pg-server.sh run CMD...  start, run CMD with the variables set, stop (also
-#                            when CMD or the start fails); exit with CMD's status
+#   pg-server.sh run CMD...  start, run CMD with the variables set and the
+#                            server's client programs first on the PATH, stop
+#                            (also when CMD or the start fails); exit with
+#                            CMD's status
 #
 # KIV_PG_PORT chooses the port; without it a free one is picked. Run as root,
 # the server runs as the unprivileged "postgres" system user.
@@ -150,6 +152,10 @@ case "${1:-}" in
     [ $# -gt 0 ] || { log "run: no command given"; exit 2; }
     lines=$(start)
     eval "$lines"
+    # The server's own client programs first: Debian's psql on the PATH is
+    # a Perl script that picks a version, which costs more CPU than most of
+    # the statements the tests run through it.
+    export PATH="$pgbin:$PATH"
     trap 'stop_dir "$KIV_PG_DIR"' EXIT
     trap 'exit 130' INT TERM
     status=0

@@ -63,6 +63,10 @@ PgDatabase::PgDatabase(const std::string& prefix, const std::string& options) : 
   name_ = prefix + "_" + std::to_string(::getpid()) + "_" + std::to_string(++made);
   std::string create = "CREATE DATABASE " + sqlName(name_);
   if (!options.empty()) create += " " + options;
+  // A file copy of the template costs the server about a quarter of the
+  // CPU of the default, which writes every page of it to the log; the
+  // checkpoint it takes is cheap on a server without fsync.
+  create += " STRATEGY FILE_COPY";
   CommandResult created = runPsql(server_, server_.database, create);
   if (created.status != 0) {
     throw std::runtime_error("cannot make the database " + name_ + ": " + created.output);
