@@ -84,7 +84,7 @@ def main():
     text = ["// Written by core/model/compilerwords.py at build time; do not edit.",
             '#include "core/model/harvestednames.hpp"', "", "namespace harvestedNames {", "",
             "// What the compiler refuses as a name: its keywords in the GNU dialect.",
-            "const std::string_view kCppCompilerWords[] = {"]
+            "constexpr std::string_view kCppCompilerWords[] = {"]
     row = "   "
     for word in words:
         item = f' "{word}",'

@@ -319,7 +319,10 @@ def java_lang_names(javac):
 
 
 def array(name, values, comment):
-    lines = [f"// {comment}", f"const std::string_view {name}[] = {{"]
+    # constexpr: the table is built by the compiler, not by code that runs
+    # at start-up (which at -O0 under the sanitizers is thousands of checked
+    # constructor calls, and the longest compile of the tree).
+    lines = [f"// {comment}", f"constexpr std::string_view {name}[] = {{"]
     row = "   "
     for value in sorted(values):
         item = f' "{value}",'
