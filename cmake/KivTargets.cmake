@@ -247,6 +247,12 @@ if(KIV_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KIV_UNITY_BATCH})
 endif()
+# KIV_UNITY_TESTS batches the test programs' sources in a tree that builds
+# the system's own sources one by one (the sanitizer tree of the test
+# command): the system's sources are still seen each on its own, while the
+# test files, which repeat the same GoogleTest and standard-library code in
+# each of their objects, compile in about a fifth less CPU.
+option(KIV_UNITY_TESTS "Batch the test programs' sources in a tree without unity batches" OFF)
 option(KIV_OPTIMISED_TESTS "Compile the tests' own code with the build's optimisation" OFF)
 set(KIV_TEST_OPTIMISE_FLAGS -Og -foptimize-strlen)
 function(kiv_test_compile_options target)
@@ -330,6 +336,9 @@ function(kiv_add_gtest name)
   # which goes with the process even when it is killed on its time limit.
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} kivprivatetmp GTest::gmock GTest::gtest_main)
   kiv_test_compile_options(${name})
+  if(KIV_UNITY_TESTS AND NOT KIV_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KIV_UNITY_BATCH})
+  endif()
   if(NOT TARGET kiv_gtest_pch)
     file(WRITE ${CMAKE_BINARY_DIR}/kiv_gtest_pch.cpp "// Holds the tests' precompiled header.\n")
     add_executable(kiv_gtest_pch ${CMAKE_BINARY_DIR}/kiv_gtest_pch.cpp)

@@ -68,17 +68,20 @@ configure_and_build "$build" -DKIV_WERROR=ON -DKIV_BUILD_TESTS=ON -DKIV_BUILD_BE
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 
 # Configures and builds the sanitizer tree. The benchmarks are never run
-# there. It compiles every source on its own, without unity batches: a
-# source that leans on an include of the source batched before it fails to
-# compile here, and the layer check (layers.Check) sees each source's own
-# headers in the compiler's record. For the unit tests only their own
+# there. It compiles every source of the system on its own, without unity
+# batches: a source that leans on an include of the source batched before
+# it fails to compile here, and the layer check (layers.Check) sees each
+# source's own headers in the compiler's record. The test programs' own
+# sources, which the layer check does not read, compile in batches as in
+# the main tree (KIV_UNITY_TESTS), for about a fifth of the tree's CPU.
+# For the unit tests only their own
 # programs are built (those that link no window's library) with what they
 # link. Each test program runs
 # there as one process (KIV_WHOLE_PROGRAM_TESTS): a sanitized process takes
 # longer to start and end than most tests take to run.
 build_sanitizer_tree() {
   local flags=(-DCMAKE_BUILD_TYPE=Debug -DKIV_WERROR=ON -DKIV_SANITIZE=ON -DKIV_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1
-    -DCMAKE_C_FLAGS_DEBUG=-g1 -DKIV_WHOLE_PROGRAM_TESTS=ON -DKIV_UNITY_BUILD=OFF)
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DKIV_WHOLE_PROGRAM_TESTS=ON -DKIV_UNITY_BUILD=OFF -DKIV_UNITY_TESTS=ON)
   if [ "$labels" = unit ]; then
     cmake -S "$root" -B "$asan" -G Ninja "${flags[@]}" -DKIV_TEST_PROGRAMS=unit >/dev/null
     cmake --build "$asan" -j "$jobs" --target kiv_tests_unit
