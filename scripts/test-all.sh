@@ -116,9 +116,10 @@ asan_pid=
 echo "== tests of the main tree, with a private PostgreSQL server"
 pg_lines=$(testing/pg-server.sh start)
 eval "$pg_lines"
-# The tests run psql thousands of times: the server's own binary, not
-# Debian's Perl wrapper in front of it (as pg-server.sh run does).
-export PATH="${KIV_PG_BIN:-/usr/lib/postgresql/15/bin}:$PATH"
+# The tests run psql thousands of times: the server's own binary (from the
+# folder the server's lines name), not Debian's Perl wrapper in front of it,
+# as pg-server.sh run does.
+export PATH="$KIV_PG_BIN:$PATH"
 # The tests' javac runs go to one compile server for the whole run (see
 # testing/javac-server); its socket lies in a folder only this user enters.
 javac_dir=$(mktemp -d "${TMPDIR:-/tmp}/kiv-javac.XXXXXX")

@@ -121,6 +121,7 @@ export KIV_PG_PORT=$port
 export KIV_PG_DB=$db
 export KIV_PG_USER=$user
 export KIV_PG_PASSWORD=$password
+export KIV_PG_BIN=$pgbin
 ENV
   trap - EXIT
   log "server running on 127.0.0.1:$port, database $db, folder $dir"
@@ -155,7 +156,7 @@ case "${1:-}" in
     # The server's own client programs first: Debian's psql on the PATH is
     # a Perl script that picks a version, which costs more CPU than most of
     # the statements the tests run through it.
-    export PATH="$pgbin:$PATH"
+    export PATH="$KIV_PG_BIN:$PATH"
     trap 'stop_dir "$KIV_PG_DIR"' EXIT
     trap 'exit 130' INT TERM
     status=0
