@@ -64,9 +64,12 @@ def main():
 
     root = tempfile.mkdtemp(prefix="javac-server-test.")
     socket_path = os.path.join(root, "javac.sock")
-    server = subprocess.Popen([os.path.abspath(args.server), socket_path], stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT,
-                              cwd="/")
+    server = None
     try:
+        # The server's folder is /, so that a path it resolved against its
+        # own folder shows.
+        server = subprocess.Popen([os.path.abspath(args.server), socket_path], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.STDOUT, cwd="/")
         for _ in range(600):
             if os.path.exists(socket_path) or server.poll() is not None:
                 break
@@ -117,8 +120,9 @@ def main():
                 check(f"parallel compile {i}: status {status}", (status == 0) == good, output)
                 check(f"parallel compile {i}: messages", ("C.java" in output) == (not good), output)
     finally:
-        server.kill()
-        server.wait()
+        if server:
+            server.kill()
+            server.wait()
         shutil.rmtree(root, ignore_errors=True)
 
     for failure in failures:
