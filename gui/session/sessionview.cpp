@@ -75,6 +75,11 @@ void SessionView::open(IFrameWindow* owner, const IString& fileName) {
   } else {
     view->setFocus();
   }
+  // Settings that could not be read were left at their defaults: the user
+  // is told why, while the mapping loads behind the box.
+  if (const IString failure = KivSettings::instance()->takeReadFailure(); !failure.isEmpty())
+    KivMessageBox(view, failure + "\n" + SchemaRes::instance()->loadString(kTextSettingsDefaults),
+                  SchemaRes::instance()->loadString(kTextSessionTitle), kivErrorStyle, 0);
   codaModel* model = codaModel::instance();
   if (!model->isNoxModel() && !model->isKstModel() && KivSettings::instance()->hasStartup() &&
       IApplication::argumentCount() == 1)
