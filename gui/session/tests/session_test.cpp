@@ -16,8 +16,10 @@
 #include "trellis/ithread.hpp"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -103,6 +105,30 @@ TEST_F(Session, AProfileThatCannotBeReadOpensTheWindowWithDefaultsAndABox) {
   }
   delete KivSettings::instance();
   KivSettings::instance()->setStartup(false);
+}
+
+// The title names the loaded mapping file, and marks it while the session
+// holds changes a save has not written.
+TEST_F(Session, TheTitleNamesTheMappingFileAndMarksUnsavedChanges) {
+  useModel(Host::none);
+  SessionView* view = openView(IString(source_ + "/samples/orders.kiv"));
+  waitForBackground();
+  // The title follows when the program falls idle: the loop runs until it
+  // shows the title wanted, or for five seconds.
+  auto titleOnceIdle = [&](const IString& wanted) {
+    for (int i = 0; i < 250 && view->title() != wanted; ++i) {
+      QEventLoop idle;
+      QTimer::singleShot(20, &idle, &QEventLoop::quit);
+      idle.exec();
+    }
+    return view->title();
+  };
+  const IString kiv = SchemaRes::instance()->loadString(kTextSessionTitle);
+  EXPECT_EQ(titleOnceIdle("orders.kiv - " + kiv), "orders.kiv - " + kiv);
+  GlobClass::instance()->findClass("Orders", false)->setDllName("newlib");
+  EXPECT_EQ(titleOnceIdle("*orders.kiv - " + kiv), "*orders.kiv - " + kiv);
+  codaModel::instance()->resetDirty();
+  EXPECT_EQ(titleOnceIdle("orders.kiv - " + kiv), "orders.kiv - " + kiv);
 }
 
 // F1 in the session window shows the help of its mapping tree, with the
