@@ -23,6 +23,8 @@ inline constexpr unsigned long kTextHelpWindowTitle = 11700;
 
 // The session window: its menu items and their fly-over texts.
 inline constexpr unsigned long kTextSessionTitle = 16000;
+// Said under the reason why the settings profile could not be read.
+inline constexpr unsigned long kTextSettingsDefaults = 17140;
 inline constexpr unsigned long kTextOpenGuide = 11400;
 inline constexpr unsigned long kTextOpenGuideHint = 11401;
 inline constexpr unsigned long kTextGenerate = 11402;

@@ -61,6 +61,7 @@ QueryClausePage::QueryClausePage(KivGuideBook* book, WFModel& model) : GuidePage
   status_->enableDataUpdate(false);
   // The labels' letters lead to their fields.
   nameLabel_->setBuddy(name_);
+  line1_->setBuddy(clause_);
   tableLabel_->setBuddy(tableBox_);
   columnLabel_->setBuddy(columns_);
   tableGroup_ = new IGroupBox(16244, canvas_);
@@ -157,6 +158,8 @@ bool QueryClausePage::edit(IControlEvent& event) {
       validate_->disable();
     else
       validate_->enable();
+    // What Validate said was of the statement as it stood then.
+    if (clause_->text().strip() != validated_) status_->setText(IString());
     return true;
   }
   if (control == name_) {

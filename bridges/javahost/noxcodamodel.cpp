@@ -64,7 +64,10 @@ NOXcodaModel::NOXcodaModel() {
   ITrace::write("        packageName : " + packageName_);
   ITrace::write("        className   : " + className_);
 
-  setKivIO(new NOXKivIO(targetDir_ + "/" + kivFile_, targetDir_, packageName_));
+  // A mapping file named by an absolute path is that file; a relative one
+  // lies in the target directory.
+  const bool absolute = kivFile_.startsWith("/");
+  setKivIO(new NOXKivIO(absolute ? kivFile_ : targetDir_ + "/" + kivFile_, targetDir_, packageName_));
 
   // The token proves to the IDE that this is the session it started; it
   // is taken out of the environment so that no program started later

@@ -11,8 +11,12 @@
 
 template <class Method>
 StatementMethodCopy<Method>::StatementMethodCopy(Method* edited) : Method(edited, false), edited_(edited) {
+  // Copying the parameters changes nothing of the class: opening a method's
+  // notebook and cancelling it leaves the session unchanged.
+  this->setBuildingDeferred(true);
   for (OOParamInfo* param : edited->getParameters())
     this->MethodObject::addParameter(new ModifiedOOParamInfo(param));
+  this->setBuildingDeferred(false);
 }
 
 template <class Method>

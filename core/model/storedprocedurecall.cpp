@@ -154,7 +154,10 @@ ModifiedStoredProcedureCall::ModifiedStoredProcedureCall(StoredProcedureCall* ed
       edited_(edited) {
   StoredProcedureCall::setComment(edited->getComment());
   StoredProcedureCall::setDisplayName(edited->getDisplayName());
+  // Copying the parameters changes nothing of the class.
+  setBuildingDeferred(true);
   for (OOParamInfo* param : edited->getParameters()) MethodObject::addParameter(new ModifiedOOParamInfo(param));
+  setBuildingDeferred(false);
 }
 
 void ModifiedStoredProcedureCall::setName(const IString& name) {

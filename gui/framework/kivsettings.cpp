@@ -70,9 +70,24 @@ KivSettings* KivSettings::instance() {
   return fKivSettings;
 }
 
+// A profile that cannot be read (a folder or a FIFO in its place, a file
+// the user may not read) leaves every setting at its default, as a damaged
+// one does: the session still opens, and the reason waits for the window
+// to show it.
 KivSettings::KivSettings() {
   ITraceScope scope;
-  loadFromProfile();
+  try {
+    loadFromProfile();
+  } catch (const IException& e) {
+    ITrace::write(IString("The settings were not read: ") + e.text());
+    readFailure_ = e.text();
+  }
+}
+
+IString KivSettings::takeReadFailure() {
+  IString failure = readFailure_;
+  readFailure_ = IString();
+  return failure;
 }
 
 KivSettings::~KivSettings() {

@@ -2,7 +2,8 @@
 // from the per-user profile (application "KIV1" under the product key of
 // codaEnv::getIniFile(), or of codaEnv::getFormerIniFile() while only that
 // profile exists) and written back only by saveToProfile(), which the
-// session window's exit actions call. TableFilter: the catalog table filter
+// session window's exit actions call. A profile that cannot be read leaves
+// the defaults, and the reason for the session window to show. TableFilter: the catalog table filter
 // (owner and name patterns, table type position from 1).
 #pragma once
 
@@ -57,6 +58,9 @@ public:
 
   void loadFromProfile();
   void saveToProfile();
+  // Why the profile could not be read when the settings were made, once:
+  // empty when it was read, or when the reason was taken before.
+  IString takeReadFailure();
 
   // Key-level reads and writes; only between opening and closing the profile.
   IRectangle schemaCoordinatesKey() const;
@@ -83,6 +87,7 @@ private:
   IBoolean flagKey(const IString& key) const;
 
   std::unique_ptr<IProfile> profile_;
+  IString readFailure_;
   IRectangle rect_;
   IBoolean confirmOnDelete_ = true;
   IBoolean infoArea_ = true;

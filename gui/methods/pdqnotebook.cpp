@@ -71,6 +71,9 @@ IWindow* PdqNotebookControl::createClientControls() {
 
 void PdqNotebookControl::performAction() {
   applyParameterEdits();
+  // The comment as the page shows it, though the focus never left it
+  // (OK by its letter takes no focus).
+  if (commentPage_) commentPage_->commentField()->performAction();
   PreDefinedQuery* query = getPDQ();
   if (!query) return;
   if (isAddMode()) {

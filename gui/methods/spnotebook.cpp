@@ -103,6 +103,9 @@ void SpNbCtrl::resetParamContent(StoredProcedureInfo* procedure) {
 
 void SpNbCtrl::performAction() {
   applyParameterEdits();
+  // The comment as the page shows it, though the focus never left it
+  // (OK by its letter takes no focus).
+  if (commentPage_) commentPage_->commentField()->performAction();
   StoredProcedureCall* call = getSpc();
   if (!call) return;
   if (isAddMode()) {

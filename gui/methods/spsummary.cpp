@@ -93,10 +93,16 @@ IWindow* SPSummaryDlgCtrl::createClientControls() {
   registeredList_ = std::make_unique<SpListBox>(this, this, dialog_, db_);
   registeredList_->populateView();
 
-  auto* catalogGroup = new IGroupBox(0, this, guiText(kTextCatalogProceduresOf) + " " + db_->getName());
-  auto* registeredGroup = new IGroupBox(0, this, guiText(kTextRegisteredProcedures));
+  // Each frame's title is its list's label, inside the frame over the
+  // list, so that its letter leads to the list.
+  auto* catalogGroup = new IGroupBox(0, this);
+  auto* registeredGroup = new IGroupBox(0, this);
   catalogGroup->lower();
   registeredGroup->lower();
+  catalogList_->labelControl()->setText(guiText(kTextCatalogProceduresOf) + " " + db_->getName());
+  registeredList_->labelControl()->setText(guiText(kTextRegisteredProcedures));
+  addToCell(catalogList_->labelControl(), 3, 3);
+  addToCell(registeredList_->labelControl(), 3, 9);
   // Room for a useful part of a database's procedures without scrolling at
   // once: twelve names in the catalog's list, six in the registered one.
   auto rowsHigh = [](IListBox* list, int rows) {
@@ -112,8 +118,6 @@ IWindow* SPSummaryDlgCtrl::createClientControls() {
   addToCell(registeredList_->listBox(), 3, 10);
   addToCell(registeredList_->buttonBar(), 3, 11);
   addToCell(registeredGroup, 2, 8, 3, 5);
-  setRowHeight(3, 14, false);  // room for the group boxes' titles
-  setRowHeight(9, 14, false);
   setRowHeight(4, 0, true);
   setRowHeight(10, 0, true);
   setRowHeight(12, 0, false);

@@ -78,6 +78,9 @@ IWindow* UdmNotebookControl::createClientControls() {
 
 void UdmNotebookControl::performAction() {
   applyParameterEdits();
+  // The comment as the page shows it, though the focus never left it
+  // (OK by its letter takes no focus).
+  if (commentPage_) commentPage_->commentField()->performAction();
   UserDefinedMethod* method = getUDM();
   if (!method) return;
   ITrace::write("method comment= " + method->getComment());

@@ -182,8 +182,12 @@ void AttrDisplayBox::setProperty(const IString& value) { attr_->setIsUsedInAsStr
 
 // --------------------------------------------------------------- comment
 
+// Written by OK or Apply, as the other fields of the notebook are: Cancel
+// leaves the attribute as it was.
 AttrCommentField::AttrCommentField(KivClient* parent, IWindow* parentControl, ClassInfo* cls, attrInfo* attr)
-    : PropertyLabeledMle(parent, parentControl, nbText(kTextAttributeComment)), class_(cls), attr_(attr) {}
+    : PropertyLabeledMle(parent, parentControl, nbText(kTextAttributeComment)), class_(cls), attr_(attr) {
+  setImmediateAction(false);
+}
 
 IString AttrCommentField::property() const { return attr_->getComment(); }
 

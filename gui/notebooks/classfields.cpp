@@ -220,8 +220,12 @@ void ClassCursorField::setProperty(const IString& text) {
 
 // --------------------------------------------------------------- comment
 
+// Like every field of the notebook, the comment is written by OK or Apply,
+// never as it loses the focus: Cancel leaves the class as it was.
 ClassCommentField::ClassCommentField(KivClient* parent, IWindow* parentControl, ClassInfo* cls)
-    : PropertyLabeledMle(parent, parentControl, nbText(kTextClassComment)), class_(cls) {}
+    : PropertyLabeledMle(parent, parentControl, nbText(kTextClassComment)), class_(cls) {
+  setImmediateAction(false);
+}
 
 IString ClassCommentField::property() const { return class_->getClassComment(); }
 

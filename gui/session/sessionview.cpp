@@ -19,6 +19,8 @@
 
 #include <QAbstractEventDispatcher>
 
+#include <filesystem>
+
 SessionView* SessionView::theView_ = nullptr;
 
 bool modelIsBusy() {
@@ -75,6 +77,11 @@ void SessionView::open(IFrameWindow* owner, const IString& fileName) {
   } else {
     view->setFocus();
   }
+  // Settings that could not be read were left at their defaults: the user
+  // is told why, while the mapping loads behind the box.
+  if (const IString failure = KivSettings::instance()->takeReadFailure(); !failure.isEmpty())
+    KivMessageBox(view, failure + "\n" + SchemaRes::instance()->loadString(kTextSettingsDefaults),
+                  SchemaRes::instance()->loadString(kTextSessionTitle), kivErrorStyle, 0);
   codaModel* model = codaModel::instance();
   if (!model->isNoxModel() && !model->isKstModel() && KivSettings::instance()->hasStartup() &&
       IApplication::argumentCount() == 1)
@@ -104,13 +111,28 @@ SessionView::SessionView(IFrameWindow* owner) : IFrameWindow(windowId, IWindow::
   // Edits reach the model from many windows and actions, none of which
   // tells the session; when the program falls idle, a status that still
   // says the mapping was saved is withdrawn once it has changed.
-  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [] {
-    if (codaModel::pCodaModel) codaModel::pCodaModel->noteChangesSinceSave();
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+    if (!codaModel::pCodaModel) return;
+    codaModel::pCodaModel->noteChangesSinceSave();
+    showMappingInTitle();
   });
   if (owner && owner != IWindow::desktopWindow() && owner->isValid()) owner->close();
   bringToFront();
   ITrace::write(IString("Perf: ") + "Time inside constructor" + "=" +
                 IString(elapsedSeconds(start, readPerformanceCounter())));
+}
+
+// The title names the mapping file, marked with "*" while it holds changes
+// that were not saved, as a desktop program's title names its document.
+void SessionView::showMappingInTitle() {
+  // The maps that isDirty walks change on the worker while it runs.
+  if (modelIsBusy()) return;
+  codaModel* model = codaModel::instance();
+  IString title = SchemaRes::instance()->loadString(kTextSessionTitle);
+  if (const std::string session = model->getSessionName().str(); !session.empty())
+    title = IString(std::filesystem::path(session).filename().string()) + " - " + title;
+  if (model->isDirty()) title = "*" + title;
+  if (title != this->title()) setTitle(title);
 }
 
 SessionView::~SessionView() {

@@ -72,6 +72,10 @@ public:
   // The tree takes the keyboard's focus when no control of the window has
   // it, so that the first key reaches a node.
   void focusTreeUnlessFocused();
+  // Names the session's mapping file in the title, with "*" before it
+  // while the session holds unsaved changes; the window calls it whenever
+  // the program falls idle.
+  void showMappingInTitle();
 
   void windowNotification(const INotificationEvent& event) override;
   // The status line and the busy cursor.

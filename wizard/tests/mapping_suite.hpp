@@ -9,6 +9,7 @@
 #include "kiv/testing/odbc_world.h"
 #include "kiv/testing/pg_server.h"
 #include "resources/guiids.hpp"
+#include "trellis-gui/ikeyboard.hpp"
 #include "wizardfixture.hpp"
 
 #include <QApplication>
@@ -167,6 +168,19 @@ TEST_P(GuideMapping, AValidatedQueryBecomesOneQueryClassHoweverOftenItsPageIsLef
   EXPECT_FALSE(page->validateButton()->isEnabled());
   EXPECT_EQ(page->validatedClause(), "select order_id,\norder_date from orders");
   EXPECT_EQ(book->model()->getVo().getClause(), "select order_id, order_date from orders") << "sent as one line";
+  // An edit withdraws what Validate said; the statement as validated is
+  // still the one Next takes.
+  QTest::keyClicks(page->clauseBox(), "x");
+  EXPECT_EQ(page->statusBox()->text(), IString());
+  QTest::keyClick(page->clauseBox(), Qt::Key_Backspace);
+  // The statement's label leads to it by a letter.
+  QLabel* statementLabel = nullptr;
+  for (QLabel* label : page->clauseBox()->parentWidget()->findChildren<QLabel*>())
+    if (label->buddy() == page->clauseBox()) statementLabel = label;
+  ASSERT_NE(statementLabel, nullptr) << "no label names the statement";
+  book->show();
+  kivtest::processEvents();
+  EXPECT_FALSE(IKeyboard::mnemonicOf(statementLabel->text()).isNull()) << statementLabel->text().toStdString();
   kivtest::saveShot(book, shot("query"));
   // Each control of the page lies inside the tables frame or clear of it.
   QRect frame = page->tableGroup()->geometry();

@@ -137,6 +137,18 @@ TEST_F(JavaHostTest, ReadsTheCommandLineAndIntroducesTheSessionToTheIde) {
   EXPECT_EQ(NOXcodaModelInstance(), model);
 }
 
+// A mapping file named by an absolute path is used as it is, wherever it
+// lies; a relative name lies in the target directory.
+TEST_F(JavaHostTest, AnAbsoluteMappingPathIsUsedAsItIs) {
+  const fs::path elsewhere = scratch_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::copy_file(dir_ / "orders.kiv", elsewhere / "orders.kiv");
+  NOXcodaModel* model = startSession(ide.port(), "", (elsewhere / "orders.kiv").string());
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->getSessionName(), IString((elsewhere / "orders.kiv").string()));
+  EXPECT_EQ(model->targetDirectory(), IString(dir_.string()));
+}
+
 TEST_F(JavaHostTest, WithoutTheIdeShows330AndRefusesToSave) {
   // A port that nobody listens on: the fake IDE's, once it has gone.
   std::string port;

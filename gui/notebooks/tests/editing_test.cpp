@@ -311,14 +311,19 @@ TEST_F(Editing, ClearingTheLastDataIdAsksAndOnlyYesClearsIt) {
   }
 }
 
-TEST_F(Editing, TheAttributeCommentIsWrittenOnFocusLossAndMarksItsClassChanged) {
+// Leaving the comment keeps it in the notebook only; Apply writes it.
+TEST_F(Editing, TheAttributeCommentIsWrittenByApplyAndMarksItsClassChanged) {
   ClassInfo* orders = cls("Orders");
   attrInfo* attr = orders->findAttribute("remark", true);
   orders->setDirty(false);
+  const IString before = attr->getComment();
   AttributeNotebook::open(desktop(), attr, orders);
   PropertyLabeledMle* comment = onlyFrame<AttributeNotebook>()->control()->commentPage()->commentField();
   QTest::keyClicks(comment->editControl(), "Free text");
   commitPropertyChange(*comment);  // what losing the focus does
+  EXPECT_EQ(attr->getComment(), before);
+  EXPECT_FALSE(orders->isDirty());
+  onlyFrame<AttributeNotebook>()->buttonBar()->apply();
   EXPECT_EQ(attr->getComment(), comment->controlValue());
   EXPECT_TRUE(orders->isDirty());
 }

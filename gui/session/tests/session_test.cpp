@@ -2,6 +2,7 @@
 // variant, its command routing and the background mapping-file actions.
 #include "sessionfixture.hpp"
 
+#include "core/model/codaenv.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/services/loadreport.hpp"
 #include "framework/kivsettings.hpp"
@@ -15,16 +16,21 @@
 #include "trellis/ithread.hpp"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,6 +70,66 @@ void command(SessionView* view, unsigned long id) {
 }
 
 class Session : public SessionTest {};
+
+// A settings profile that is no file to read (a folder, a FIFO, which is
+// never waited on) still lets the session window open, with the default
+// settings, and a box says why.
+TEST_F(Session, AProfileThatCannotBeReadOpensTheWindowWithDefaultsAndABox) {
+  const std::filesystem::path profile = IProfile::fileNameFor(codaEnv::getIniFile()).str();
+  std::filesystem::create_directories(profile.parent_path());
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {"a folder", [&] { std::filesystem::create_directory(profile); }, "folder"},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(profile.c_str(), 0600), 0); }, "FIFO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    delete KivSettings::instance();  // read again, from the profile made
+    useModel(Host::java);            // no start-up window
+    boxes.clear();
+    SessionView* view = openView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.last().text.indexOf(IString(profile.string())), 0u) << boxes.last().text;
+    EXPECT_NE(boxes.last().text.indexOf(c.reason), 0u) << boxes.last().text;
+    EXPECT_NE(boxes.last().text.indexOf(SchemaRes::instance()->loadString(kTextSettingsDefaults)), 0u);
+    EXPECT_TRUE(KivSettings::instance()->confirmOnDelete());
+    delete view;
+    kivtest::processEvents();
+    std::filesystem::remove(profile);
+  }
+  delete KivSettings::instance();
+  KivSettings::instance()->setStartup(false);
+}
+
+// The title names the loaded mapping file, and marks it while the session
+// holds changes a save has not written.
+TEST_F(Session, TheTitleNamesTheMappingFileAndMarksUnsavedChanges) {
+  useModel(Host::none);
+  SessionView* view = openView(IString(source_ + "/samples/orders.kiv"));
+  waitForBackground();
+  // The title follows when the program falls idle: the loop runs until it
+  // shows the title wanted, or for five seconds.
+  auto titleOnceIdle = [&](const IString& wanted) {
+    for (int i = 0; i < 250 && view->title() != wanted; ++i) {
+      QEventLoop idle;
+      QTimer::singleShot(20, &idle, &QEventLoop::quit);
+      idle.exec();
+    }
+    return view->title();
+  };
+  const IString kiv = SchemaRes::instance()->loadString(kTextSessionTitle);
+  EXPECT_EQ(titleOnceIdle("orders.kiv - " + kiv), "orders.kiv - " + kiv);
+  GlobClass::instance()->findClass("Orders", false)->setDllName("newlib");
+  EXPECT_EQ(titleOnceIdle("*orders.kiv - " + kiv), "*orders.kiv - " + kiv);
+  codaModel::instance()->resetDirty();
+  EXPECT_EQ(titleOnceIdle("orders.kiv - " + kiv), "orders.kiv - " + kiv);
+}
 
 // F1 in the session window shows the help of its mapping tree, with the
 // keyboard in the tree or nowhere in particular.

@@ -42,7 +42,8 @@ std::string windowName(Display* display, Window window) {
   return name;
 }
 
-// A viewable top-level window of that name, searched depth first.
+// A viewable top-level window of that name, or of a title that names a
+// file before it ("orders.kiv - kiv"), searched depth first.
 Window findWindow(Display* display, Window under, const std::string& name) {
   Window root, parent, *children = nullptr;
   unsigned count = 0;
@@ -50,7 +51,9 @@ Window findWindow(Display* display, Window under, const std::string& name) {
   Window found = 0;
   for (unsigned i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes;
-    if (windowName(display, children[i]) == name && XGetWindowAttributes(display, children[i], &attributes) &&
+    const std::string shown = windowName(display, children[i]);
+    const bool named = shown == name || shown.ends_with(" - " + name);
+    if (named && XGetWindowAttributes(display, children[i], &attributes) &&
         attributes.map_state == IsViewable)
       found = children[i];
     else

@@ -26,6 +26,7 @@
 #include "trellis-gui/ikeyboard.hpp"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -129,6 +130,25 @@ TEST_F(MethodSummaries, EachClassHasOneSummaryPerSideAndOneCommentsFrame) {
   EXPECT_TRUE(framesOf<MultiCommentDialog>().empty());
   EXPECT_TRUE(framesOf<IPOMethodSummaryDlg>().empty());
   EXPECT_EQ(framesOf<IPOMgrMethodSummaryDlg>().size(), 1u);
+}
+
+// Each list of the stored-procedures window is named by a label whose
+// letter leads to it, a letter no other control of the window has.
+TEST_F(MethodSummaries, EachListOfTheStoredProceduresWindowHasALetter) {
+  ClassInfo* orders = cls("Orders");
+  ASSERT_NE(orders, nullptr);
+  SPSummaryDlg::open(desktop(), orders->getDbInfo());
+  SPSummaryDlg* frame = SPSummaryDlg::openFrameOf(orders->getDbInfo());
+  ASSERT_NE(frame, nullptr);
+  kivtest::saveShot(frame, "stored-procedures-letters");  // fails on a letter taken twice
+  for (QWidget* list : {static_cast<QWidget*>(frame->control()->catalogList()->listBox()),
+                        static_cast<QWidget*>(frame->control()->registeredList()->listBox())}) {
+    QLabel* named = nullptr;
+    for (QLabel* label : frame->findChildren<QLabel*>())
+      if (label->buddy() == list && label->isVisible() && !IKeyboard::mnemonicOf(label->text()).isNull())
+        named = label;
+    EXPECT_NE(named, nullptr) << "no label leads to the list";
+  }
 }
 
 // The Help button and F1 in a list show the installed page of the window:

@@ -1,0 +1,136 @@
+// boxpaint_test.cpp - a box opened from a modal dialog is painted: Save on
+// a new mapping, the name of a file that is there typed into the file
+// dialog, and the question whether to replace it is read pixel by pixel
+// from its own X window, as the X server holds it. A box that is mapped
+// but never drawn shows black.
+#include "sessionfixture.hpp"
+#include "xvfb_server.hpp"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+// X11 last: its macros (None, Bool) clash with Qt's names.
+#include "xkeys.hpp"
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+
+namespace {
+
+// The share of a window's pixels, as the X server holds them, that are not
+// black; -1 while the window cannot be read (not mapped yet, or gone).
+double paintedShare(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return -1;
+  XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (!image) return -1;
+  long painted = 0;
+  for (int y = 0; y < attributes.height; ++y)
+    for (int x = 0; x < attributes.width; ++x)
+      if ((XGetPixel(image, x, y) & 0xffffff) != 0) ++painted;
+  XDestroyImage(image);
+  return double(painted) / (double(attributes.width) * attributes.height);
+}
+
+class BoxPaintOnX : public SessionTest {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(xtest::server().display().empty()) << "Xvfb did not start";
+    SessionTest::SetUp();
+    display_ = XOpenDisplay(xtest::server().display().c_str());
+    ASSERT_NE(display_, nullptr);
+    // Reading a window that goes away meanwhile is no failure of the test.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
+  void TearDown() override {
+    SessionTest::TearDown();
+    if (display_) XCloseDisplay(display_);
+  }
+  Display* display_ = nullptr;
+};
+
+TEST_F(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
+  codaModel* model = useModel(Host::none);
+  SessionView* view = openView();
+  model->mapCreate(table("BOOKS"), langJava, apiJDBCODBC, "");
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  view->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+
+  kiv::testing::ScopedScratchDir folder("kivboxpaint");
+  std::ofstream(folder.path() / "lending.kiv") << "not a mapping\n";
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  IBoxService* scripted = IBoxService::install(nullptr);  // the real dialogs
+
+  // The GUI thread finds the box and names its window; a thread of its own,
+  // over a connection of its own, reads the window's pixels, so that a
+  // GUI thread that stopped would not stop the reading.
+  std::atomic<Window> boxWindow{0};
+  std::atomic<bool> read{false};
+  std::atomic<double> share{-1};
+  std::thread reader([&] {
+    Display* own = XOpenDisplay(xtest::server().display().c_str());
+    if (!own) return;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < giveUp && !read) {
+      if (Window w = boxWindow) {
+        share = paintedShare(own, w);
+        if (share > 0.9) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    read = true;
+    XCloseDisplay(own);
+  });
+
+  int step = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (step == 0) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+      if (!name || !dialog->isActiveWindow() || QApplication::focusWidget() != name) return;
+      xkeys::type(display_, "lending");
+      xkeys::press(display_, XK_Return);
+      step = 1;
+    } else if (step == 1) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box || !box->isVisible()) return;
+      boxWindow = Window(box->winId());
+      step = 2;
+    } else if (step == 2 && read) {
+      // No: the file stays, and the dialog is left with Escape.
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) box->reject();
+      step = 3;
+    } else if (step == 3) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) dialog->reject();
+      if (!modal) step = 4;
+    }
+  });
+  poll.start(20);
+  xkeys::press(display_, XK_s, {XK_Control_L});
+  const bool finished = QTest::qWaitFor([&] { return step == 4; }, 60000);
+  read = true;
+  reader.join();
+  poll.stop();
+  waitForBackground();
+  IBoxService::install(scripted);
+  std::filesystem::current_path(was);
+  ASSERT_TRUE(finished) << "the dialogs did not end, at step " << step;
+  EXPECT_GT(share.load(), 0.9) << "the box's window stayed black";
+  EXPECT_EQ(model->getSessionName(), IString());
+}
+
+}  // namespace
