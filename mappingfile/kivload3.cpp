@@ -262,6 +262,16 @@ void Loader::records(std::string_view text) {
     }
     std::string_view body = text.substr(pos, static_cast<std::size_t>(length));
     pos += body.size();
+    // The record ends its line: a length one too long takes the line end
+    // and one too short leaves a character, either way a count that
+    // disagrees with the record. Blanks before the line end belong to no
+    // record. A record's text may end in a line end of its own only where
+    // a line end follows, as after a name that ends in one.
+    while (pos < n && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    if (pos < n ? text[pos] != '\n' : body.ends_with('\n')) {
+      traceRecord(tag, body.size(), body);
+      throwKivMessage(408);
+    }
 
     traceRecord(tag, body.size(), body);
     try {
