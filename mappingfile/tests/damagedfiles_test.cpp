@@ -302,7 +302,7 @@ std::string everyNumber(const std::map<std::string, std::string>& values) {
                     v("cls.applet", "0"), "0:", "0:", v("cls.updateDataId", "0")}),
       "ATTR " + rec({"2", "ID", "id", "id", v("attr.update", "1"), "0:", v("attr.inAsString", "1"),
                      v("attr.dataId", "0"), v("attr.access", "0"), "0:"}),
-      "PDQ " + rec({"2", "byId", "byId", "0:", v("pdq.cursors", "1"), v("pdq.valid", "1"), v("pdq.special", "0"),
+      "PDQ " + rec({"2", "byId", "byId", "6: ID = ?", v("pdq.cursors", "1"), v("pdq.valid", "1"), v("pdq.special", "0"),
                     v("pdq.enabled", "1"), "0:", "1", v("pdq.nOO", "1"), param, argument}),
       "SPCM " + rec({"2", "GETORD", "getOrd", "getOrd", "0:", v("spc.cursors", "1"), v("spc.valid", "1"),
                      v("spc.special", "0"), v("spc.enabled", "1"), v("spc.count", "1"), spcArgument}),
@@ -500,6 +500,21 @@ TEST_F(DamagedFiles, NamesGenerationCannotHonourAreRefusedNamingTheLine) {
     }
     return joined(text);
   };
+  // The sample, its one predefined query given a second marker and no
+  // parameter for it.
+  auto withQueryMarkers = [&] {
+    std::vector<std::string> text = sample;
+    const std::string from = "35: WHERE stock < ?", to = "48: WHERE stock < ? OR stock = ?";
+    for (std::string& line : text)
+      if (line.starts_with("PDQ ")) {
+        // The record goes on over the lines after this one.
+        const std::size_t colon = line.find(':');
+        const long length = std::stol(line.substr(4, colon - 4)) + static_cast<long>(to.size() - from.size());
+        line = "PDQ " + std::to_string(length) + line.substr(colon);
+        line.replace(line.find(from), from.size(), to);
+      }
+    return joined(text);
+  };
   const std::string where = "select o.order_id, c.name, o.remark from orders o join customers c on c.customer_id = "
                             "o.customer_id where o.status = ?";
   // The sample's line of its one SQL record.
@@ -557,6 +572,8 @@ TEST_F(DamagedFiles, NamesGenerationCannotHonourAreRefusedNamingTheLine) {
       {"outputs of a Java call", twoOutputs(everyKind("4", "5")),
        messages->loadString(743, shownInMessage("id"), shownInMessage("getOrd"), "Ord"), 13, "JAVA"},
       {"outputs of a C++ call", twoOutputs(everyKind("3", "3")), IString(), 0},
+      {"markers of a query", withQueryMarkers(),
+       messages->loadString(781, shownInMessage("lowStock"), "Products", "2", "1"), 251, "JAVA"},
   };
   const std::string file = (dir_ / "names.kiv").string();
   codaModel* model = codaModel::instance();

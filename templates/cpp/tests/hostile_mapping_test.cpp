@@ -3,8 +3,8 @@
 // method's statement, a mapping file saved with the old undoubled
 // statements gets safe ones when it is read, a DLL name that is no
 // identifier or that a build target cannot be named by is refused, comments
-// with line breaks stay comments, and compile options stay options of the
-// build fragment.
+// with line breaks stay comments, a query's markers and parameters agree,
+// and compile options stay options of the build fragment.
 #include "core/codegen/codegenerator.hpp"
 #include "core/codegen/defaultmethods.hpp"
 #include "core/codegen/generationrefusal.hpp"
@@ -15,7 +15,10 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/dbinfo.hpp"
 #include "core/model/globclass.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
+#include "core/model/predefinedquery.hpp"
+#include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
 #include "core/services/codamodel.hpp"
@@ -187,6 +190,22 @@ TEST_F(HostileMapping, ColumnNamesEndingInABackslashKeepItInTheirComment) {
     ASSERT_NE(at, std::string::npos) << text;
     EXPECT_EQ(text.substr(at, text.find('\n', at) - at), std::string("  // value: column ") + name + " (VARCHAR)");
   }
+}
+
+// A query whose statement has other markers than parameters would bind its
+// arguments to markers they do not stand for: its class is not generated,
+// naming the query; with a marker for each parameter it is.
+TEST_F(HostileMapping, AQueryWithOtherMarkersThanParametersRefusesItsClass) {
+  ClassInfo* cls = classOver("k", "v");
+  auto* statement = new SqlStatementInfo("byKey", cls->getFixedPdqPart(), "WHERE \"k\" = ? OR \"k\" = ?");
+  auto* marker = new SqlParamInfo("k", columnType(4, dbODBC, false), 10, 0, "Y");
+  statement->addParameter(marker);
+  auto* query = new PreDefinedQuery("byKey", statement, cls);
+  cls->addPDQ(query);
+  EXPECT_EQ(generationRefusal::whyNotGenerated(cls, langCpp, false),
+            KivMessages::instance()->loadString(generationRefusal::kQueryMarkers, "T", shownInMessage("byKey"), "2", "1"));
+  statement->setWhereClause("WHERE \"k\" = ? OR '?' = \"?\"");
+  EXPECT_EQ(generationRefusal::whyNotGenerated(cls, langCpp, false), IString());
 }
 
 // A class's compile options reach the compiler one by one and whole when
