@@ -34,6 +34,7 @@
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/predefinedquery.hpp"
 #include "core/model/sqlparaminfo.hpp"
+#include "core/model/sqlstatementinfo.hpp"
 #include "core/model/storedprocedurecall.hpp"
 #include "core/model/storedprocedureinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
@@ -44,7 +45,6 @@
 #include "trellis/itrace.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <istream>
 #include <iterator>
 #include <memory>
@@ -88,57 +88,6 @@ void checkHeader(std::string_view header) {
   throwKivMessage(msgUnknownHeader, line);
 }
 
-// A character of a name: a dollar sign after one belongs to the name.
-bool isNameChar(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return std::isalnum(u) != 0 || c == '_' || c == '$' || u >= 0x80;
-}
-
-// The end of a dollar quote's opening tag ("$$" or "$tag$", the tag a name
-// that starts with a letter or an underscore) at `at`, or npos where none
-// is.
-std::size_t dollarTagEnd(std::string_view text, std::size_t at) {
-  std::size_t end = at + 1;
-  if (end < text.size() && (std::isalpha(static_cast<unsigned char>(text[end])) != 0 || text[end] == '_' ||
-                            static_cast<unsigned char>(text[end]) >= 0x80))
-    while (end < text.size() && text[end] != '$' && isNameChar(text[end])) ++end;
-  return end < text.size() && text[end] == '$' ? end + 1 : std::string_view::npos;
-}
-
-// The parameter markers of a statement: each "?" outside a quoted text or
-// name, a dollar-quoted text and a comment, as the drivers count them.
-std::size_t markersOf(std::string_view statement) {
-  std::size_t count = 0;
-  const std::size_t n = statement.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = statement[i];
-    if (c == '$' && (i == 0 || !isNameChar(statement[i - 1])) && dollarTagEnd(statement, i) != std::string_view::npos) {
-      // The text runs to the next copy of its tag, or to the end.
-      const std::size_t open = dollarTagEnd(statement, i);
-      const std::size_t close = statement.find(statement.substr(i, open - i), open);
-      i = close == std::string_view::npos ? n : close + (open - i) - 1;
-    } else if (c == '\'' || c == '"') {
-      // A doubled quote stays inside.
-      for (++i; i < n; ++i) {
-        if (statement[i] != c) continue;
-        if (i + 1 < n && statement[i + 1] == c) {
-          ++i;
-          continue;
-        }
-        break;
-      }
-    } else if (c == '-' && i + 1 < n && statement[i + 1] == '-') {
-      while (i < n && statement[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < n && statement[i + 1] == '*') {
-      const std::size_t end = statement.find("*/", i + 2);
-      i = end == std::string_view::npos ? n : end + 1;
-    } else if (c == '?') {
-      ++count;
-    }
-  }
-  return count;
-}
-
 // Refuses a method whose arguments repeat a name, and a Java manager call
 // whose outputs do: the generated method would declare one name twice and
 // not compile. The line of the record is the front's to add.
@@ -162,6 +111,19 @@ void checkMethodNames(const MethodObject* method, const ClassInfo* cls, bool jav
                                                                   shownInMessage(method->getName()), cls->getName()),
                               KIV_MSG_OUTPUT_TWICE));
   }
+}
+
+// Refuses a query whose statement has other markers than parameters: the
+// generated method would bind its parameters to markers they do not
+// stand for, and the statement would fail, or read other rows, each time
+// it runs. The line of the record is the front's to add.
+void checkQueryMarkers(const PreDefinedQuery* query, const ClassInfo* cls) {
+  const std::size_t markers = parameterMarkers(query->getSQLStatement().view());
+  const std::size_t parameters = query->getSqlStatementInfo()->getParameters().size();
+  if (markers == parameters) return;
+  throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_QUERY_MARKERS, shownInMessage(query->getName()),
+                                                              cls->getName(), IString(markers), IString(parameters)),
+                          KIV_MSG_QUERY_MARKERS));
 }
 
 bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -262,6 +224,16 @@ void Loader::records(std::string_view text) {
     }
     std::string_view body = text.substr(pos, static_cast<std::size_t>(length));
     pos += body.size();
+    // The record ends its line: a length one too long takes the line end
+    // and one too short leaves a character, either way a count that
+    // disagrees with the record. Blanks before the line end belong to no
+    // record. A record's text may end in a line end of its own only where
+    // a line end follows, as after a name that ends in one.
+    while (pos < n && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    if (pos < n ? text[pos] != '\n' : body.ends_with('\n')) {
+      traceRecord(tag, body.size(), body);
+      throwKivMessage(408);
+    }
 
     traceRecord(tag, body.size(), body);
     try {
@@ -337,7 +309,7 @@ void Loader::dispatch(std::string_view tag, const Streamer& fields) {
                               KIV_MSG_HOST_VARIABLE_TWICE));
     // One marker each: a host variable past the last would become an
     // argument that the statement has no place for.
-    if (const std::size_t markers = markersOf(query->getStatement().view()); queryParameters_.size() > markers)
+    if (const std::size_t markers = parameterMarkers(query->getStatement().view()); queryParameters_.size() > markers)
       throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_HOST_VARIABLE_BEYOND,
                                                                   shownInMessage(param->getName()),
                                                                   shownInMessage(query->getQualNameObject().getName()),
@@ -375,7 +347,9 @@ void Loader::dispatch(std::string_view tag, const Streamer& fields) {
   } else if (tag == "PDQ") {
     if (skipping_) return;
     ClassInfo* cls = need(class_);
-    checkMethodNames(fields.asPDQ(cls), cls, false);
+    PreDefinedQuery* query = fields.asPDQ(cls);
+    checkMethodNames(query, cls, false);
+    checkQueryMarkers(query, cls);
     cls->setGenerated(generated_);
   } else if (tag == "UDM") {
     if (skipping_) return;

@@ -5,8 +5,12 @@
 // setters, in the order that leaves the object as the writer saw it (a URL
 // after the driver name that would derive another one, the generated flag
 // last). Counts that a record holds are checked against the fields that
-// follow them before anything is built from them. An object that fails
-// half-way is deleted here; only what an owner has taken stays.
+// follow them before anything is built from them, and every record holds
+// exactly the fields of its layout (with the optional ones that its
+// version or an older writer leaves out): a field more or less is a length
+// or a count that disagrees with the rest, and would have some text read
+// into another field. An object that fails half-way is deleted here; only
+// what an owner has taken stays.
 #include "mappingfile/streamer.hpp"
 
 #include "core/codegen/predefinedudm.hpp"
@@ -70,6 +74,9 @@ SqlParamInfo* Streamer::getSqlParam(std::string_view field, dbType kind) { retur
 SqlParamInfo* Streamer::asSqlParam(dbType kind) const {
   checkVersion(1);
   std::size_t count = checkFieldCount(8);
+  // Eight fields in the oldest files, the flag after them, and the
+  // server's type of a routine's argument in three more.
+  if (count != 9 && count != 12) checkExactFieldCount(8);
   auto param = std::make_unique<SqlParamInfo>(field(2), getColumnType(fieldView(3), kind), intField(4), intField(5),
                                               field(6), field(8), directionField(*this, 7));
   // Older records leave the flag to what the type says; a flag out of its
@@ -83,7 +90,7 @@ SqlParamInfo* Streamer::asSqlParam(dbType kind) const {
 
 QualName Streamer::asQualName() const {
   checkVersion(1);
-  checkFieldCount(6);
+  checkExactFieldCount(6);
   QualName name(IString(), field(3), field(4), dbTypeField(5), field(6), IString(), IString(), false);
   // Blanks at the ends of a table's name are its own.
   name.setWholeName(field(2));
@@ -94,7 +101,7 @@ columnType Streamer::asColumnType(dbType kind) const {
   // Older files hold the bare type code.
   if (fieldCount() == 1) return columnType(typeCodeField(*this, 1), kind);
   checkVersion(1);
-  checkFieldCount(3);
+  checkExactFieldCount(3);
   columnType type(typeCodeField(*this, 2), kind);
   type.setUserDefinedType(field(3));
   return type;
@@ -102,7 +109,7 @@ columnType Streamer::asColumnType(dbType kind) const {
 
 void Streamer::asModel() const {
   checkVersion(1);
-  checkFieldCount(3);
+  checkExactFieldCount(3);
   codaModel* model = codaModel::instance();
   model->setGenToCWD(flagField(2));
   model->setGenDirectory(field(3));
@@ -111,6 +118,7 @@ void Streamer::asModel() const {
 DbInfo* Streamer::asDb() const {
   checkVersion(1);
   std::size_t count = checkFieldCount(3);
+  if (count > 4) checkExactFieldCount(4);
   auto* db = new DbInfo(field(2), dbTypeField(3));
   db->setQuoteChar(count >= 4 ? field(4) : IString());
   return db;
@@ -118,19 +126,19 @@ DbInfo* Streamer::asDb() const {
 
 tableInfo* Streamer::asTable() const {
   checkVersion(1);
-  checkFieldCount(4);
+  checkExactFieldCount(4);
   return new tableInfo(getQualName(fieldView(2)), field(3), flagField(4));
 }
 
 viewInfo* Streamer::asView() const {
   checkVersion(1);
-  checkFieldCount(4);
+  checkExactFieldCount(4);
   return new viewInfo(getQualName(fieldView(2)), field(3), flagField(4));
 }
 
 ValueObjectInfo* Streamer::asValueObject() const {
   checkVersion(1);
-  checkFieldCount(5);
+  checkExactFieldCount(5);
   auto query = std::make_unique<ValueObjectInfo>(getQualName(fieldView(2)), field(5));
   query->setComment(field(3));
   query->setReadOnly(flagField(4));
@@ -139,7 +147,7 @@ ValueObjectInfo* Streamer::asValueObject() const {
 
 colInfo* Streamer::asCol(columnSetInfo* columnSet) const {
   checkVersion(1);
-  checkFieldCount(7);
+  checkExactFieldCount(7);
   columnType type = getColumnType(fieldView(4), columnSet->getDbInfo()->getDbType());
   return new colInfo(field(2), type, field(7), intField(5), intField(6), field(3), 0);
 }
@@ -147,8 +155,7 @@ colInfo* Streamer::asCol(columnSetInfo* columnSet) const {
 ISequence<IString> Streamer::asPrimaryKey() const {
   checkVersion(1);
   checkFieldCount(2);
-  countField(2);
-  // Every name after the count belongs to the key, however many there are.
+  checkExactFieldCount(2 + countField(2));
   ISequence<IString> names;
   for (std::size_t i = 3; i <= fieldCount(); ++i) names.addAsLast(field(i));
   return names;
@@ -158,6 +165,7 @@ SecondaryIndex Streamer::asSecondaryIndex(tableInfo* table) const {
   checkVersion(1);
   checkFieldCount(3);
   std::size_t n = countField(3);
+  checkExactFieldCount(3 + n);
   SecondaryIndex index(field(2));
   for (std::size_t i = 4; i <= 3 + n; ++i) {
     if (colInfo* column = table->findColumn(fieldView(i)))
@@ -173,7 +181,7 @@ ForeignKey Streamer::asForeignKey(tableInfo* table) const {
   checkFieldCount(7);
   std::size_t nLocal = countField(6);
   std::size_t nTarget = countField(7);
-  checkFieldCount(7 + nLocal + nTarget);
+  checkExactFieldCount(7 + nLocal + nTarget);
   ForeignKey key(field(2));
   key.setReferencedTable(getQualName(fieldView(3)));
   key.setDeleteRule(field(4).isEmpty() ? '\0' : field(4)[1]);
@@ -192,7 +200,7 @@ ForeignKey Streamer::asForeignKey(tableInfo* table) const {
 ClassInfo* Streamer::asClass(columnSetInfo* columnSet) const {
   int version = checkVersion(2);
   const std::size_t d = displayNameShift(version);
-  checkFieldCount(23 + d);
+  checkExactFieldCount(23 + d);
   // Language and interface come from the record, after the other settings,
   // so that the class takes them as a loaded class rather than a new one.
   ClassInfo* cls = GlobClass::instance()->createClass(field(2), columnSet, langNone, apiNone);
@@ -235,13 +243,13 @@ ClassInfo* Streamer::asClass(columnSetInfo* columnSet) const {
 attrInfo* Streamer::asAttr(ClassInfo* cls, columnSetInfo* columnSet) const {
   int version = checkVersion(2);
   const std::size_t d = displayNameShift(version);
-  std::size_t count = checkFieldCount(9 + d);
+  checkExactFieldCount(9 + d);
   colInfo* column = columnSet->findColumn(fieldView(2));
   if (!column)
     throwLocated(IException(KivMessages::instance()->loadString(msgNoSuchColumn, field(3), cls->getName(), field(2),
                                                                 columnSet->getQualNameObject().getQualName()),
                             msgNoSuchColumn));
-  auto attribute = std::make_unique<attrInfo>(field(3), cls, column, field(count));
+  auto attribute = std::make_unique<attrInfo>(field(3), cls, column, field(9 + d));
   if (d && fieldView(4) != attribute->getName().view()) attribute->setDisplayName(field(4));
   attribute->setUpdateMethod(
       codeField<attrInfo::UpdateMethod>(4 + d, attrInfo::updateNone, attrInfo::currentOnBoth));
@@ -257,6 +265,8 @@ StoredProcedureInfo* Streamer::asSP(DbInfo* db) const {
   int version = checkVersion(4);
   checkFieldCount(3);
   std::size_t n = countField(3);
+  // Each version adds one field after the parameters.
+  checkExactFieldCount(2 + static_cast<std::size_t>(version) + n);
   auto procedure = std::make_unique<StoredProcedureInfo>(field(2));
   for (std::size_t i = 4; i <= 3 + n; ++i) {
     std::unique_ptr<SqlParamInfo> param(getSqlParam(fieldView(i), db->getDbType()));
@@ -264,26 +274,19 @@ StoredProcedureInfo* Streamer::asSP(DbInfo* db) const {
     param.release();
   }
   // Version 2 adds, after the parameters, whether it is a procedure.
-  if (version >= 2) {
-    checkFieldCount(4 + n);
-    procedure->setProcedure(flagField(4 + n));
-  }
+  if (version >= 2) procedure->setProcedure(flagField(4 + n));
   // Version 3 adds the schema, which the name begins with; only routines
   // registered from the catalog had one, so their names are the catalog's.
   // Version 4 says after it whether the name is the catalog's. Older
   // records hold names that calls send as typed.
   if (version >= 3) {
-    checkFieldCount(5 + n);
     if (!procedure->setSchema(field(5 + n))) {
       fieldDump();
       contentError();
     }
     procedure->setCatalogName(version == 3);
   }
-  if (version >= 4) {
-    checkFieldCount(6 + n);
-    procedure->setCatalogName(flagField(6 + n));
-  }
+  if (version >= 4) procedure->setCatalogName(flagField(6 + n));
   return procedure.release();
 }
 
@@ -293,7 +296,7 @@ OOParamInfo* Streamer::getOOParam(MethodObject* method, SqlParamInfo* sql, std::
 
 OOParamInfo* Streamer::asOOParam(MethodObject* method, SqlParamInfo* sql) const {
   checkVersion(1);
-  checkFieldCount(5);
+  checkExactFieldCount(5);
   return new OOParamInfo(field(2), sql, method, field(3), directionField(*this, 4),
                          codeField<MappingStyle>(5, styleArgument, styleNotMapped));
 }
@@ -346,7 +349,7 @@ PreDefinedQuery* Streamer::asPDQ(ClassInfo* cls) const {
   const IString& name = field(2);
   std::size_t nSql = countField(9 + d);
   std::size_t nOO = countField(10 + d);
-  checkFieldCount(10 + d + nSql + nOO);
+  checkExactFieldCount(10 + d + nSql + nOO);
   // Each method parameter maps a statement parameter.
   if (nOO > nSql) {
     fieldDump();
@@ -381,7 +384,7 @@ UserDefinedMethod* Streamer::asUDM(ClassInfo* cls) const {
   const IString& name = field(2);
   std::size_t nSql = countField(7 + d);
   std::size_t nOO = countField(8 + d);
-  checkFieldCount(9 + d + nSql + nOO);
+  checkExactFieldCount(9 + d + nSql + nOO);
   if (nSql != nOO) {
     fieldDump();
     contentError();
@@ -421,7 +424,7 @@ StoredProcedureCall* Streamer::asSPC(DbInfo* db, ClassInfo* cls, bool persistent
   StoredProcedureInfo* procedure = db->getSP(field(2));
   KIV_ASSERT(procedure != nullptr);
   std::size_t n = countField(9 + d);
-  checkFieldCount(9 + d + n);
+  checkExactFieldCount(9 + d + n);
   // The parameters map the procedure's, position by position.
   const std::vector<SqlParamInfo*>& sqlParams = procedure->getParameterList();
   if (n != sqlParams.size()) {

@@ -138,11 +138,18 @@ void Streamer::split() {
     if (word.back() == ':') {
       // A length prefix: the characters after the one blank that follows
       // it, read raw, are the field, so a text may begin with white space
-      // of its own. A length beyond the record takes what is left of it.
+      // of its own. The field ends where the record does or before white
+      // space, as the writer leaves it: a length that runs beyond the
+      // record, or that ends inside a word, is a damaged count, which read
+      // on would give the text another length and the record other fields.
       long length = toLong(word.substr(0, word.size() - 1));
       if (length >= 1) {
         if (pos < n) ++pos;
-        std::size_t take = static_cast<unsigned long>(length) < n - pos ? static_cast<std::size_t>(length) : n - pos;
+        const auto take = static_cast<unsigned long>(length);
+        if (take > n - pos || (take < n - pos && !white(pos + take))) {
+          fieldDump();
+          contentError();
+        }
         spans_.push_back({pos, take});
         pos += take;
       } else {
@@ -255,6 +262,13 @@ std::size_t Streamer::checkFieldCount(std::size_t minimum) const {
     contentError();
   }
   return spans_.size();
+}
+
+void Streamer::checkExactFieldCount(std::size_t count) const {
+  if (spans_.size() != count) {
+    fieldDump();
+    contentError();
+  }
 }
 
 void Streamer::versionError() { throwKivMessage(405); }

@@ -13,9 +13,11 @@
 // length-prefixed ("5: a b c"), so a field may hold a whole nested record
 // (the record text of another Streamer). A text loses the white space at
 // its ends; a name (a column's) keeps it, for the reader takes the
-// characters after the one blank that follows the length. A field that is a single line
-// feed only breaks a long record over several lines of the file; the
-// parser sees it as white space.
+// characters after the one blank that follows the length. A length must
+// end its text within the record and before white space; parsing refuses
+// any other (message 408). A field that is a single line feed only breaks
+// a long record over several lines of the file; the parser sees it as
+// white space.
 //
 // Each model object that the file stores has a writer here that lays out
 // its fields (and a record constructor that keeps them), and a reader that
@@ -211,6 +213,10 @@ public:
   int checkVersion(int maximum) const;
   // The field count, which must be at least minimum (message 408 otherwise).
   std::size_t checkFieldCount(std::size_t minimum) const;
+  // The field count, which must be exactly count: a record that holds more
+  // fields than its layout gives, or fewer, was framed or counted wrongly
+  // (message 408).
+  void checkExactFieldCount(std::size_t count) const;
   [[noreturn]] static void versionError();
   [[noreturn]] static void contentError();
   // Traces each field as "[field]", for a record that is refused.

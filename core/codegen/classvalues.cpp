@@ -1,6 +1,7 @@
 // classvalues.cpp - the tree of values that templates read for one class:
 // the set "class" with its single values, the attributes ("attr") and, for
-// a class over a query, the query's host variables ("mngrAttr").
+// a class over a query, the query's host variables ("mngrAttr"), and for C++
+// the compile options one by one ("compileOption").
 //
 // Every value is text: flags are "true" or "false", numbers decimal. Lists
 // stay in the tree when empty, so a template may always walk them.
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -160,6 +162,7 @@ void codeGenerator::addClassSubs(const ClassInfo* cls) {
   addUserMethods(cls, classSet);
 
   if (language_ != langCpp) return;
+  addCompileOptionSubs(cls, classSet);
   genDataAPI api = cls->getGenDataAPI();
   auto add = [&](const char* key, const IString& value) { classSet->addSingleSet(codeGenerator::literal(key), value); };
   if (api == apiESQL) add("numberOfCursors", IString(cls->getNumberOfCursors()));
@@ -271,6 +274,21 @@ void codeGenerator::addAttributeSubs(const ClassInfo* cls, CompositeSet* classSe
     ++place;
     list->addSet(new AttributeSet(elementName, table,
                                   AttributeSource{attribute, attribute->getColumn(), place, columns[place - 1]}));
+  }
+}
+
+// The class's compile options one by one, as white space separates them:
+// the build fragment writes each as one argument of its own, so that no
+// character of an option is read as the build language's.
+void codeGenerator::addCompileOptionSubs(const ClassInfo* cls, CompositeSet* classSet) {
+  auto* list = new ListSet(codeGenerator::literal("compileOption"));
+  classSet->addSet(list);
+  const std::string_view options = cls->getGenCompOpts().view();
+  constexpr std::string_view white = " \t\r\n\v\f";
+  for (std::size_t start = options.find_first_not_of(white); start != std::string_view::npos;) {
+    const std::size_t end = std::min(options.find_first_of(white, start), options.size());
+    list->addValue(IString(options.substr(start, end - start)));
+    start = options.find_first_not_of(white, end);
   }
 }
 

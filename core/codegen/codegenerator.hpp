@@ -180,6 +180,7 @@ public:
   void addClassSubs(const ClassInfo* cls);
   void addAttributeSubs(const ClassInfo* cls, CompositeSet* classSet);
   void addMngrAttributeSubs(const ClassInfo* cls, CompositeSet* classSet);
+  void addCompileOptionSubs(const ClassInfo* cls, CompositeSet* classSet);
   void addPdqSubs(const ClassInfo* cls, CompositeSet* classSet);
   void addMSpcSubs(const ClassInfo* cls, CompositeSet* classSet);
   void addUserMethods(const ClassInfo* cls, CompositeSet* classSet);

@@ -11,7 +11,9 @@
 #include "core/model/kivmessages.hpp"
 #include "core/model/methodobject.hpp"
 #include "core/model/ooparaminfo.hpp"
+#include "core/model/predefinedquery.hpp"
 #include "core/model/sqlparaminfo.hpp"
+#include "core/model/sqlstatementinfo.hpp"
 #include "core/model/storedprocedurecall.hpp"
 
 #include <algorithm>
@@ -109,6 +111,21 @@ IString parameterTypeFault(const ClassInfo* cls, const MethodObject* method) {
   return IString();
 }
 
+// Why a query that generation includes would fail each time it runs: its
+// statement (the class's fixed part and its where clause, as generated)
+// has other markers than parameters, which the generated method binds one
+// to each marker. A query class's statement that changed after the query
+// was validated leaves it so. Empty when the two agree.
+IString queryFault(const ClassInfo* cls, const MethodObject* method) {
+  const auto* query = static_cast<const PreDefinedQuery*>(method);
+  const std::size_t markers = parameterMarkers(query->getSQLStatement().view());
+  const SqlStatementInfo* statement = query->getSqlStatementInfo();
+  const std::size_t parameters = statement ? statement->getParameters().size() : 0;
+  if (markers == parameters) return IString();
+  return KivMessages::instance()->loadString(kQueryMarkers, cls->getName(), shownInMessage(query->getName()),
+                                             IString(markers), IString(parameters));
+}
+
 }  // namespace
 
 std::vector<IString> whatToTell(const ClassInfo* cls) {
@@ -170,6 +187,7 @@ IString whyNotGenerated(const ClassInfo* cls, genLanguage language, bool package
     for (const MethodObject* method : *list) {
       if (!method->isEnabled() || !method->isValid()) continue;
       IString problem = methodFault(cls, method);
+      if (problem.isEmpty() && list == &cls->getPDQList()) problem = queryFault(cls, method);
       if (problem.isEmpty() && cls->getGenLanguage() == language) problem = parameterTypeFault(cls, method);
       if (!problem.isEmpty()) return problem;
     }

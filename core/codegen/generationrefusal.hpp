@@ -57,6 +57,10 @@ inline constexpr unsigned long kNoName = 690;
 // the type %4, which %5 does not offer for its SQL type ..."
 inline constexpr unsigned long kParameterType = 691;
 
+// "Class %1 was not generated, as the statement of its query %2 has %3
+// markers (?) for its %4 parameters ..."
+inline constexpr unsigned long kQueryMarkers = 782;
+
 // "Class %1 was generated, but its call %2 maps none of its result columns
 // to an attribute ..."
 inline constexpr unsigned long kResultsNotMapped = 658;
@@ -75,7 +79,8 @@ std::vector<IString> whatToTell(const ClassInfo* cls);
 // (where packages make folders) with a part between its dots that, blanks
 // at its ends aside, is no Java name (an empty part is left to the check of
 // the output paths); a method that generation includes (enabled and valid)
-// with more than one return value, or with an input as its return value;
+// with more than one return value, or with an input as its return value,
+// or a query of it whose statement has other markers than parameters;
 // a name that generated code could not carry (generatedNames::classFault),
 // an empty class name among them; a parameter of such a method whose type
 // the class's language does not offer for its SQL type;

@@ -83,6 +83,7 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_HOST_VARIABLE_BEYOND = 741,     // %1 host variable, %2 query (both shownInMessage), %3 markers
   KIV_MSG_ARGUMENT_TWICE = 742,           // %1 argument, %2 method (both shownInMessage), %3 class
   KIV_MSG_OUTPUT_TWICE = 743,             // %1 output, %2 call (both shownInMessage), %3 class
+  KIV_MSG_QUERY_MARKERS = 781,            // %1 query (shownInMessage), %2 class, %3 markers, %4 parameters
   KIV_MSG_STORED_PROCEDURE_WORDS = 525,   // the words "stored procedure", an argument of 506
   KIV_MSG_NO_CURRENT_DIRECTORY = 606,     // %1 directory
   KIV_MSG_MAPPING_SAVED = 710,

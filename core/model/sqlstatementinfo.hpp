@@ -10,9 +10,15 @@
 #include "core/model/infoitem.hpp"
 #include "core/model/ownedptrs.hpp"
 
+#include <string_view>
 #include <vector>
 
 class SqlParamInfo;
+
+// The parameter markers of a statement: each "?" outside a quoted text or
+// name, a dollar-quoted text and a comment, as the drivers count them.
+// Each parameter of a statement stands for one of them.
+std::size_t parameterMarkers(std::string_view statement);
 
 class SqlStatementInfo : public InfoItem {
 public:

@@ -302,7 +302,7 @@ std::string everyNumber(const std::map<std::string, std::string>& values) {
                     v("cls.applet", "0"), "0:", "0:", v("cls.updateDataId", "0")}),
       "ATTR " + rec({"2", "ID", "id", "id", v("attr.update", "1"), "0:", v("attr.inAsString", "1"),
                      v("attr.dataId", "0"), v("attr.access", "0"), "0:"}),
-      "PDQ " + rec({"2", "byId", "byId", "0:", v("pdq.cursors", "1"), v("pdq.valid", "1"), v("pdq.special", "0"),
+      "PDQ " + rec({"2", "byId", "byId", "6: ID = ?", v("pdq.cursors", "1"), v("pdq.valid", "1"), v("pdq.special", "0"),
                     v("pdq.enabled", "1"), "0:", "1", v("pdq.nOO", "1"), param, argument}),
       "SPCM " + rec({"2", "GETORD", "getOrd", "getOrd", "0:", v("spc.cursors", "1"), v("spc.valid", "1"),
                      v("spc.special", "0"), v("spc.enabled", "1"), v("spc.count", "1"), spcArgument}),
@@ -403,11 +403,11 @@ TEST_F(DamagedFiles, NumbersOutOfTheirRangeAreRefusedNamingTheLine) {
       {"type.version", 1, 1, 4, 405},
       {"sql.version", 1, 1, 4, 405},
       {"oo.version", 1, 1, 13, 405},
-      {"pkey.count", 0, 1, 7, 408},
-      {"ndx.count", 0, 1, 8, 408},
-      {"fkey.local", 0, 1, 9, 408},
-      {"fkey.target", 0, 1, 9, 408},
-      {"pdq.nOO", 0, 1, 12, 408},
+      {"pkey.count", 1, 1, 7, 408},
+      {"ndx.count", 1, 1, 8, 408},
+      {"fkey.local", 1, 1, 9, 408},
+      {"fkey.target", 1, 1, 9, 408},
+      {"pdq.nOO", 1, 1, 12, 408},
       {"spc.count", 1, 1, 13, 408},
       {"udm.nSql", 0, 0, 14, 408},
   };
@@ -500,6 +500,21 @@ TEST_F(DamagedFiles, NamesGenerationCannotHonourAreRefusedNamingTheLine) {
     }
     return joined(text);
   };
+  // The sample, its one predefined query given a second marker and no
+  // parameter for it.
+  auto withQueryMarkers = [&] {
+    std::vector<std::string> text = sample;
+    const std::string from = "35: WHERE stock < ?", to = "48: WHERE stock < ? OR stock = ?";
+    for (std::string& line : text)
+      if (line.starts_with("PDQ ")) {
+        // The record goes on over the lines after this one.
+        const std::size_t colon = line.find(':');
+        const long length = std::stol(line.substr(4, colon - 4)) + static_cast<long>(to.size() - from.size());
+        line = "PDQ " + std::to_string(length) + line.substr(colon);
+        line.replace(line.find(from), from.size(), to);
+      }
+    return joined(text);
+  };
   const std::string where = "select o.order_id, c.name, o.remark from orders o join customers c on c.customer_id = "
                             "o.customer_id where o.status = ?";
   // The sample's line of its one SQL record.
@@ -557,6 +572,8 @@ TEST_F(DamagedFiles, NamesGenerationCannotHonourAreRefusedNamingTheLine) {
       {"outputs of a Java call", twoOutputs(everyKind("4", "5")),
        messages->loadString(743, shownInMessage("id"), shownInMessage("getOrd"), "Ord"), 13, "JAVA"},
       {"outputs of a C++ call", twoOutputs(everyKind("3", "3")), IString(), 0},
+      {"markers of a query", withQueryMarkers(),
+       messages->loadString(781, shownInMessage("lowStock"), "Products", "2", "1"), 251, "JAVA"},
   };
   const std::string file = (dir_ / "names.kiv").string();
   codaModel* model = codaModel::instance();
@@ -579,6 +596,73 @@ TEST_F(DamagedFiles, NamesGenerationCannotHonourAreRefusedNamingTheLine) {
       EXPECT_EQ(outcome, (c.refusal + " " + messages->loadString(332, IString(c.line)) + " " +
                           messages->loadString(333, file.c_str()))
                              .str());
+  }
+}
+
+// A length or a count of the Java sample changed by one, each refused
+// naming its record's line, where they loaded with texts and lists read
+// wrong: a text's length one short with the record's kept right (its last
+// character became a field of its own, read as the comment), one long,
+// and one that ends its text at a blank; a record one character too long
+// (taking its line end, the file's last record too) or too short; a
+// nested record's length one short; and the counts of a method's
+// parameters, a key's and a foreign key's columns one short.
+TEST_F(DamagedFiles, LengthsAndCountsThatDisagreeAreRefusedNamingTheLine) {
+  const std::vector<std::string> sample = lines(readFile(fs::path(std::getenv("KIV_SOURCE_DIR")) / "samples/orders.kiv"));
+  const int last = static_cast<int>(sample.size());
+  struct Case {
+    int line;
+    std::string from, to;
+    // The record's length is counted anew for the changed text, as if the
+    // file had been written so.
+    bool recount = false;
+  };
+  const Case cases[] = {
+      {17, "17: Maps column name.", "16: Maps column name."},
+      {17, "17: Maps column name.", "18: Maps column name."},
+      {17, "17: Maps column name.", "4: Maps column name.", true},
+      {17, "ATTR 53:", "ATTR 54:"},
+      {17, "ATTR 53:", "ATTR 52:"},
+      {25, "UDM 914:", "UDM 915:"},
+      {last, "ATTR 61:", "ATTR 62:"},
+      {65, " 31: 1 param1", " 30: 1 param1"},
+      {65, "database. 1 1", "database. 0 0"},
+      {95, "PKEY 20: 1 2", "PKEY 20: 1 1"},
+      {96, "R C 1 1", "R C 0 1"},
+  };
+  KivMessages* messages = KivMessages::instance();
+  const std::string file = (dir_ / "counts.kiv").string();
+  codaModel* model = codaModel::instance();
+  // The variant that reads the sample's classes rather than leaving them out.
+  kiv::testing::ScopedEnv variant("KIVLANG", "JAVA");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.line) + ": " + c.to);
+    std::vector<std::string> text = sample;
+    // The change is on the record's line or on one of its continuation
+    // lines after it.
+    auto at = text.begin() + (c.line - 1);
+    while (at->find(c.from) == std::string::npos) ++at;
+    at->replace(at->find(c.from), c.from.size(), c.to);
+    if (c.recount) {
+      std::string& head = text[static_cast<std::size_t>(c.line - 1)];
+      const std::size_t digits = head.find(' ') + 1, colon = head.find(':');
+      const long length = std::stol(head.substr(digits, colon - digits)) +
+                          static_cast<long>(c.to.size()) - static_cast<long>(c.from.size());
+      head.replace(digits, colon - digits, std::to_string(length));
+    }
+    std::ofstream(file, std::ios::binary) << joined(text);
+    model->setBatchUpdate(true);
+    std::string outcome = "loaded";
+    try {
+      FileKivIO(IString(file)).kivLoad(IString(file));
+    } catch (const IException& e) {
+      outcome = e.text();
+    }
+    model->setBatchUpdate(false);
+    model->reset();
+    EXPECT_EQ(outcome, (messages->loadString(408) + " " + messages->loadString(332, IString(c.line)) + " " +
+                        messages->loadString(333, file.c_str()))
+                           .str());
   }
 }
 

@@ -840,7 +840,7 @@ TEST_F(KivFileTest, RefusesBrokenFiles) {
       {"KIV103 GA 1.1\nSE 5:x1 1 .\n", 408},
       {"KIV103 GA 1.1\nSE 99999999999999999999999: 1 1 .\n", 408},
       {"KIV103 GA 1.1\nSE 0: \n", 408},
-      {"KIV103 GA 1.1\nSE 3: 2 1 .\n", 405},
+      {"KIV103 GA 1.1\nSE 5: 2 1 .\n", 405},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -189,16 +189,12 @@ TEST_F(RecordTest, ReadsShortAndOldRecords) {
   EXPECT_EQ(db->getDbType(), dbODBC);
   delete db;
 
-  // Every name after the count belongs to the key.
-  ISequence<IString> key = Streamer(std::string_view("1 2 A B C")).asPrimaryKey();
-  EXPECT_EQ(key.asVector(), (std::vector<IString>{"A", "B", "C"}));
-
   columnType bare = Streamer::getColumnType("4", dbSkarn);
   EXPECT_EQ(bare.getCodaEnum(), 4);
   EXPECT_EQ(Streamer::getColumnType("1 99 0:", dbSkarn).getCodaEnum(), columnType::NotSupported);
 
   // Version 1 of a class and an attribute has no display name.
-  ClassInfo* cls = Streamer(std::string_view("1 Old OLDDLL Old 1 0 1 0: 0 0: 1 0: 24: 1 ORD OWNER STORES 1 0: "
+  ClassInfo* cls = Streamer(std::string_view("1 Old OLDDLL Old 1 0 1 0: 0 0: 1 0: 23: 1 ORD OWNER STORES 1 0: "
                                              "1 3 3 0 0: 0: 0 0: 0: 1"))
                        .asClass(ord);
   EXPECT_EQ(cls->getDisplayName(), "Old");
@@ -238,6 +234,7 @@ TEST_F(RecordTest, RefusesBadRecords) {
       {"2 STORES 1", [](const Streamer& s) { delete s.asDb(); }, 405},
       {"1 STORES", [](const Streamer& s) { delete s.asDb(); }, 408},
       {"1 3 A B", [](const Streamer& s) { s.asPrimaryKey(); }, 408},
+      {"1 2 A B C", [](const Streamer& s) { s.asPrimaryKey(); }, 408},
       {"1 -2 A B", [](const Streamer& s) { s.asPrimaryKey(); }, 408},
       {"1 IX 99999999999999999999 A", [&](const Streamer& s) { s.asSecondaryIndex(ord); }, 408},
       {"1 FK 1 R R 1 1 A", [&](const Streamer& s) { s.asForeignKey(ord); }, 408},

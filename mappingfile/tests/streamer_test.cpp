@@ -167,14 +167,12 @@ TEST(StreamerRecord, ParsesFieldsAndNestedRecords) {
       {"  1\n\t2  ", {"1", "2"}},
       {"", {}},
       {"1 0:  2", {"1", "", "2"}},
-      // A length beyond the record takes what is left; one of zero or
-      // below, or one that is no number, is an empty field.
-      {"1 9999: ab", {"1", "ab"}},
-      {"1 99999999999999999999999: ab", {"1", "ab"}},
+      // A length of zero or below, or one that is no number, is an empty
+      // field.
       {"-3: x", {"", "x"}},
       {"abc: x", {"", "x"}},
       {": x", {"", "x"}},
-      {"2: a\nb c", {"a\n", "b", "c"}},
+      {"2: a\n b c", {"a\n", "b", "c"}},
   };
   for (const Case& c : cases) EXPECT_EQ(fieldsOf(Streamer(std::string_view(c.text))), c.fields) << c.text;
   // A record parsed where its text lies reads the same, and one record
@@ -193,6 +191,13 @@ TEST(StreamerRecord, ParsesFieldsAndNestedRecords) {
 
   std::istringstream in("1 6: 1 4 0: 5");
   EXPECT_EQ(fieldsOf(Streamer(in)), (std::vector<std::string>{"1", "1 4 0:", "5"}));
+
+  // A length that runs beyond the record, or that ends its text inside a
+  // word, disagrees with the text, whatever fields reading on would give.
+  for (const char* text : {"1 9999: ab", "1 99999999999999999999999: ab", "1 3: ab", "1 2: abc d", "2: a\nb c", "5:"}) {
+    expectMessage([&] { Streamer parsed{std::string_view(text)}; }, 408);
+    expectMessage([&] { Streamer::borrowing(text); }, 408);
+  }
 }
 
 // Numbers are read whole: what the writers write, and nothing else. The

@@ -333,17 +333,28 @@ void TemplateLexer::error(std::string_view message) { log(line_, column_ == 0 ? 
 void TemplateLexer::errorAt(const Token& at, std::string_view message) { log(at.line, at.column, message); }
 
 void TemplateLexer::log(std::int32_t line, std::int32_t column, std::string_view message) {
+  // The log is full: the first error past it is said, once, in place of
+  // itself and all that follow.
+  const bool full = errors_ >= maxErrors;
+  if (full && errors_ > maxErrors) throw TooManyErrors();
+  ++errors_;
   errorLog_ += fileName_;
   errorLog_ += '(';
   errorLog_ += std::to_string(line);
   errorLog_ += ',';
   errorLog_ += std::to_string(column);
   errorLog_ += ") : ";
+  if (full) {
+    errorLog_ += "More than " + std::to_string(maxErrors) + " errors; the rest was not read\n";
+    throw TooManyErrors();
+  }
   errorLog_ += message;
   errorLog_ += '\n';
 }
 
 void TemplateLexer::note(std::string_view message) {
+  if (errors_ >= maxErrors) return;
+  ++errors_;
   errorLog_ += message;
   errorLog_ += '\n';
 }

@@ -11,6 +11,7 @@
 // the error log carry over from one file to the next.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -85,6 +86,14 @@ public:
   void errorAt(const Token& at, std::string_view message);
   void note(std::string_view message);
 
+  // How many messages the log keeps. A broken file can hold an error at
+  // nearly every character, and a log of them all would take many times
+  // the file's size; past the limit one line says that more were left, and
+  // error() and errorAt() throw TooManyErrors so that the parse stops (a
+  // note past it is dropped).
+  static constexpr std::size_t maxErrors = 100;
+  struct TooManyErrors {};
+
   const Token& currentToken() const { return current_; }
   const Token& lastToken() const { return last_; }
   const std::string& fileName() const { return fileName_; }
@@ -113,6 +122,7 @@ private:
   void log(std::int32_t line, std::int32_t column, std::string_view message);
 
   std::string errorLog_;
+  std::size_t errors_ = 0;  // the messages in the log
   std::string_view input_;
   std::size_t pos_ = 0;
   std::string fileName_;

@@ -102,11 +102,13 @@ bool TemplateParser::parseFile(const char* fileName, const char* envVarName, Sco
 
 bool TemplateParser::parseText(std::string_view text, std::string_view fileName, Scope* templateSet) {
   lexer_.attach(text, fileName);
-  lexer_.advance();
   try {
+    lexer_.advance();
     while (current() != TokEndOfFile) parseSnippetDefinition(templateSet);
   } catch (const TooDeep&) {
     nesting_ = 0;  // logged where it was found
+  } catch (const TemplateLexer::TooManyErrors&) {
+    nesting_ = 0;  // the log says so
   }
   lexer_.attach(std::string_view(), fileName);  // the text goes away with the caller
   return lexer_.errorLog().empty();

@@ -1,8 +1,9 @@
 // TemplateParser: reads template files into the template set.
 //
-// A recursive-descent parser with one token of lookahead. It never stops at
-// an error: each goes to the lexer's log and parsing goes on, and a file
-// counts as parsed only when the log is still empty at its end. Names must
+// A recursive-descent parser with one token of lookahead. It does not stop
+// at an error: each goes to the lexer's log and parsing goes on, until the
+// log holds TemplateLexer::maxErrors of them; and a file counts as parsed
+// only when the log is still empty at its end. Names must
 // be declared (parameter, Sub, Counter or Var) before they are referenced.
 #pragma once
 

@@ -128,19 +128,27 @@ protected:
   }
 
   // A query of cls named name with one argument, on the first attribute's
-  // column, added as the query window adds it.
+  // column, added as the query window adds it: the window validates the
+  // whole statement, so a query class's own host variables, whose markers
+  // come first, are arguments of the query too.
   static void addQuery(ClassInfo* cls, const std::string& name, const std::string& argument) {
     attrInfo* first = cls->getAttributes().front();
     colInfo* column = first->getColumn();
     auto* statement = new SqlStatementInfo(IString(name), cls->getFixedPdqPart(),
                                            "WHERE \"" + column->getName() + "\" = ?");
+    if (cls->isVO())
+      for (SqlParamInfo* hostVariable : cls->getColumnSet()->asValueObjectInfo()->getSqlParams())
+        statement->addParameter(new SqlParamInfo(hostVariable));
     statement->addParameter(new SqlParamInfo("P1", column->getColumnType(), column->getLengthOrPrecision(),
                                              column->getScale()));
     auto query = std::make_unique<PreDefinedQuery>(IString(name), statement, cls);
     generatedNames::refuseIf(query->getName(), generatedNames::methodNameFault(*cls, query->getName(),
                                                                              query->getMethodType(), nullptr));
-    query->addParameter(new OOParamInfo(query->uniqueOOName(IString(argument)), statement->getParameters()[0],
-                                        query.get(), IString(), dirInput, styleArgument));
+    for (SqlParamInfo* param : statement->getParameters()) {
+      const IString wanted = param == statement->getParameters().back() ? IString(argument) : param->getName();
+      query->addParameter(
+          new OOParamInfo(query->uniqueOOName(wanted), param, query.get(), IString(), dirInput, styleArgument));
+    }
     cls->addPDQ(query.release());
   }
 

@@ -27,6 +27,7 @@ enum : unsigned long {
   msgGenerating = 513,
   msgReplace = 514,
   msgClassNotFound = 527,
+  msgSkippedAtEndOfInput = 783,
   msgInFile = 542,
   msgWritingTo = 543,
   msgNothingOfThisLanguage = 583
@@ -157,8 +158,13 @@ IBoolean KIVCommandLine::generate(ClassInfo* cls) {
       std::cout << KivMessages::instance()->loadString(msgReplace, cls->getName()) << ' ' << std::flush;
       // One character per prompt. At the end of input the answer is no: a
       // script's run, fed from nowhere, never replaces files (files edited
-      // since generation among them) unless it says /F.
-      if (!(std::cin >> answer)) answer = 'n';
+      // since generation among them) unless it says /F. Nothing typed ended
+      // the prompt's line then, so it is ended here, and the class is said
+      // to be skipped.
+      if (!(std::cin >> answer)) {
+        answer = 'n';
+        std::cout << '\n' << KivMessages::instance()->loadString(msgSkippedAtEndOfInput, cls->getName()) << std::endl;
+      }
     }
   }
 

@@ -2,7 +2,9 @@
 // template set: quote characters inside names are doubled in every default
 // method's statement, a mapping file saved with the old undoubled
 // statements gets safe ones when it is read, a DLL name that is no
-// identifier or that a build target cannot be named by is refused, and comments with line breaks stay comments.
+// identifier or that a build target cannot be named by is refused, comments
+// with line breaks stay comments, a query's markers and parameters agree,
+// and compile options stay options of the build fragment.
 #include "core/codegen/codegenerator.hpp"
 #include "core/codegen/defaultmethods.hpp"
 #include "core/codegen/generationrefusal.hpp"
@@ -13,18 +15,25 @@
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/dbinfo.hpp"
 #include "core/model/globclass.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/model/modelsession.hpp"
+#include "core/model/predefinedquery.hpp"
+#include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
 #include "core/services/codamodel.hpp"
 #include "mappingfile/kiventries.hpp"
 #include "trellis/iexception.hpp"
+#include "kiv/testing/command.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -181,6 +190,62 @@ TEST_F(HostileMapping, ColumnNamesEndingInABackslashKeepItInTheirComment) {
     ASSERT_NE(at, std::string::npos) << text;
     EXPECT_EQ(text.substr(at, text.find('\n', at) - at), std::string("  // value: column ") + name + " (VARCHAR)");
   }
+}
+
+// A query whose statement has other markers than parameters would bind its
+// arguments to markers they do not stand for: its class is not generated,
+// naming the query; with a marker for each parameter it is.
+TEST_F(HostileMapping, AQueryWithOtherMarkersThanParametersRefusesItsClass) {
+  ClassInfo* cls = classOver("k", "v");
+  auto* statement = new SqlStatementInfo("byKey", cls->getFixedPdqPart(), "WHERE \"k\" = ? OR \"k\" = ?");
+  auto* marker = new SqlParamInfo("k", columnType(4, dbODBC, false), 10, 0, "Y");
+  statement->addParameter(marker);
+  auto* query = new PreDefinedQuery("byKey", statement, cls);
+  cls->addPDQ(query);
+  EXPECT_EQ(generationRefusal::whyNotGenerated(cls, langCpp, false),
+            KivMessages::instance()->loadString(generationRefusal::kQueryMarkers, "T", shownInMessage("byKey"), "2", "1"));
+  statement->setWhereClause("WHERE \"k\" = ? OR '?' = \"?\"");
+  EXPECT_EQ(generationRefusal::whyNotGenerated(cls, langCpp, false), IString());
+}
+
+// A class's compile options reach the compiler one by one and whole when
+// the build fragment is configured: an option cannot end the fragment's
+// command and run one of its own, nor be divided at a semicolon, nor read
+// as a variable or a generator expression of the build language.
+TEST_F(HostileMapping, CompileOptionsReachTheCompilerWholeAndRunNothing) {
+  kiv::testing::ScopedScratchDir dir("kiv-options-");
+  const std::string pwned = (dir.path() / "PWNED").string();
+  // Written into the fragment as they are, these options ran the command
+  // when the fragment was configured.
+  const std::string hostile = "-O1 -DLIST=a;b\t-DQ=\"q\" -DB=a\\\\b -DV=${CMAKE_COMMAND} -DE=$ENV{HOME} -DG=$<1:y> "
+                              "-DH=\\$<1:z> -DX)\nexecute_process(COMMAND touch " + pwned + ")\n#";
+  const std::vector<std::string> options = {"-O1", "-DLIST=a;b", "-DQ=\"q\"", "-DB=a\\\\b", "-DV=${CMAKE_COMMAND}",
+                                            "-DE=$ENV{HOME}", "-DG=$<1:y>", "-DH=\\$<1:z>", "-DX)",
+                                            "execute_process(COMMAND", "touch", pwned + ")", "#"};
+  ClassInfo* cls = classOver("k", "v");
+  cls->setDllName("hostile");
+  cls->setGenCompOpts(IString(hostile));
+  codeGenerator* generator = codeGenerator::instance(langCpp);
+  generator->resolve(cls);
+  IString fragment;
+  generator->generateSQL(&fragment, "cppicc");
+  const std::string file = cls->getFilename().str();
+  std::ofstream(dir.path() / (file + ".icc")) << fragment.str();
+  std::ofstream(dir.path() / (file + ".cpp")) << "";
+  // The runtime's package stands in as an empty target; the options are
+  // listed as the compile command gets them.
+  std::ofstream(dir.path() / "CMakeLists.txt")
+      << "cmake_minimum_required(VERSION 3.25)\nproject(hostile CXX)\nadd_library(kiv::runtime INTERFACE IMPORTED)\n"
+         "include(" << file << ".icc)\n"
+         "file(GENERATE OUTPUT options.txt CONTENT \"$<JOIN:$<TARGET_PROPERTY:hostile,COMPILE_OPTIONS>,\\n>\\n\")\n";
+  const kiv::testing::CommandResult configured =
+      kiv::testing::runCommand("cmake -S '" + dir.path().string() + "' -B '" + (dir.path() / "build").string() + "'");
+  ASSERT_EQ(configured.status, 0) << configured.output << fragment;
+  EXPECT_FALSE(std::filesystem::exists(pwned)) << fragment;
+  std::ifstream listed(dir.path() / "build/options.txt");
+  std::vector<std::string> passed;
+  for (std::string line; std::getline(listed, line);) passed.push_back(line);
+  EXPECT_EQ(passed, options) << fragment;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "template_fixture.hpp"
 #include "template_parser.hpp"
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -52,6 +54,20 @@ TEST(TemplateParser, ErrorsTable) {
     EXPECT_EQ(log.substr(0, log.find('\n')), c.firstError) << c.text;
     EXPECT_EQ(ok, log.empty()) << c.text;
   }
+}
+
+// A broken file of some megabytes, an error at every character: the log
+// keeps the first hundred errors and one line, at the place of the next,
+// saying that more were left, and the parse stops there, so the log stays
+// small whatever the file's size.
+TEST_F(TemplateTest, ABrokenFileKeepsAHundredErrorsAndSaysMoreWereLeft) {
+  EXPECT_FALSE(parse("f() {\n" + std::string(4 << 20, '@') + "\n}\nlater() { }\n"));
+  const std::string log = errors();
+  EXPECT_EQ(static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n')), TemplateLexer::maxErrors + 1);
+  EXPECT_TRUE(log.starts_with("t.tpl(2,1) : Syntax Error - unknown token: @\n")) << log.substr(0, 200);
+  EXPECT_TRUE(log.ends_with("t.tpl(2,51) : More than 100 errors; the rest was not read\n")) << log.substr(log.size() - 200);
+  EXPECT_LT(log.size(), 16u * 1024);
+  EXPECT_FALSE(generator_.containsEntryPoint("later"));
 }
 
 TEST_F(TemplateTest, UndefinedReferenceIsLoggedWithItsPosition) {

@@ -663,6 +663,19 @@ TEST_F(ZoracmdTest, ExistingOutputsAreReplacedOnlyAfterAYes) {
   }
 }
 
+// A prompt that the end of input answers ends its line and says that the
+// class was skipped, where the next class's progress went on after the
+// question, and nothing told that the class was left as it was.
+TEST_F(ZoracmdTest, APromptThatTheInputEndsSaysTheClassWasSkipped) {
+  saveMapping("m.kiv", kABG);
+  for (const std::string& name : kABG) writeFile(work_ / (name + ".hpp"), "old");
+  Outcome r = run({"m.kiv"}, "y\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(generated(kABG), Strings{"Alpha"});
+  for (const char* name : {"Beta", "Gamma"})
+    EXPECT_EQ(occurrences(r.out, msg(514, name) + " \n" + msg(783, name) + "\n"), 1u) << r.out;
+}
+
 // Files written by hand under the names of outputs that a class does not
 // make now (a part class, a manager form, data-identifier classes, part
 // files) are not generation's to remove: they stay, with or without /F and

@@ -37,7 +37,8 @@ public:
 
   bool containsEntryPoint(const IString& name) const;
 
-  // Every parse error since the Generator was made, one line each.
+  // The parse errors since the Generator was made, one line each: the
+  // first hundred, and a line saying that more were left where there were.
   IString getErrors() const;
 
   // Binds every snippet to the value tree. The tree must outlive the
