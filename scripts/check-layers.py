@@ -20,13 +20,17 @@ The dependencies are those the build itself saw, read from a build tree
   that mixes folders is charged to the highest of them, so only a tree
   built without batches (the sanitizer tree: -DKIV_UNITY_BUILD=OFF) sees
   each source alone, a missing include included;
-- the symbols each object leaves undefined and the folder whose objects
-  alone define them (nm): a folder that calls code of a folder above it,
-  through a declaration of its own or none at all, uses it;
+- the symbols each object leaves undefined, weak references (an optional
+  hook) among them, and the folder whose objects alone define them (nm): a
+  folder that calls code of a folder above it, through a declaration of
+  its own or none at all, uses it;
 - the libraries each library and program of the system links (the link
   lines of build.ninja): a target_link_libraries upward or sideways counts
   even when no source includes anything of it.
-Every source the build compiled counts, whether git tracks it or not.
+Every source the build compiled counts, whether git tracks it or not. An
+object of a checked folder that the build lists but has not made (a tree
+configured and not built) fails the check, naming it: what was never made
+cannot be read.
 
 Besides, the include lines of the sources are read as text, resolved as the
 compiler resolves them, so that a header's own upward include is named
@@ -491,6 +495,22 @@ def check_headers(build, problems, edges):
 # Symbol kinds nm gives a strong definition; weak ones (W, V, u: inline
 # functions, template instances) every object that uses them may hold.
 STRONG = set("TDBRGSC")
+# Kinds of a symbol an object asks for: a plain reference, and a weak one
+# (w, v), the usual form of an optional hook, which calls the code wherever
+# it is defined.
+UNDEFINED = set("Uwv")
+
+
+def check_made(build, problems):
+    """Each object of a checked folder that the build lists but has not
+    made: its headers, symbols and links were never read."""
+    missing = [obj for obj in sorted(build.compiled)
+               if not os.path.isfile(obj) and checked_folders(build.folders(obj)) is not None]
+    for obj in missing[:20]:
+        problems.append(f"{build.rel(obj)} (of {', '.join(build.rel(s) for s in build.sources(obj))}) is listed in "
+                        "compile_commands.json but the build has not made it: build the tree first")
+    if len(missing) > 20:
+        problems.append(f"... and {len(missing) - 20} more object(s) the build has not made")
 
 
 def check_symbols(build, problems, edges):
@@ -513,7 +533,7 @@ def check_symbols(build, problems, edges):
             if len(words) < 2 or head not in folders_of:
                 continue
             symbol, kind = words[0], words[1]
-            if kind == "U":
+            if kind in UNDEFINED:
                 undefined.setdefault(head, set()).add(symbol)
             elif kind in STRONG and not any(above_everything(f) for f in folders_of[head]):
                 defined.setdefault(symbol, set()).update(folders_of[head])
@@ -702,6 +722,7 @@ def main():
     check_readme(root, problems)
     mixed = []
     if build is not None and build.ninja:
+        check_made(build, problems)
         mixed = check_headers(build, problems, edges)
         check_symbols(build, problems, edges)
         check_links(build, problems, edges)
