@@ -7,8 +7,9 @@ plants use): each way of binding or reading a value around the gate is
 compiled into an object of the system's code (a weak reference, a
 descriptor's binding, a statement option that changes binding among them),
 and the check must name the source and the call, while an option that
-binds nothing passes; a tree listing an object it has not made fails; a
-free function, an unlisted helper and another
+binds nothing passes; a tree listing an object it has not made fails; code
+above the client layer that takes SQLGetData from the client function
+table does not compile; a free function, an unlisted helper and another
 member of the binder's class added to a gate source that bind are named
 too, while the gate's listed function and a test pass.
 
@@ -82,6 +83,15 @@ def check_built(build_flags):
         root, build = os.path.join(top, "src"), os.path.join(top, "build")
         os.makedirs(build)
         compiler, flags = build_flags
+        # The client function table's entries are the client layer's: code
+        # above it that reads one does not compile.
+        table = subprocess.run([compiler, *flags, "-fsyntax-only", "-x", "c++", "-"], capture_output=True, text=True,
+                               input=HEAD + "SQLRETURN f(const IDASQLStatement& s, char* b, SQLLEN* n) {\n"
+                               "  return IDSCLIFunctions::invoke(s.functions()->pfnSQLGetData, SQLHSTMT(s.handle()), "
+                               "SQLUSMALLINT(1), SQLSMALLINT(SQL_C_CHAR), b, SQLLEN(8), n); }\n")
+        if table.returncode == 0 or "pfnSQLGetData" not in table.stderr or "private" not in table.stderr:
+            failures.append(f"core reads SQLGetData from the client function table ({table.returncode}):\n"
+                            + table.stderr[:2000])
         planted = PlantedBuild(root, build, compiler)
         flags = planted.shared_head(HEAD, flags)
         # A gate function listed as binding binds; a free function added to
