@@ -463,6 +463,7 @@ def generated_objects_faults(root, zoracmd, stage, mapping, compiler):
 def main(argv):
     parser = argparse.ArgumentParser(description="Checks that C++ values pass the runtime's binder and reader.")
     parser.add_argument("--build", help="build tree whose objects are checked")
+    parser.add_argument("--target", default="all", help="the target the build tree was built for (all)")
     parser.add_argument("--zoracmd", help="the generator, to read the code of the C++ classes of a mapping")
     parser.add_argument("--stage", help="the staged runtime whose headers the generated classes compile against")
     parser.add_argument("--compiler", default="g++", help="the compiler of the generated classes")
@@ -473,7 +474,7 @@ def main(argv):
     root = os.path.abspath(args.root)
     faults = []
     if args.build:
-        faults += built_faults(BuiltObjects(root, os.path.abspath(args.build)))
+        faults += built_faults(BuiltObjects(root, os.path.abspath(args.build), args.target))
     if args.zoracmd:
         faults += generated_objects_faults(root, args.zoracmd, args.stage, args.mapping, args.compiler)
     for rel in runtime_sources(root):

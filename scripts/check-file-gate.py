@@ -13,7 +13,8 @@ program, change a file's permissions, times or extended attributes (open,
 fopen64, rename, unlink, rmdir, mkdtemp, popen, system, execve,
 posix_spawn, chmod, utimensat, setxattr ...), the calls that reach any of
 those unnamed (dlopen and dlsym, which find a function by its name at run
-time, and syscall), the standard file streams (with any character traits:
+time, and syscall, save a futex: std::atomic's wait and notify make one
+from the standard library's headers), the standard file streams (with any character traits:
 every one of them opens through std::__basic_file), the std::filesystem
 operations that change the disk, and Qt's readers and writers of files:
 QFile, QSaveFile and QTemporaryFile objects, QDir's making and removing,
@@ -54,6 +55,7 @@ Exits 1 and lists every bypass with its file (and line, read as text).
 import argparse
 import os
 import re
+import subprocess
 import sys
 
 from builtobjects import BuiltObjects, batched_gate_sources
@@ -255,6 +257,36 @@ def is_system_source(path):
     return not any(part in ("tests", "testing", "bench", "fuzz") for part in path.split("/")[:-1])
 
 
+FUNCTION = re.compile(r"^[0-9a-f]+ <(.+)>:$")
+
+
+# The system calls that reach no file: std::atomic's wait and notify make a
+# futex call through syscall from the standard library's headers, inlined
+# into whatever code waits on an atomic.
+HARMLESS_SYSCALLS = {202: "futex"}
+SYSCALL_NUMBER = re.compile(r"^\s*[0-9a-f]+:\s+mov\s+\$0x([0-9a-f]+),%(?:edi|rdi)$")
+
+
+def own_syscalls(obj):
+    """The functions of an object that call syscall with a number that may
+    reach a file: any but HARMLESS_SYSCALLS, or one the code does not load
+    as a constant just before the call."""
+    run = subprocess.run(["objdump", "-dr", "--no-show-raw-insn", "-C", obj], capture_output=True, text=True)
+    found, function, recent = set(), "?", []
+    for line in run.stdout.splitlines():
+        match = FUNCTION.match(line)
+        if match:
+            function, recent = match.group(1), []
+        elif re.search(r"R_X86_64_\w+\s+syscall(?:[-+]0x[0-9a-f]+)?$", line):
+            loads = [r for r in recent[-8:] if re.search(r",%(?:edi|rdi)$", r)]
+            number = SYSCALL_NUMBER.match(loads[-1]) if loads else None
+            if number is None or int(number.group(1), 16) not in HARMLESS_SYSCALLS:
+                found.add(function)
+        elif re.match(r"^\s*[0-9a-f]+:\s", line):
+            recent.append(line.rstrip())
+    return found
+
+
 def built_bypasses(objects):
     """(source, what) for each gate function an object of the system's code
     outside the gate asks the linker for, and a message for each gate source
@@ -264,6 +296,8 @@ def built_bypasses(objects):
     outside = [obj for obj in checked if not all(f in GATE_FILES for f in objects.sources[obj])]
     for obj, symbols in sorted(objects.undefined(outside).items()):
         calls = sorted({what for what in map(gate_function, symbols) if what})
+        if "syscall()" in calls and not own_syscalls(obj):
+            calls.remove("syscall()")
         for what in calls:
             if not all(what in ALLOWED_CALLS.get(f, ()) for f in objects.sources[obj]):
                 found.append((objects.where(obj), what))
@@ -295,13 +329,14 @@ def is_included(path, compiled):
 def main(argv):
     parser = argparse.ArgumentParser(description="Checks that files are opened only through the file gate.")
     parser.add_argument("--build", help="build tree whose objects are checked")
+    parser.add_argument("--target", default="all", help="the target the build tree was built for (all)")
     parser.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     args = parser.parse_args(argv[1:])
     root = os.path.abspath(args.root)
     failures = []
     compiled = set()
     if args.build:
-        objects = BuiltObjects(root, os.path.abspath(args.build))
+        objects = BuiltObjects(root, os.path.abspath(args.build), args.target)
         compiled = {f for obj, files in objects.sources.items() if os.path.isfile(obj) for f in files}
         found, problems = built_bypasses(objects)
         failures += problems

@@ -28,9 +28,10 @@ The dependencies are those the build itself saw, read from a build tree
   lines of build.ninja): a target_link_libraries upward or sideways counts
   even when no source includes anything of it.
 Every source the build compiled counts, whether git tracks it or not. An
-object of a checked folder that the build lists but has not made (a tree
-configured and not built) fails the check, naming it: what was never made
-cannot be read.
+object of a checked folder that the build was to make (ninja's inputs of
+the target it was built for, --target, all by default) but has not made
+(a tree configured and not built) fails the check, naming it: what was
+never made cannot be read.
 
 Besides, the include lines of the sources are read as text, resolved as the
 compiler resolves them, so that a header's own upward include is named
@@ -311,9 +312,10 @@ class Build:
     """What a build tree saw: the objects it compiled with the sources and
     the headers of each, and the targets it linked."""
 
-    def __init__(self, root, build):
+    def __init__(self, root, build, target="all"):
         self.root = os.path.realpath(root)
         self.build = os.path.realpath(build)
+        self.target = target
         with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as listing:
             entries = json.load(listing)
         # object (real path) -> the file compiled into it, and the files
@@ -504,8 +506,13 @@ UNDEFINED = set("Uwv")
 def check_made(build, problems):
     """Each object of a checked folder that the build lists but has not
     made: its headers, symbols and links were never read."""
-    missing = [obj for obj in sorted(build.compiled)
-               if not os.path.isfile(obj) and checked_folders(build.folders(obj)) is not None]
+    run = subprocess.run(["ninja", "-C", build.build, "-t", "inputs", build.target], capture_output=True, text=True)
+    if run.returncode != 0:
+        problems.append(f"ninja cannot list the inputs of {build.target} in {build.build}:\n{run.stderr}")
+        return
+    expected = {os.path.realpath(os.path.join(build.build, line)) for line in run.stdout.splitlines()}
+    missing = [obj for obj in sorted(build.compiled) if obj in expected
+               and not os.path.isfile(obj) and checked_folders(build.folders(obj)) is not None]
     for obj in missing[:20]:
         problems.append(f"{build.rel(obj)} (of {', '.join(build.rel(s) for s in build.sources(obj))}) is listed in "
                         "compile_commands.json but the build has not made it: build the tree first")
@@ -671,6 +678,7 @@ def include_contexts(root, files, from_build, by_file, by_folder):
 def main():
     parser = argparse.ArgumentParser(description="Checks that every folder depends only on folders below it.")
     parser.add_argument("--build", help="build tree whose record of what it compiled and linked is checked")
+    parser.add_argument("--target", default="all", help="the target the build tree was built for (all)")
     parser.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(__file__), ".."))
     args = parser.parse_args()
     root = os.path.abspath(args.root)
@@ -679,7 +687,7 @@ def main():
             if name not in LAYERS:
                 sys.exit(f"check-layers: {folder} names {name}, which is not in the layer map")
 
-    build = None if args.build is None else Build(root, os.path.abspath(args.build))
+    build = None if args.build is None else Build(root, os.path.abspath(args.build), args.target)
     by_file, by_folder = ({}, {}) if args.build is None else compiler_roots(root, os.path.abspath(args.build))
     files = source_files(root, build.own_sources() if build is not None else ())
     problems = []

@@ -189,6 +189,9 @@ def check_built(build_flags, qt_flags):
         # The gate's own object and a test may call what they like.
         planted.add("platform/trellis/filegate.cpp", POSIX + "int g(const char* p) { return ::open(p, 0); }\n", flags)
         planted.add("core/model/tests/a_test.cpp", POSIX + "int t(const char* p) { return ::unlink(p); }\n", flags)
+        # Waiting on an atomic makes a futex call through syscall.
+        planted.add("core/model/waiter.cpp", "#include <atomic>\n"
+                    "void w(std::atomic<int>& a) { a.wait(0); a.notify_one(); }\n", flags)
         # The module loader and the environment make the calls listed for them.
         planted.add("platform/trellis/imodule.cpp", "#include <dlfcn.h>\n"
                     "void* m(const char* p) { return dlsym(dlopen(p, RTLD_NOW), \"f\"); }\n", flags)
