@@ -222,6 +222,40 @@ def header_tokens(path):
     return [match.group(0) for match in TOKEN.finditer(text)]
 
 
+def template_free(statement):
+    """A declaration's tokens without its template parameter lists, whose
+    "class T" names no class being declared."""
+    words, at = [], 0
+    while at < len(statement):
+        if statement[at] == "template" and at + 1 < len(statement) and statement[at + 1] == "<":
+            depth, at = 0, at + 1
+            while at < len(statement):
+                depth += {"<": 1, ">": -1, ">>": -2}.get(statement[at], 0)
+                at += 1
+                if depth <= 0:
+                    break
+            continue
+        words.append(statement[at])
+        at += 1
+    return words
+
+
+def braced_value(statement):
+    """Whether a "{" after these tokens opens a value, not a body: inside
+    parentheses (Record{object}) or a member's in an initializer list
+    (": low_(0), high_{1}")."""
+    depth = 0
+    for token in statement:
+        depth += {"(": 1, ")": -1}.get(token, 0)
+    if depth > 0:
+        return True
+    if "(" not in statement or any(word in SCOPE_WORDS for word in template_free(statement)):
+        return False  # "class Name : public Base {", "enum class Kind : short {"
+    return (":" in statement and "->" not in statement and bool(statement)
+            and re.match(r"[A-Za-z_]\w*$", statement[-1]) is not None
+            and statement[-1] not in AFTER_PARAMETERS)
+
+
 def is_function_head(statement):
     """Whether the tokens before a "{" end a function's head: parameters,
     then qualifiers, a trailing return type or a member initializer list."""
@@ -271,6 +305,14 @@ def header_code(include, headers):
         while at < len(tokens):
             token = tokens[at]
             at += 1
+            if token == "{" and braced_value(statement):
+                depth = 1
+                statement.append(token)
+                while at < len(tokens) and depth:
+                    depth += {"{": 1, "}": -1}.get(tokens[at], 0)
+                    statement.append(tokens[at])
+                    at += 1
+                continue
             if token == "{":
                 if is_function_head(statement):
                     depth, body = 1, []
@@ -286,7 +328,7 @@ def header_code(include, headers):
                     statement = []
                     continue
                 named = None
-                words = [t for t in statement if t not in ("template",)]
+                words = template_free(statement)
                 for index, word in enumerate(words):
                     if word in SCOPE_WORDS:
                         names = [w for w in words[index + 1:] if re.match(r"[A-Za-z_]\w*$", w)
@@ -625,7 +667,9 @@ def read_description(path):
             elif line.startswith("  ") and current is not None:
                 entries[current].append(line)
             elif line.startswith(("default ", "inline ")):
-                current = line.split(" = ", 1)[0] if line.startswith("inline ") else line
+                # "inline <head> = <digest>", the head perhaps with " = " in
+                # it (operator =, a default); "default <declaration>"
+                current = line.rsplit(" = ", 1)[0] if line.startswith("inline ") else line
                 entries[current] = [line]
             elif line.startswith(("typedef ", "constant ", "macro ")):
                 # "<kind> <name> = <what it stands for>"
