@@ -116,7 +116,7 @@ exit $status
 endfunction()
 
 # A VERSIONED library is a library that programs outside the system link:
-# its file is NAME.so.<abi>.<release> (zoracl10.so.2.1.0), its SONAME
+# its file is NAME.so.<abi>.<release> (zoracl10.so.3.1.0), its SONAME
 # NAME.so.<abi>, with the links NAME.so.<abi> and NAME.so beside it, as
 # Linux libraries are installed. A program linked against it needs the
 # SONAME, so it refuses to start against libraries of another ABI number;

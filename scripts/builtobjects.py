@@ -4,8 +4,16 @@ define (nm) and the string constants it holds.
 
 A rule read from the objects sees every way of spelling a call: an alias,
 a using-directive, a member pointer, a macro-pasted name, a call an inline
-function brings in from a header. What the object asks the linker for is
-what the code calls, however its text put it.
+function brings in from a header, a weak declaration (an optional hook the
+code calls only when something defines it). What the object asks the linker
+for is what the code calls, however its text put it.
+
+A check reads only what the build made: an object that the build was to
+make (ninja's inputs of the target it was built for, all unless a tree
+builds less: the sanitizer tree builds the unit tests' programs alone)
+but has not made (a tree configured and not built) stops the check,
+naming it, rather than passing on nothing read. Without a ninja build
+every object the listing names is to be made.
 
 The gate's own functions sit in sources that are compiled on their own
 (SKIP_UNITY_BUILD_INCLUSION): an object is exempt from a gate's rule only
@@ -19,17 +27,23 @@ import re
 import shlex
 import struct
 import subprocess
+import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# nm's kinds of a symbol an object asks the linker for: a plain reference,
+# and a weak one (a function or an object the code declared weak), which
+# the code calls all the same wherever something defines it.
+UNDEFINED = {"U", "w", "v"}
 
 
 class BuiltObjects:
     """The objects of a build tree (compile_commands.json) with their sources
     as source-root paths ("BUILD/..." for a source the build generated)."""
 
-    def __init__(self, root, build):
+    def __init__(self, root, build, target="all"):
         self.root = os.path.realpath(root)
         self.build = os.path.realpath(build)
+        self.expected = expected_objects(self.build, target)
         with open(os.path.join(self.build, "compile_commands.json"), encoding="utf-8") as listing:
             entries = json.load(listing)
         self.sources = {}
@@ -69,14 +83,23 @@ class BuiltObjects:
         return found
 
     def objects(self, accept):
-        """The objects that exist, each with its sources, whose sources
-        accept takes (a function of the source-root path), sorted."""
-        return sorted(obj for obj, files in self.sources.items()
-                      if files and os.path.isfile(obj) and all(accept(f) for f in files))
+        """The objects whose sources accept takes (a function of the
+        source-root path), sorted. Exits naming those the build has not
+        made: a check that read none of them would pass blind."""
+        chosen = sorted(obj for obj, files in self.sources.items() if files and all(accept(f) for f in files))
+        missing = [obj for obj in chosen if not os.path.isfile(obj)
+                   and (self.expected is None or obj in self.expected)]
+        chosen = [obj for obj in chosen if os.path.isfile(obj)]
+        if missing:
+            names = [f"{self.rel(obj)} (of {self.where(obj)})" for obj in missing]
+            sys.exit(f"{os.path.basename(sys.argv[0])}: the build has not made {len(missing)} object(s) that "
+                     f"{os.path.join(self.build, 'compile_commands.json')} lists; build the tree first:\n  "
+                     + "\n  ".join(names[:20]) + ("\n  ..." if len(names) > 20 else ""))
+        return chosen
 
     def undefined(self, objects):
         """{object: {demangled name: mangled name}} of the symbols each object
-        leaves undefined."""
+        leaves undefined, weak references (nm's w and v) among them."""
         raw = {}
         objects = list(objects)
         for start in range(0, len(objects), 200):
@@ -84,7 +107,7 @@ class BuiltObjects:
             for line in run.stdout.splitlines():
                 head, _, rest = line.partition(": ")
                 words = rest.split()
-                if len(words) >= 2 and words[1] == "U":
+                if len(words) >= 2 and words[1] in UNDEFINED:
                     raw.setdefault(head, set()).add(words[0])
         names = sorted({s for symbols in raw.values() for s in symbols})
         demangled = dict(zip(names, demangle(names)))
@@ -94,6 +117,17 @@ class BuiltObjects:
         """The sources of an object, for a message."""
         files = self.sources.get(obj, [])
         return files[0] if len(files) == 1 else "the batch of " + ", ".join(files)
+
+
+def expected_objects(build, target="all"):
+    """The real paths of the objects that ninja makes for target in a build
+    tree (ninja -t inputs), or None where the tree is no ninja build."""
+    if not os.path.isfile(os.path.join(build, "build.ninja")):
+        return None
+    run = subprocess.run(["ninja", "-C", build, "-t", "inputs", target], capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit(f"{os.path.basename(sys.argv[0])}: ninja cannot list the inputs of {target} in {build}:\n{run.stderr}")
+    return {os.path.realpath(os.path.join(build, line)) for line in run.stdout.splitlines() if line.endswith(".o")}
 
 
 def demangle(symbols):

@@ -38,8 +38,13 @@ two parts:
   program compiles in from the headers: each typedef and alias with the
   type it names, the value of each constant (a static constant member, a
   constant of a namespace) as the compiler recorded it in the probe's
-  debug information, and each macro the installed headers define with its
-  text (include guards apart), as the preprocessor saw it.
+  debug information, each macro the installed headers define with its
+  text (include guards apart), as the preprocessor saw it, each default
+  argument of a function the headers declare (the declaration as written)
+  and the body of each function the headers define (inline functions and
+  the members of class templates, a digest of its code): a program calls a
+  function with the defaults and runs the inline code its header gave it
+  when it was compiled.
 
 The descriptions are written in an order that depends only on what they
 describe (types named by abidw's hashes of them, one translation unit,
@@ -200,6 +205,153 @@ def constants(library, scopes):
 
 
 GUARD = re.compile(r"_(?:HPP|H|HXX|HH|INCLUDED)_?$")
+
+TOKEN = re.compile(r'R"([^(\s]*)\((?:.|\n)*?\)\1"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|[A-Za-z_]\w*|'
+                   r"\d[\w.']*|::|->\*?|<<=|>>=|<=>|[-+*/%^&|<>!=]=|&&|\|\||\+\+|--|<<|\.\.\.|\S")
+# What may stand between a function's parameters and its body.
+AFTER_PARAMETERS = {"const", "volatile", "noexcept", "override", "final", "mutable", "&", "&&", "constexpr"}
+SCOPE_WORDS = {"class", "struct", "union", "namespace", "enum"}
+
+
+def header_tokens(path):
+    """The tokens of a header without its comments and preprocessor lines."""
+    with open(path, encoding="utf-8", errors="replace") as source:
+        text = source.read()
+    text = re.sub(r"//[^\n]*|/\*.*?\*/", " ", text, flags=re.S)
+    text = re.sub(r"^[ \t]*#(?:[^\n]*\\\n)*[^\n]*", " ", text, flags=re.M)
+    return [match.group(0) for match in TOKEN.finditer(text)]
+
+
+def template_free(statement):
+    """A declaration's tokens without its template parameter lists, whose
+    "class T" names no class being declared."""
+    words, at = [], 0
+    while at < len(statement):
+        if statement[at] == "template" and at + 1 < len(statement) and statement[at + 1] == "<":
+            depth, at = 0, at + 1
+            while at < len(statement):
+                depth += {"<": 1, ">": -1, ">>": -2}.get(statement[at], 0)
+                at += 1
+                if depth <= 0:
+                    break
+            continue
+        words.append(statement[at])
+        at += 1
+    return words
+
+
+def braced_value(statement):
+    """Whether a "{" after these tokens opens a value, not a body: inside
+    parentheses (Record{object}) or a member's in an initializer list
+    (": low_(0), high_{1}")."""
+    depth = 0
+    for token in statement:
+        depth += {"(": 1, ")": -1}.get(token, 0)
+    if depth > 0:
+        return True
+    if "(" not in statement or any(word in SCOPE_WORDS for word in template_free(statement)):
+        return False  # "class Name : public Base {", "enum class Kind : short {"
+    return (":" in statement and "->" not in statement and bool(statement)
+            and re.match(r"[A-Za-z_]\w*$", statement[-1]) is not None
+            and statement[-1] not in AFTER_PARAMETERS)
+
+
+def is_function_head(statement):
+    """Whether the tokens before a "{" end a function's head: parameters,
+    then qualifiers, a trailing return type or a member initializer list."""
+    if "(" not in statement or not statement or statement[0] in SCOPE_WORDS:
+        return False
+    if statement[-1] in ("=", ",", "(", "return", "[", "{"):
+        return False  # an initializer
+    depth, closed = 0, False
+    for token in statement:
+        if token == "(":
+            depth += 1
+        elif token == ")":
+            depth -= 1
+            closed = depth == 0
+    if not closed:
+        return False
+    if statement[-1] == ")" or statement[-1] in AFTER_PARAMETERS:
+        return True
+    # "-> Type" or ": member(value), other{value}"
+    return "->" in statement or ":" in statement
+
+
+def defaults_of(statement):
+    """Whether a declaration gives a parameter a default (an "=" inside its
+    outermost parentheses)."""
+    depth = 0
+    for token in statement:
+        if token == "(":
+            depth += 1
+        elif token == ")":
+            depth -= 1
+        elif token == "=" and depth == 1:
+            return True
+    return False
+
+
+def header_code(include, headers):
+    """{entry: [line]} of the default arguments the headers give and the
+    bodies of the functions they define: "default HEADER: SCOPE::DECLARATION"
+    and "inline HEADER: SCOPE::HEAD = DIGEST", SCOPE the namespaces and
+    classes around, the declaration's tokens as written."""
+    import hashlib
+    entries = {}
+    for header in headers:
+        tokens = header_tokens(os.path.join(include, header))
+        scopes, statement, at = [], [], 0
+        while at < len(tokens):
+            token = tokens[at]
+            at += 1
+            if token == "{" and braced_value(statement):
+                depth = 1
+                statement.append(token)
+                while at < len(tokens) and depth:
+                    depth += {"{": 1, "}": -1}.get(tokens[at], 0)
+                    statement.append(tokens[at])
+                    at += 1
+                continue
+            if token == "{":
+                if is_function_head(statement):
+                    depth, body = 1, []
+                    while at < len(tokens) and depth:
+                        depth += {"{": 1, "}": -1}.get(tokens[at], 0)
+                        body.append(tokens[at])
+                        at += 1
+                    scope = "::".join(s for s in scopes if s)
+                    head = " ".join(statement)
+                    name = f"inline {header}: {scope + '::' if scope else ''}{head}"
+                    digest = hashlib.sha1(" ".join(body[:-1]).encode()).hexdigest()[:16]
+                    entries[name] = [f"{name} = {digest}"]
+                    statement = []
+                    continue
+                named = None
+                words = template_free(statement)
+                for index, word in enumerate(words):
+                    if word in SCOPE_WORDS:
+                        names = [w for w in words[index + 1:] if re.match(r"[A-Za-z_]\w*$", w)
+                                 and w not in ("class", "struct") and not re.match(r"[A-Z][A-Z0-9_]*$", w)]
+                        named = names[0] if names else ""
+                        break
+                scopes.append(named)
+                statement = []
+            elif token == "}":
+                if scopes:
+                    scopes.pop()
+                statement = []
+            elif token == ";":
+                if defaults_of(statement):
+                    scope = "::".join(s for s in scopes if s)
+                    name = f"default {header}: {scope + '::' if scope else ''}{' '.join(statement)}"
+                    entries[name] = [name]
+                statement = []
+            elif token in ("public", "private", "protected") and at < len(tokens) and tokens[at] == ":":
+                at += 1
+            else:
+                statement.append(token)
+    return entries
 
 
 def macros(probe, include, cxx):
@@ -514,6 +666,11 @@ def read_description(path):
                 number = int(line.split()[1])
             elif line.startswith("  ") and current is not None:
                 entries[current].append(line)
+            elif line.startswith(("default ", "inline ")):
+                # "inline <head> = <digest>", the head perhaps with " = " in
+                # it (operator =, a default); "default <declaration>"
+                current = line.rsplit(" = ", 1)[0] if line.startswith("inline ") else line
+                entries[current] = [line]
             elif line.startswith(("typedef ", "constant ", "macro ")):
                 # "<kind> <name> = <what it stands for>"
                 current = line.split(" = ", 1)[0]
@@ -618,7 +775,9 @@ def main():
             layout.entries[f"constant {name}"] = [f"constant {name} = {value}"]
         for text in macros(probe, include, args.cxx).values():
             layout.entries[f"macro {text}".split(" = ", 1)[0]] = [f"macro {text}"]
-        instantiated = {part.split("<")[0] for name in layout.entries if not name.startswith(("typedef ", "constant ", "macro "))
+        layout.entries.update(header_code(include, headers))
+        instantiated = {part.split("<")[0] for name in layout.entries
+                        if not name.startswith(("typedef ", "constant ", "macro ", "default ", "inline "))
                         for part in name.split("::") if "<" in part}
         missing = sorted(class_templates(include, headers) - instantiated)
         if missing:

@@ -153,13 +153,14 @@ def offences_in(path, text, compiled=False):
 def main():
     parser = argparse.ArgumentParser(description="Checks that connections go through the connection road.")
     parser.add_argument("--build", help="build tree whose objects are checked")
+    parser.add_argument("--target", default="all", help="the target the build tree was built for (all)")
     parser.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     args = parser.parse_args()
     root = os.path.abspath(args.root)
     offences, problems = [], []
     compiled = set()
     if args.build:
-        objects = BuiltObjects(root, os.path.abspath(args.build))
+        objects = BuiltObjects(root, os.path.abspath(args.build), args.target)
         compiled = {f for obj, files in objects.sources.items() if os.path.isfile(obj) for f in files}
         found, problems = built_offences(objects)
         offences += [(where, None, what) for where, what in found]

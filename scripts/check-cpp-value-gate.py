@@ -10,7 +10,16 @@ object of the system's code outside the gate's own sources (each compiled
 on its own) asks the linker for
 - a client entry point that binds or reads a value (SQLBindParameter,
   SQLBindCol, SQLGetData, SQLPutData, SQLParamData, SQLSetParam,
-  SQLBindParam, narrow or wide), nor looks one up by name, and
+  SQLBindParam), binds through a descriptor (SQLSetDescField,
+  SQLSetDescRec, SQLCopyDesc) or sets a statement attribute, which can
+  change where and how many values are bound (SQLSetStmtAttr,
+  SQLSetStmtOption), narrow or wide, plainly or through a weak reference,
+  nor looks one up by name,
+- a statement option that changes binding (row-wise binding, arrays of
+  rows or parameters, their offsets and status arrays, the application's
+  descriptors) set through the runtime's setStatementOption: the option a
+  call hands it is read from the code (objdump), and one the code does
+  not give as a constant counts as such, and
 - the client layer's binding and reading members (IDASQLStatement's
   bindParameter, bindColumn, getData, putData, paramData, bindFileToParam,
   bindFileToCol),
@@ -84,11 +93,14 @@ GATE = {
 }
 
 ENTRY_POINTS = re.compile(
-    r"\b(?:pfn)?SQL(?:BindParameter|BindCol|GetData|PutData|ParamData|SetParam|BindParam)\b")
+    r"\b(?:pfn)?SQL(?:BindParameter|BindCol|GetData|PutData|ParamData|SetParam|BindParam|SetDescField|SetDescRec|"
+    r"CopyDesc|SetStmtAttr|SetStmtOption)\b")
 CLIENT_CALLS = re.compile(r"\b(?:bindParameter|bindColumn|getData|putData)\s*\(")
 TEMPLATE_CALLS = re.compile(
     r"\b(?:bindParameter|bindColumn|getData|putData|bindParametersUsingModifiedOf|setAsParameter)\s*\(|"
-    r"\bSQL(?:BindParameter|BindCol|GetData|PutData|ParamData|SetParam|BindParam)\b|\bsqlStatement\s*\(")
+    r"\bSQL(?:BindParameter|BindCol|GetData|PutData|ParamData|SetParam|BindParam|SetDescField|SetDescRec|CopyDesc|"
+    r"SetStmtAttr|SetStmtOption)\b|\bsqlStatement\s*\(|"
+    r"\bsetStatementOption\s*\(\s*SQL_(?:ATTR_(?:ROW_|ROWS_|PARAM|APP_)|ROWSET_SIZE|BIND_TYPE)")
 
 
 # The gate's objects: its sources, compiled each on its own.
@@ -156,11 +168,53 @@ def callers_in(obj, wanted):
         if match and wanted(match.group(1)):
             found.setdefault(function, set()).add(match.group(1))
     return found
-ENTRY_SYMBOL = re.compile(r"^SQL(?:BindParameter|BindCol|GetData|PutData|ParamData|SetParam|BindParam)[AW]?$")
+ENTRY_SYMBOL = re.compile(r"^SQL(?:BindParameter|BindCol|GetData|PutData|ParamData|SetParam|BindParam|SetDescField|"
+                          r"SetDescRec|CopyDesc|SetStmtAttr|SetStmtOption)[AW]?$")
+# The runtime's road to a statement option, and the options that change
+# binding (sqlext.h): the row-wise binding type, the row array and
+# parameter set sizes, the bind offsets, status and operation arrays, and
+# the application's descriptors.
+SET_OPTION = re.compile(r"^(?:IDASQLStatement|IDAStatement|IDAResultSet)::setStatementOption\(")
+BINDING_OPTIONS = {5: "SQL_ATTR_ROW_BIND_TYPE", 9: "SQL_ROWSET_SIZE", 17: "SQL_ATTR_PARAM_BIND_OFFSET_PTR",
+                   18: "SQL_ATTR_PARAM_BIND_TYPE", 19: "SQL_ATTR_PARAM_OPERATION_PTR", 20: "SQL_ATTR_PARAM_STATUS_PTR",
+                   21: "SQL_ATTR_PARAMS_PROCESSED_PTR", 22: "SQL_ATTR_PARAMSET_SIZE", 23: "SQL_ATTR_ROW_BIND_OFFSET_PTR",
+                   24: "SQL_ATTR_ROW_OPERATION_PTR", 25: "SQL_ATTR_ROW_STATUS_PTR", 26: "SQL_ATTR_ROWS_FETCHED_PTR",
+                   27: "SQL_ATTR_ROW_ARRAY_SIZE", 10010: "SQL_ATTR_APP_ROW_DESC", 10011: "SQL_ATTR_APP_PARAM_DESC"}
+SECOND_ARGUMENT = re.compile(r"^\s*[0-9a-f]+:\s+mov[zs]?[wl]?\s+\$0x([0-9a-f]+),%(?:esi|si|rsi)$")
 CLIENT_MEMBERS = re.compile(r"^IDASQLStatement(?:Base)?::(?:bindParameter|bindColumn|getData|putData|paramData|"
                             r"bindFileToParam|bindFileToCol)\(")
 LOOK_UPS = re.compile(r"^(?:dlsym|dlvsym|IDynamicLinkLibrary::procAddress\(|IDSCLIFunctions::getFunction\()")
-POINTERS = re.compile(r"\bpfnSQL(?:BindParameter|BindCol|GetData|PutData|ParamData|SetParam|BindParam)\b")
+POINTERS = re.compile(r"\bpfnSQL(?:BindParameter|BindCol|GetData|PutData|ParamData|SetParam|BindParam|SetStmtOption)\b")
+
+
+def binding_options(obj):
+    """(function, option) of each call of the runtime's setStatementOption
+    in an object whose option changes binding: a name of BINDING_OPTIONS,
+    or "an option not given as a constant" where the code does not load
+    one into the second argument just before the call."""
+    run = subprocess.run(["objdump", "-dr", "--no-show-raw-insn", "-C", obj], capture_output=True, text=True)
+    found, function, recent = [], "?", []
+    for line in run.stdout.splitlines():
+        match = FUNCTION.match(line)
+        if match:
+            function, recent = match.group(1), []
+            continue
+        match = RELOCATION.search(line)
+        # A setStatementOption of the runtime hands on its caller's option,
+        # which is read where that caller calls it.
+        if match and SET_OPTION.match(match.group(1)) and not SET_OPTION.match(function):
+            loads = [r for r in recent[-6:] if re.search(r",%(?:esi|si|rsi)$", r)]
+            constant = SECOND_ARGUMENT.match(loads[-1]) if loads else None
+            if loads and re.search(r"\sxor\s+%esi,%esi$", loads[-1]):
+                continue  # option 0, the query's time-out
+            if constant is None:
+                found.append((function, "an option not given as a constant"))
+            elif int(constant.group(1), 16) in BINDING_OPTIONS:
+                found.append((function, BINDING_OPTIONS[int(constant.group(1), 16)]))
+            continue
+        if re.match(r"^\s*[0-9a-f]+:\s", line):
+            recent.append(line.rstrip())
+    return found
 
 
 def is_system_source(path):
@@ -198,6 +252,10 @@ def built_faults(objects):
             elif CLIENT_MEMBERS.match(name):
                 faults.append(f"{where}: binds or reads a value around the runtime's binder and reader "
                               f"(IDAAttribute, IDAStatement): {name}")
+        if any(SET_OPTION.match(name) for name in asked):
+            for function, option in binding_options(obj):
+                faults.append(f"{where}: {function} sets {option} through setStatementOption, which changes "
+                              "how the statement's values are bound, around the runtime's binder and reader")
         if any(LOOK_UPS.match(name) for name in asked):
             for text in sorted(set(strings_of(obj))):
                 if ENTRY_SYMBOL.match(text):
@@ -405,6 +463,7 @@ def generated_objects_faults(root, zoracmd, stage, mapping, compiler):
 def main(argv):
     parser = argparse.ArgumentParser(description="Checks that C++ values pass the runtime's binder and reader.")
     parser.add_argument("--build", help="build tree whose objects are checked")
+    parser.add_argument("--target", default="all", help="the target the build tree was built for (all)")
     parser.add_argument("--zoracmd", help="the generator, to read the code of the C++ classes of a mapping")
     parser.add_argument("--stage", help="the staged runtime whose headers the generated classes compile against")
     parser.add_argument("--compiler", default="g++", help="the compiler of the generated classes")
@@ -415,7 +474,7 @@ def main(argv):
     root = os.path.abspath(args.root)
     faults = []
     if args.build:
-        faults += built_faults(BuiltObjects(root, os.path.abspath(args.build)))
+        faults += built_faults(BuiltObjects(root, os.path.abspath(args.build), args.target))
     if args.zoracmd:
         faults += generated_objects_faults(root, args.zoracmd, args.stage, args.mapping, args.compiler)
     for rel in runtime_sources(root):

@@ -6,18 +6,29 @@ files exclusively and replaces them atomically.
 
 With a build tree (--build), the rule is read from what the build made:
 each object of the system's code that is not the gate's own must leave
-none of the gate's functions for the linker to find (nm). Those are the C
-library's calls that open, make, rename or remove a name, run a command or
-change a file's permissions (open, fopen64, rename, unlink, rmdir, mkdtemp,
-popen, system, chmod ...), the standard file streams, the std::filesystem
+none of the gate's functions for the linker to find (nm), whether it asks
+for one plainly or through a weak reference. Those are the C library's
+calls that open, make, rename or remove a name, run a command or a
+program, change a file's permissions, times or extended attributes (open,
+fopen64, rename, unlink, rmdir, mkdtemp, popen, system, execve,
+posix_spawn, chmod, utimensat, setxattr ...), the calls that reach any of
+those unnamed (dlopen and dlsym, which find a function by its name at run
+time, and syscall, save a futex: std::atomic's wait and notify make one
+from the standard library's headers), the standard file streams (with any character traits:
+every one of them opens through std::__basic_file), the std::filesystem
 operations that change the disk, and Qt's readers and writers of files:
 QFile, QSaveFile and QTemporaryFile objects, QDir's making and removing,
-QSettings on a path, icons, pixmaps and images read from a path, and the
-text browser's setSource and loadResource (which read the page from the
-disk as they like). However the call was spelt (an alias, a
-using-directive, a member pointer, a call an inline function of a header
-brings in), the object asks the linker for the same name. The gate's
-sources are each compiled on their own, so only their objects are exempt.
+QSettings on a path, icons, pixmaps and images read from a path or saved
+to one, the image, document and PDF writers, QProcess, the file-system
+model's making, renaming and removing, and the text browser's setSource
+and loadResource (which read the page from the disk as they like).
+However the call was spelt (an alias, a using-directive, a member pointer,
+a call an inline function of a header brings in), the object asks the
+linker for the same name. The gate's sources are each compiled on their
+own, so only their objects are exempt. A few other sources may make one
+kind of call that the gate does not offer (ALLOWED_CALLS: the module
+loader's dlopen and dlsym, a program started without a shell); they too
+are compiled on their own, and may make only the calls listed for them.
 
 The build cannot see a source it did not compile (a GUI folder in a tree
 built without the GUI, a template set's text); those tracked sources are
@@ -28,7 +39,10 @@ name, std::remove and std::rename of a path, the std::filesystem calls
 that change the disk and Qt's QFile, QSaveFile and QTemporaryFile objects
 and their static remove, rename and copy. Comments and string literals are
 ignored; a function of ours named like a system call (a window's open())
-is told from a call of the system's by what stands before the name.
+is told from a call of the system's by what stands before the name. The
+text reading sees the C library's calls above by name, and Qt's process,
+image, document and PDF writers and the file-system model as objects; what
+only a type tells apart (an image's save()) it leaves to the objects.
 
 Tests (any tests/ folder), testing/, bench/, the fake IDE hosts and the
 template sets' generated code (templates/java, templates/cpp) are not the
@@ -41,6 +55,7 @@ Exits 1 and lists every bypass with its file (and line, read as text).
 import argparse
 import os
 import re
+import subprocess
 import sys
 
 from builtobjects import BuiltObjects, batched_gate_sources
@@ -60,10 +75,30 @@ SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".i
 # Prefixes of paths that are not the system's code.
 EXEMPT_PREFIXES = ("testing/", "bench/", "templates/java/", "templates/cpp/", "platform/hosts/fake")
 
+# The C library's calls that run a program, reach a function by its name
+# at run time, or change a file's times and extended attributes.
+PROGRAM_CALLS = ("popen", "system", "execve", "execv", "execvp", "execvpe", "execl", "execlp", "execle", "fexecve",
+                 "execveat", "posix_spawn", "posix_spawnp")
+LOOK_UP_CALLS = ("dlopen", "dlmopen", "dlsym", "dlvsym", "syscall")
+ATTRIBUTE_CALLS = ("utimensat", "futimens", "futimesat", "utimes", "lutimes", "futimes", "utime", "setxattr",
+                   "lsetxattr", "fsetxattr", "getxattr", "lgetxattr", "fgetxattr", "listxattr", "llistxattr",
+                   "flistxattr", "removexattr", "lremovexattr", "fremovexattr")
 SYSTEM_CALLS = ("open", "open64", "openat", "openat64", "creat", "fopen", "freopen", "rename", "renameat",
                 "renameat2", "remove", "unlink", "unlinkat", "mkdir", "mkdirat", "link", "linkat", "symlink",
                 "symlinkat", "truncate", "mkfifo", "mkfifoat", "mknod", "mkstemp", "mkostemp", "mkstemps", "tmpfile",
-                "tmpnam", "mktemp")
+                "tmpnam", "mktemp") + PROGRAM_CALLS + LOOK_UP_CALLS + ATTRIBUTE_CALLS
+# Sources that may make a call the gate does not offer, and which: each is
+# compiled on its own (SKIP_UNITY_BUILD_INCLUSION), so that the allowance
+# stays its own, and every other call of the gate's is a bypass there too.
+ALLOWED_CALLS = {
+    # the module loader: loads a module by its file name and finds its
+    # entry points by name
+    "platform/trellis/imodule.cpp": ("dlopen()", "dlsym()"),
+    # the Skarn client opens the driver manager privately and forwards to it
+    "platform/clients/skarncli.cpp": ("dlopen()", "dlsym()"),
+    # the environment starts a program without a shell
+    "core/model/codaenv.cpp": ("posix_spawnp()",),
+}
 FILESYSTEM_CALLS = ("rename", "remove", "remove_all", "copy", "copy_file", "copy_symlink", "create_directory",
                     "create_directories", "create_symlink", "create_directory_symlink", "create_hard_link",
                     "resize_file")
@@ -73,6 +108,9 @@ STREAM = re.compile(r"\b(?:std\s*::\s*)?(?:basic_)?(?:i|o)?fstream\b|\b(?:std\s*
 FILESYSTEM = re.compile(r"\b(?:std\s*::\s*)?(?:filesystem|fs)\s*::\s*(" + "|".join(FILESYSTEM_CALLS) + r")\s*\(")
 STD_CALL = re.compile(r"\bstd\s*::\s*(remove|rename|fopen|freopen)\s*\(")
 QT_FILE = re.compile(r"\bQ(?:Save|Temporary)?File\b\s*(?:::\s*(?:remove|rename|copy|link)\s*\(|[\w*&{(])")
+# Qt's writers and processes: an object made or a static function called.
+QT_WRITER = re.compile(r"\bQ(?:Process|ImageWriter|TextDocumentWriter|PdfWriter)\b\s*(?:::\s*\w+\s*\(|[\w*&{(])|"
+                       r"\bnew\s+QFileSystemModel\b|\bQFileSystemModel\s+\w+\s*[;({]")
 INCLUDE = re.compile(r"^[ \t]*#[ \t]*include\b.*$", re.MULTILINE)
 NAMED_CALL = re.compile(r"(::\s*)?\b(" + "|".join(SYSTEM_CALLS) + r")\s*\(")
 # Words after which a name and "(" are a call, not a declaration.
@@ -149,6 +187,8 @@ def bypasses(text, companion=""):
         found.append((line_of(match.start()), "std::" + name))
     for match in QT_FILE.finditer(code):
         found.append((line_of(match.start()), re.sub(r"\s", "", match.group(0)).rstrip("({&*")))
+    for match in QT_WRITER.finditer(code):
+        found.append((line_of(match.start()), re.sub(r"\s+", " ", match.group(0)).rstrip("({&*; ")))
     for match in NAMED_CALL.finditer(code):
         if kind_of(code, match) == "system" and (match.group(1) or match.group(2) not in own):
             found.append((line_of(match.start()), match.group(2) + "()"))
@@ -157,8 +197,10 @@ def bypasses(text, companion=""):
 
 # The C library's calls that only the gate makes: opening, making, renaming
 # and removing names (with the large-file and fortified spellings), temporary
-# files and folders, permissions, and running a command through the shell.
-LIBRARY_CALLS = {
+# files and folders, permissions, and running a command through the shell;
+# besides, those the gate does not make at all: running a program, reaching
+# a function by its name, a file's times and extended attributes.
+LIBRARY_CALLS = set(PROGRAM_CALLS + LOOK_UP_CALLS + ATTRIBUTE_CALLS) | {
     "open", "open64", "__open_2", "__open64_2", "openat", "openat64", "__openat_2", "__openat64_2", "creat",
     "creat64", "fopen", "fopen64", "freopen", "freopen64", "popen", "system", "rename", "renameat", "renameat2",
     "remove", "unlink", "unlinkat", "rmdir", "mkdir", "mkdirat", "link", "linkat", "symlink", "symlinkat",
@@ -176,9 +218,14 @@ QT_SYMBOLS = re.compile(
     r"|^QIcon::(?:QIcon\(QString const&|addFile\()"
     r"|^(?:QPixmap|QImage|QMovie)::(?:QPixmap|QImage|QMovie)\((?:QString const&|char const\*)"
     r"|^(?:QPixmap|QImage)::load\("
+    r"|^(?:QPixmap|QImage|QPicture)::save\(|^QPicture::load\("
+    r"|^(?:QTextDocumentWriter|QPdfWriter|QProcess)::"
+    r"|^QFileSystemModel::(?:mkdir|rmdir|remove|setData|setReadOnly|dropMimeData)\("
     r"|^(?:QTextBrowser|QTextEdit|QTextDocument)::(?:setSource|loadResource)\(")
+# A stream of its own traits is made in the object that uses it; what it
+# asks for is the library's file under every stream, std::__basic_file.
 STREAM_SYMBOLS = re.compile(r"^(?:std::(?:__cxx11::)?basic_(?:i|o)?fstream<|std::basic_filebuf<|"
-                            r"__gnu_cxx::stdio_filebuf<)")
+                            r"__gnu_cxx::stdio_filebuf<|std::__basic_file<)")
 FILESYSTEM_SYMBOLS = re.compile(r"^std::filesystem::(?:__cxx11::)?(\w+)\(")
 
 
@@ -210,6 +257,36 @@ def is_system_source(path):
     return not any(part in ("tests", "testing", "bench", "fuzz") for part in path.split("/")[:-1])
 
 
+FUNCTION = re.compile(r"^[0-9a-f]+ <(.+)>:$")
+
+
+# The system calls that reach no file: std::atomic's wait and notify make a
+# futex call through syscall from the standard library's headers, inlined
+# into whatever code waits on an atomic.
+HARMLESS_SYSCALLS = {202: "futex"}
+SYSCALL_NUMBER = re.compile(r"^\s*[0-9a-f]+:\s+mov\s+\$0x([0-9a-f]+),%(?:edi|rdi)$")
+
+
+def own_syscalls(obj):
+    """The functions of an object that call syscall with a number that may
+    reach a file: any but HARMLESS_SYSCALLS, or one the code does not load
+    as a constant just before the call."""
+    run = subprocess.run(["objdump", "-dr", "--no-show-raw-insn", "-C", obj], capture_output=True, text=True)
+    found, function, recent = set(), "?", []
+    for line in run.stdout.splitlines():
+        match = FUNCTION.match(line)
+        if match:
+            function, recent = match.group(1), []
+        elif re.search(r"R_X86_64_\w+\s+syscall(?:[-+]0x[0-9a-f]+)?$", line):
+            loads = [r for r in recent[-8:] if re.search(r",%(?:edi|rdi)$", r)]
+            number = SYSCALL_NUMBER.match(loads[-1]) if loads else None
+            if number is None or int(number.group(1), 16) not in HARMLESS_SYSCALLS:
+                found.add(function)
+        elif re.match(r"^\s*[0-9a-f]+:\s", line):
+            recent.append(line.rstrip())
+    return found
+
+
 def built_bypasses(objects):
     """(source, what) for each gate function an object of the system's code
     outside the gate asks the linker for, and a message for each gate source
@@ -219,9 +296,13 @@ def built_bypasses(objects):
     outside = [obj for obj in checked if not all(f in GATE_FILES for f in objects.sources[obj])]
     for obj, symbols in sorted(objects.undefined(outside).items()):
         calls = sorted({what for what in map(gate_function, symbols) if what})
+        if "syscall()" in calls and not own_syscalls(obj):
+            calls.remove("syscall()")
         for what in calls:
-            found.append((objects.where(obj), what))
+            if not all(what in ALLOWED_CALLS.get(f, ()) for f in objects.sources[obj]):
+                found.append((objects.where(obj), what))
     problems = batched_gate_sources(objects, lambda f: f in GATE_FILES)
+    problems += batched_gate_sources(objects, lambda f: f in ALLOWED_CALLS)
     return found, problems
 
 
@@ -248,13 +329,14 @@ def is_included(path, compiled):
 def main(argv):
     parser = argparse.ArgumentParser(description="Checks that files are opened only through the file gate.")
     parser.add_argument("--build", help="build tree whose objects are checked")
+    parser.add_argument("--target", default="all", help="the target the build tree was built for (all)")
     parser.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     args = parser.parse_args(argv[1:])
     root = os.path.abspath(args.root)
     failures = []
     compiled = set()
     if args.build:
-        objects = BuiltObjects(root, os.path.abspath(args.build))
+        objects = BuiltObjects(root, os.path.abspath(args.build), args.target)
         compiled = {f for obj, files in objects.sources.items() if os.path.isfile(obj) for f in files}
         found, problems = built_bypasses(objects)
         failures += problems
@@ -280,6 +362,8 @@ def main(argv):
                 except OSError:
                     pass
         for line, what in bypasses(text, companion):
+            if what in ALLOWED_CALLS.get(path, ()):
+                continue
             failures.append(f"{path}:{line}: {what} outside the file gate (trellis/filegate.hpp)")
     for failure in failures:
         print(failure)

@@ -13,7 +13,10 @@ the line, where one does.
 A receiver counts as a statement or result set when it is named so in the
 templates' conventions (st, rs, and the $src$ of a template function), is
 declared there as a PreparedStatement, CallableStatement, Statement or
-ResultSet, or is cast to one of those types.
+ResultSet, or is cast to one of those types. A method reference to one of
+those setters and getters (PreparedStatement::setString) and a method
+reached by its name at run time (getMethod, getDeclaredMethod, invoke,
+Class.forName) count as well.
 
     check-java-value-gate.py [TEMPLATES]
 
@@ -25,9 +28,14 @@ templates: zoracmd generates the Java classes of a mapping (--mapping, the
 sample's orders.kiv by default) from TEMPLATES, javac compiles them and
 javap shows their code. There, however the source spelt it (a receiver
 and its call on two lines, a var, a chain such as executeQuery().getString
-or getResultSet().getString), every call of a JDBC setter, getter or
-updater that moves a value must stand in the datastore's class (the one
-adatastore.java makes), and every statement text handed to prepareStatement,
+or getResultSet().getString, a method reference), every call of a JDBC
+setter, getter or updater that moves a value must stand in the datastore's
+class (the one adatastore.java makes: a mapped class's name and
+"Datastore", compiled from its own file, with the classes nested in it),
+and so must every method reached by its name through reflection
+(Class.forName, getMethod, getDeclaredMethod, Method.invoke, a
+MethodHandles lookup), whose target no reading of the code can tell;
+every statement text handed to prepareStatement,
 prepareCall or a Statement's execute or addBatch must be a constant of the
 class (ldc): generated statements are put together from the mapping's
 names when the classes are generated, so a text built at run time, a
@@ -66,6 +74,12 @@ def receivers(text):
     return names
 
 
+# A method reference to a setter or getter, and a method reached by name.
+REFERENCE = re.compile(r"::\s*(?:set|get|update)(?:" + KINDS + r")\b")
+REFLECTION = re.compile(r"\.\s*(?:getMethod|getDeclaredMethod|invoke|findVirtual|findStatic)\s*\(|"
+                        r"\bClass\s*\.\s*forName\s*\(")
+
+
 def bypasses(path):
     """(line number, line) of each value bound or read around the gate."""
     with open(path, encoding="utf-8") as source:
@@ -76,12 +90,19 @@ def bypasses(path):
     access = re.compile(receiver + r"\s*\.\s*(?:(?:set|get|update)(?:" + KINDS + r")\s*\(|(?:set|get|update)\*/)")
     found = []
     for number, line in enumerate(text.splitlines(), 1):
-        if access.search(line):
+        if access.search(line) or REFERENCE.search(line) or REFLECTION.search(line):
             found.append((number, line.strip()))
     return found
 
 
 CLASS = re.compile(r"^(?:[a-z]+ )*(?:class|interface|enum) ([\w.$]+)")
+SOURCE = re.compile(r'^\s*Compiled from "([^"]+)"')
+# A method handle to a setter or getter (a method reference's target).
+HANDLE = re.compile(r"REF_\w+ java/sql/(?:" + JDBC_TYPES + r")\.((?:set|get|update)(?:" + KINDS + r")):")
+BOOTSTRAP = re.compile(r"^\s+(\d+): #\d+ REF_")
+DYNAMIC = re.compile(r"// InvokeDynamic #(\d+):")
+REFLECTS = re.compile(r"// (?:Interface)?Method java/lang/(?:Class\.(?:forName|getMethod|getDeclaredMethod)|"
+                      r"reflect/Method\.invoke|invoke/MethodHandles\$Lookup\.find\w*):")
 METHOD = re.compile(r"^  (?:[\w.$<>\[\], ?]+ )?([\w$<>]+)\(.*\).*;$")
 INSTRUCTION = re.compile(r"^\s+\d+: (\w+)")
 MOVES = re.compile(r"// (?:Interface)?Method java/sql/(?:" + JDBC_TYPES + r")\.((?:set|get|update)(?:" + KINDS + r")):")
@@ -96,10 +117,60 @@ def arguments_after_text(descriptor):
     return len(re.findall(r"\[*(?:L[^;]+;|[ZBCSIJFD])", descriptor))
 
 
+def datastores(disassembly):
+    """The datastore's classes in javap output: each mapped class's name and
+    "Datastore", compiled from a file of that name, and the classes nested
+    in one of them. Another class whose name ends so is none of them."""
+    sources, classes = {}, []
+    source = None
+    for line in disassembly.splitlines():
+        match = SOURCE.match(line)
+        if match:
+            source = match.group(1)
+            continue
+        match = CLASS.match(line)
+        if match:
+            classes.append(match.group(1))
+            sources[match.group(1)] = source
+            source = None
+    top = {name for name in classes if "$" not in name}
+    own = {name for name in top if name.endswith("Datastore") and name[:-len("Datastore")] in top
+           and sources.get(name) == name.rsplit(".", 1)[-1] + ".java"}
+    return own | {name for name in classes if name.split("$", 1)[0] in own and sources.get(name) ==
+                  name.split("$", 1)[0].rsplit(".", 1)[-1] + ".java"}
+
+
+def handles_of(block):
+    """{bootstrap method: [setter or getter named by its arguments]} of one
+    class's BootstrapMethods in javap -v output."""
+    found, current = {}, None
+    for line in block:
+        match = BOOTSTRAP.match(line)
+        if match:
+            current = int(match.group(1))
+            continue
+        match = HANDLE.search(line)
+        if match and current is not None:
+            found.setdefault(current, []).append(match.group(1))
+    return found
+
+
 def compiled_bypasses(disassembly):
-    """(class.method, what) of each value moved around the datastore and
-    each statement text not constant, in javap -c -p output."""
+    """(class.method, what) of each value moved around the datastore, each
+    method reached by name outside it and each statement text not
+    constant, in javap -v -p output."""
     found = []
+    own = datastores(disassembly)
+    # Each class's method handles: javap prints its bootstrap methods after
+    # its code, so the class's lines are read whole first.
+    blocks, current = {}, None
+    for line in disassembly.splitlines():
+        match = CLASS.match(line)
+        if match:
+            current = match.group(1)
+        if current is not None:
+            blocks.setdefault(current, []).append(line)
+    references = {klass: handles_of(lines) for klass, lines in blocks.items()}
     klass = method = None
     recent = []
     for line in disassembly.splitlines():
@@ -115,8 +186,15 @@ def compiled_bypasses(disassembly):
         if not match or klass is None:
             continue
         moved = MOVES.search(line)
-        if moved and not klass.endswith("Datastore"):
+        if moved and klass not in own:
             found.append((f"{klass}.{method}", f"calls {moved.group(1)} around the datastore's binders and readers"))
+        dynamic = DYNAMIC.search(line)
+        if dynamic and klass not in own:
+            for target in references.get(klass, {}).get(int(dynamic.group(1)), []):
+                found.append((f"{klass}.{method}", f"refers to {target} around the datastore's binders and readers"))
+        if REFLECTS.search(line) and klass not in own:
+            found.append((f"{klass}.{method}", "reaches a method by its name at run time, which may move a value "
+                                               "around the datastore's binders and readers"))
         text = TAKES_TEXT.search(line)
         if text:
             # The text is pushed before the arguments after it, each of which
@@ -150,13 +228,15 @@ def generated_bypasses(templates, zoracmd, mapping):
             return [], [f"zoracmd made no Java classes of {mapping} ({run.returncode}):\n{run.stdout}{run.stderr}"]
         # A short-lived compiler: the JIT's top tier would not pay back.
         quick = ["-J-XX:TieredStopAtLevel=1", "-J-XX:+UseSerialGC"]
-        run = subprocess.run(["javac", *quick, "-nowarn", "-proc:none", "-g:none", "-encoding", "UTF-8", "-d", classes,
+        # Each class keeps the name of its source file, which tells the
+        # datastore's classes from any other named like them.
+        run = subprocess.run(["javac", *quick, "-nowarn", "-proc:none", "-g:source", "-encoding", "UTF-8", "-d", classes,
                               *files], capture_output=True, text=True)
         if run.returncode != 0:
             return [], [f"javac refused the classes generated of {mapping}:\n{run.stdout}{run.stderr}"]
         compiled = sorted(os.path.join(folder, name) for folder, _, names in os.walk(classes) for name in names
                           if name.endswith(".class"))
-        run = subprocess.run(["javap", *quick, "-c", "-p", *compiled], capture_output=True, text=True)
+        run = subprocess.run(["javap", *quick, "-v", "-p", *compiled], capture_output=True, text=True)
         if run.returncode != 0:
             return [], [f"javap could not read the compiled classes:\n{run.stderr}"]
         return compiled_bypasses(run.stdout), []

@@ -20,13 +20,18 @@ The dependencies are those the build itself saw, read from a build tree
   that mixes folders is charged to the highest of them, so only a tree
   built without batches (the sanitizer tree: -DKIV_UNITY_BUILD=OFF) sees
   each source alone, a missing include included;
-- the symbols each object leaves undefined and the folder whose objects
-  alone define them (nm): a folder that calls code of a folder above it,
-  through a declaration of its own or none at all, uses it;
+- the symbols each object leaves undefined, weak references (an optional
+  hook) among them, and the folder whose objects alone define them (nm): a
+  folder that calls code of a folder above it, through a declaration of
+  its own or none at all, uses it;
 - the libraries each library and program of the system links (the link
   lines of build.ninja): a target_link_libraries upward or sideways counts
   even when no source includes anything of it.
-Every source the build compiled counts, whether git tracks it or not.
+Every source the build compiled counts, whether git tracks it or not. An
+object of a checked folder that the build was to make (ninja's inputs of
+the target it was built for, --target, all by default) but has not made
+(a tree configured and not built) fails the check, naming it: what was
+never made cannot be read.
 
 Besides, the include lines of the sources are read as text, resolved as the
 compiler resolves them, so that a header's own upward include is named
@@ -307,9 +312,10 @@ class Build:
     """What a build tree saw: the objects it compiled with the sources and
     the headers of each, and the targets it linked."""
 
-    def __init__(self, root, build):
+    def __init__(self, root, build, target="all"):
         self.root = os.path.realpath(root)
         self.build = os.path.realpath(build)
+        self.target = target
         with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as listing:
             entries = json.load(listing)
         # object (real path) -> the file compiled into it, and the files
@@ -491,6 +497,27 @@ def check_headers(build, problems, edges):
 # Symbol kinds nm gives a strong definition; weak ones (W, V, u: inline
 # functions, template instances) every object that uses them may hold.
 STRONG = set("TDBRGSC")
+# Kinds of a symbol an object asks for: a plain reference, and a weak one
+# (w, v), the usual form of an optional hook, which calls the code wherever
+# it is defined.
+UNDEFINED = set("Uwv")
+
+
+def check_made(build, problems):
+    """Each object of a checked folder that the build lists but has not
+    made: its headers, symbols and links were never read."""
+    run = subprocess.run(["ninja", "-C", build.build, "-t", "inputs", build.target], capture_output=True, text=True)
+    if run.returncode != 0:
+        problems.append(f"ninja cannot list the inputs of {build.target} in {build.build}:\n{run.stderr}")
+        return
+    expected = {os.path.realpath(os.path.join(build.build, line)) for line in run.stdout.splitlines()}
+    missing = [obj for obj in sorted(build.compiled) if obj in expected
+               and not os.path.isfile(obj) and checked_folders(build.folders(obj)) is not None]
+    for obj in missing[:20]:
+        problems.append(f"{build.rel(obj)} (of {', '.join(build.rel(s) for s in build.sources(obj))}) is listed in "
+                        "compile_commands.json but the build has not made it: build the tree first")
+    if len(missing) > 20:
+        problems.append(f"... and {len(missing) - 20} more object(s) the build has not made")
 
 
 def check_symbols(build, problems, edges):
@@ -513,7 +540,7 @@ def check_symbols(build, problems, edges):
             if len(words) < 2 or head not in folders_of:
                 continue
             symbol, kind = words[0], words[1]
-            if kind == "U":
+            if kind in UNDEFINED:
                 undefined.setdefault(head, set()).add(symbol)
             elif kind in STRONG and not any(above_everything(f) for f in folders_of[head]):
                 defined.setdefault(symbol, set()).update(folders_of[head])
@@ -651,6 +678,7 @@ def include_contexts(root, files, from_build, by_file, by_folder):
 def main():
     parser = argparse.ArgumentParser(description="Checks that every folder depends only on folders below it.")
     parser.add_argument("--build", help="build tree whose record of what it compiled and linked is checked")
+    parser.add_argument("--target", default="all", help="the target the build tree was built for (all)")
     parser.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(__file__), ".."))
     args = parser.parse_args()
     root = os.path.abspath(args.root)
@@ -659,7 +687,7 @@ def main():
             if name not in LAYERS:
                 sys.exit(f"check-layers: {folder} names {name}, which is not in the layer map")
 
-    build = None if args.build is None else Build(root, os.path.abspath(args.build))
+    build = None if args.build is None else Build(root, os.path.abspath(args.build), args.target)
     by_file, by_folder = ({}, {}) if args.build is None else compiler_roots(root, os.path.abspath(args.build))
     files = source_files(root, build.own_sources() if build is not None else ())
     problems = []
@@ -702,6 +730,7 @@ def main():
     check_readme(root, problems)
     mixed = []
     if build is not None and build.ninja:
+        check_made(build, problems)
         mixed = check_headers(build, problems, edges)
         check_symbols(build, problems, edges)
         check_links(build, problems, edges)

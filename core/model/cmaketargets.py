@@ -10,7 +10,9 @@ generator lets the library's rule override its own for others. So the names
 are asked of CMake itself: a probe project that turns testing, dashboards,
 packaging and installing on is configured with the Ninja and the Unix
 Makefiles generators, and every target name either writes for itself is
-collected. The IDE generators' own targets (ALL_BUILD, ZERO_CHECK ...),
+collected. The Makefile generator is only asked to write its Makefile,
+never run, so the probe needs no make: the project builds with Ninja
+alone. The IDE generators' own targets (ALL_BUILD, ZERO_CHECK ...),
 which CMake refuses on every generator, cannot be seen on this system: a
 second probe asks CMake to make a target of each such name and keeps those
 it refuses. Only names a library name could be (letters, digits and
@@ -43,8 +45,8 @@ IDE_TARGETS = ("ALL_BUILD", "ZERO_CHECK", "RUN_TESTS", "INSTALL", "PACKAGE")
 LIBRARY_NAME = re.compile(r"[A-Za-z0-9_][A-Za-z0-9_.+-]*")
 
 
-def configure(cmake, source, build, generator):
-    result = subprocess.run([cmake, "-S", source, "-B", build, "-G", generator],
+def configure(cmake, source, build, generator, *options):
+    result = subprocess.run([cmake, "-S", source, "-B", build, "-G", generator, *options],
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     if result.returncode != 0:
         sys.exit(f"cmaketargets: CMake could not configure the probe with {generator}:\n{result.stdout}")
@@ -96,7 +98,9 @@ def main():
         configure(args.cmake, str(source), ninja_build, "Ninja")
         names |= ninja_targets(args.ninja, ninja_build)
         make_build = str(pathlib.Path(scratch) / "make")
-        configure(args.cmake, str(source), make_build, "Unix Makefiles")
+        # CMake wants a make program named before it writes a Makefile; the
+        # probe reads the Makefile and never runs one, so a name will do.
+        configure(args.cmake, str(source), make_build, "Unix Makefiles", "-DCMAKE_MAKE_PROGRAM=make")
         names |= makefile_targets(make_build)
         names |= refused_targets(args.cmake, scratch, IDE_TARGETS)
 

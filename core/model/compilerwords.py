@@ -22,20 +22,32 @@ Two steps:
     there is no identifier to it.
 
 Both probes are run in the GNU dialect of the project's language level,
-whose keywords include those of the strict one. A predefined macro
+whose keywords include those of the strict one, and in the C locale: the
+refused lines are read from the compiler's messages, which a compiler set
+to speak another language would word in it. A predefined macro
 (linux, unix) fails the probes too and is left in: it is no name either.
 Written sorted, as one C++ array in a source file of its own.
 """
 import argparse
+import os
 import re
 import subprocess
 import sys
 from pathlib import Path
 
 
+def untranslated():
+    """The environment with the compiler's messages in the C locale, in
+    English whatever the user's language (LANGUAGE, which gettext reads
+    before the locale, is dropped too)."""
+    environment = {name: value for name, value in os.environ.items() if name != "LANGUAGE"}
+    environment["LC_ALL"] = "C"
+    return environment
+
+
 def compiler_proper(cxx):
     """The program that parses C++ for this driver: g++ names cc1plus."""
-    result = subprocess.run([cxx, "-print-prog-name=cc1plus"], capture_output=True, text=True)
+    result = subprocess.run([cxx, "-print-prog-name=cc1plus"], capture_output=True, text=True, env=untranslated())
     path = Path(result.stdout.strip()) if result.returncode == 0 else None
     if path is not None and path.is_absolute() and path.is_file():
         return path
@@ -57,7 +69,8 @@ def candidates(binary):
 def refused_lines(cxx, std, lines):
     """The numbers (from 1) of the lines the compiler reports an error on."""
     result = subprocess.run([cxx, "-x", "c++", f"-std=gnu++{std}", "-fsyntax-only", "-pedantic-errors",
-                             "-fmax-errors=0", "-"], input="\n".join(lines) + "\n", capture_output=True, text=True)
+                             "-fmax-errors=0", "-"], input="\n".join(lines) + "\n", capture_output=True, text=True,
+                            env=untranslated())
     return {int(m.group(1)) for m in re.finditer(r"^<stdin>:(\d+):\d+: error:", result.stderr, re.M)}
 
 

@@ -66,7 +66,10 @@ private:
 // The entry points of one client library. A name the library does not
 // export is bound to nullSQLFunction; invoke() recognises it and raises
 // message 1257 without calling anything, so a missing function never runs
-// under a signature that is not its own.
+// under a signature that is not its own. The entry points are the client
+// layer's alone: only its wrappers of the handles read them, so no code
+// above binds, reads or sets a value around the runtime's binder and
+// reader, and the compiler refuses any that tries.
 class KIV_RUNTIME_API IDSCLIFunctions {
 public:
   // The Skarn client's own calls, which sql.h does not declare.
@@ -107,6 +110,13 @@ public:
       nullSQLFunction();
     return fn(args...);
   }
+
+private:
+  friend class IDASQLEnvironment;
+  friend class IDASQLConnection;
+  friend class IDASQLStatementBase;
+  friend class IDASQLStatement;
+  friend class IDALOBStatement;
 
   decltype(&::SQLAllocConnect) pfnSQLAllocConnect;
   decltype(&::SQLAllocStmt) pfnSQLAllocStmt;
@@ -166,7 +176,6 @@ public:
   decltype(&::SQLGetData) pfnSQLGetData;
   decltype(&::SQLGetConnectAttr) pfnSQLGetConnectAttr;
 
-private:
   template <class Fn> void bind(Fn& field, const char* name) {
     field = reinterpret_cast<Fn>(getFunction(name));
   }

@@ -8,7 +8,7 @@ ABI number. Each change that breaks a program built against the tree
 name, a member of a class template that only the instances file
 instantiates, a member or virtual function added before others, an
 enumerator's value, a typedef's type, a static constant's value, a macro's
-text, a member added to a class together with a new exported
+text, an inline function's body, a default argument, a member added to a class together with a new exported
 function that takes it, a member of a class template that the library's
 source defines and programs call through their virtual tables) must fail
 the check while the number stays, and must be refused as a mere refresh;
@@ -55,7 +55,8 @@ public:
   %(rows)s rowCount() const;
   void close();
   Kind kind() const;
-  int width() const { return observers_ + 1; }
+  int width() const { return observers_ + %(step)s; }
+  void seek(long row = %(start)s);
   long rows_ = 0;
 };
 template <class T> struct Joint {
@@ -103,7 +104,7 @@ class Tree:
 
     def install(self, numbers, statement="", rows="long", number=2, joint="", extra="", source="", opt="-O2",
                 close="void Statement::close() {}", debug="-g", kind=KIND, place="src", units=1, nullable="short",
-                buffer="32000", macro="1"):
+                buffer="32000", macro="1", step="1", start="0"):
         """Writes the public header and builds the libraries with these ABI
         numbers, from sources in the folder place, the runtime's in as many
         translation units as units (1 or 2)."""
@@ -114,7 +115,7 @@ class Tree:
         with open(os.path.join(include, "ida", "idastmt.hpp"), "w", encoding="utf-8") as out:
             out.write(HEADER % {"statement": statement, "rows": rows, "number": number, "joint": joint,
                                 "extra": extra, "kind": kind[0], "nullable": nullable, "buffer": buffer,
-                                "macro": macro})
+                                "macro": macro, "step": step, "start": start})
         runtime = SOURCE % {"rows": rows, "extra": source, "close": close, "kind": kind[1]}
         if units == 1:
             runtime = [runtime.replace(UNIT_BREAK, "")]
@@ -199,6 +200,8 @@ def main():
             ("a typedef's type", {"nullable": "unsigned short"}, "typedef Statement::Nullable"),
             ("a static constant's value", {"buffer": "16000"}, "constant Statement::maxColumnBufferSize"),
             ("a macro's value", {"macro": "2"}, "macro KIV_NULLABLE"),
+            ("an inline function's body", {"step": "2"}, "inline ida/idastmt.hpp: Statement::int width ( ) const"),
+            ("a default argument", {"start": "1"}, "default ida/idastmt.hpp: Statement::void seek ( long row = 0 )"),
             # A class that no function reached, changed together with a new
             # exported function that reaches it.
             ("a member with a new function reaching the class",

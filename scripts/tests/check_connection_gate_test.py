@@ -2,10 +2,11 @@
 """Tests of scripts/check-connection-gate.py on small trees of their own.
 
 What the build made (with --build, whose compiler and flags the plants
-use): each bypass is compiled into an object of the product, and the check
-run on that small build tree must name the source with what it does; the
-same in the road's own object and in a test's object passes, as does a
-list of entry names that nothing looks up.
+use): each bypass (a weak reference among them) is compiled into an object
+of the product, and the check run on that small build tree must name the
+source with what it does; the same in the road's own object and in a
+test's object passes, as does a list of entry names that nothing looks up;
+a listed object the build has not made fails.
 
 The sources' text, read where no build compiled them:
 Each tree holds the connection road's files (which may connect and write
@@ -85,6 +86,9 @@ BUILT_BYPASSES = [
      "calls SQLConnect"),
     ("dlsym", 'void* f(void* library) { return dlsym(library, "SQLDriverConnect"); }',
      "looks up SQLDriverConnect by name"),
+    # An optional hook: called only where something defines it.
+    ("a weak reference", "#pragma weak SQLConnect\nSQLRETURN f(SQLHDBC h) {\n"
+     "  return SQLConnect ? SQLConnect(h, nullptr, 0, nullptr, 0, nullptr, 0) : 0; }", "calls SQLConnect"),
 ]
 
 
@@ -122,6 +126,13 @@ def check_built(build_flags):
         for innocent in ("runtime/ida/", "core/catalog/tests/", "core/model/names.cpp"):
             if any(line.startswith(innocent) for line in lines):
                 failures.append(f"{innocent} counts:\n{output}")
+        # A listed object the build has not made: nothing of it was read.
+        unbuilt = planted.add("core/catalog/unbuilt.cpp", HEAD + "int u() { return 0; }\n", flags)
+        planted.make()
+        os.remove(unbuilt)
+        status, output = check(root, build)
+        if status != 1 or "has not made" not in output or "core/catalog/unbuilt.cpp" not in output:
+            failures.append(f"an object the build has not made passes ({status}):\n{output}")
     return failures
 
 

@@ -4,8 +4,12 @@ and C++ templates, and on small build trees.
 
 What the build made (with --build, whose compiler and runtime flags the
 plants use): each way of binding or reading a value around the gate is
-compiled into an object of the system's code, and the check must name the
-source and the call; a free function, an unlisted helper and another
+compiled into an object of the system's code (a weak reference, a
+descriptor's binding, a statement option that changes binding among them),
+and the check must name the source and the call, while an option that
+binds nothing passes; a tree listing an object it has not made fails; code
+above the client layer that takes SQLGetData from the client function
+table does not compile; a free function, an unlisted helper and another
 member of the binder's class added to a gate source that bind are named
 too, while the gate's listed function and a test pass.
 
@@ -57,6 +61,19 @@ BUILT_BYPASSES = [
      "  s.bindFileToParam(1, IDABase::KIV_INTEGER, \"f\", o, i); }", "IDASQLStatement::bindFileToParam("),
     ("bindFileToCol", "void f(IDASQLStatement& s, SQLUINTEGER* o, SQLLEN* n, IDABase::Indicator& i) {\n"
      "  s.bindFileToCol(1, \"f\", o, n, i); }", "IDASQLStatement::bindFileToCol("),
+    # An optional hook: called only where something defines it.
+    ("a weak reference", "#pragma weak SQLGetData\nSQLRETURN f(SQLHSTMT h, char* b, SQLLEN* n) {\n"
+     "  return SQLGetData ? SQLGetData(h, 1, SQL_C_CHAR, b, 8, n) : 0; }", "SQLGetData"),
+    ("a descriptor's field", "SQLRETURN f(SQLHDESC d, long* v) {\n"
+     "  return SQLSetDescField(d, 1, SQL_DESC_DATA_PTR, v, 0); }", "SQLSetDescField"),
+    ("a descriptor's record", "SQLRETURN f(SQLHDESC d, long* v, SQLLEN* n) {\n"
+     "  return SQLSetDescRec(d, 1, SQL_C_LONG, 0, 4, 0, 0, v, n, n); }", "SQLSetDescRec"),
+    ("a binding statement attribute", "SQLRETURN f(SQLHSTMT h) {\n"
+     "  return SQLSetStmtAttr(h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(10), 0); }", "SQLSetStmtAttr"),
+    ("a binding statement option through the runtime", "void f(IDASQLStatement& s) {\n"
+     "  s.setStatementOption(SQL_ROWSET_SIZE, 10ul); }", "sets SQL_ROWSET_SIZE through setStatementOption"),
+    ("a statement option the code does not give", "void f(IDASQLStatement& s, unsigned short o) {\n"
+     "  s.setStatementOption(o, 10ul); }", "sets an option not given as a constant through setStatementOption"),
 ]
 
 
@@ -66,6 +83,15 @@ def check_built(build_flags):
         root, build = os.path.join(top, "src"), os.path.join(top, "build")
         os.makedirs(build)
         compiler, flags = build_flags
+        # The client function table's entries are the client layer's: code
+        # above it that reads one does not compile.
+        table = subprocess.run([compiler, *flags, "-fsyntax-only", "-x", "c++", "-"], capture_output=True, text=True,
+                               input=HEAD + "SQLRETURN f(const IDASQLStatement& s, char* b, SQLLEN* n) {\n"
+                               "  return IDSCLIFunctions::invoke(s.functions()->pfnSQLGetData, SQLHSTMT(s.handle()), "
+                               "SQLUSMALLINT(1), SQLSMALLINT(SQL_C_CHAR), b, SQLLEN(8), n); }\n")
+        if table.returncode == 0 or "pfnSQLGetData" not in table.stderr or "private" not in table.stderr:
+            failures.append(f"core reads SQLGetData from the client function table ({table.returncode}):\n"
+                            + table.stderr[:2000])
         planted = PlantedBuild(root, build, compiler)
         flags = planted.shared_head(HEAD, flags)
         # A gate function listed as binding binds; a free function added to
@@ -83,6 +109,9 @@ def check_built(build_flags):
         planted.add("runtime/ida/idastmt.cpp", HEAD + members + helper + "void useIt(IDASQLStatement& s, long* v, "
                     "IDABase::Indicator& i) { bindIt(s, v, i); }\n" + added, flags)
         planted.add("core/services/tests/a_test.cpp", HEAD + added, flags)
+        # A statement option that does not change binding passes.
+        planted.add("core/services/timeout.cpp", HEAD + "void f(IDASQLStatement& s) {\n"
+                    "  s.setStatementOption(SQL_QUERY_TIMEOUT, 5ul); }\n", flags)
         for number, (what, code, name) in enumerate(BUILT_BYPASSES):
             planted.add(f"core/services/planted{number}.cpp", HEAD + code + "\n", flags)
         failed = planted.make()
@@ -102,6 +131,15 @@ def check_built(build_flags):
             failures.append(f"the gate's listed function counts, or a function added to its source does not:\n{output}")
         if any(line.startswith("core/services/tests/") for line in lines):
             failures.append(f"a test counts:\n{output}")
+        if any(line.startswith("core/services/timeout.cpp") for line in lines):
+            failures.append(f"a statement option that does not change binding counts:\n{output}")
+        # A listed object the build has not made: nothing of it was read.
+        unbuilt = planted.add("core/services/unbuilt.cpp", HEAD + "int u() { return 0; }\n", flags)
+        planted.make()
+        os.remove(unbuilt)
+        run = subprocess.run([sys.executable, SCRIPT, "--build", build, root], capture_output=True, text=True)
+        if run.returncode != 1 or "has not made" not in run.stderr or "core/services/unbuilt.cpp" not in run.stderr:
+            failures.append(f"an object the build has not made passes ({run.returncode}):\n{run.stdout}{run.stderr}")
     return failures
 
 

@@ -2,10 +2,12 @@
 """Tests of scripts/check-file-gate.py on small checkouts of their own.
 
 What the build made: each bypass is compiled into an object of a source of
-the system, and the check run on that small build tree must fail naming the
-source and the gate function the object calls; the same calls in the gate's
-own object and in a test's pass, and a gate source batched with others
-fails. The compiler and Qt's flags are those of the real build tree given
+the system (a weak reference to a gate function among them), and the check
+run on that small build tree must fail naming the source and the gate
+function the object calls; the same calls in the gate's own object and in a
+test's pass, as do the module loader's look-ups and the environment's
+spawn, and a gate source batched with others fails, as does a tree that
+lists an object it has not made. The compiler and Qt's flags are those of the real build tree given
 with --build (the Qt cases are left out where it compiled no Qt).
 
 The sources' text, read where no build compiled them: each case plants one
@@ -53,6 +55,17 @@ BYPASSES = [
     ("Qt file", 'QFile file(name);'),
     ("Qt save file", 'QSaveFile file(name);'),
     ("Qt remove", 'QFile::remove(name);'),
+    ("dlopen", 'void* library = dlopen(path, RTLD_NOW);'),
+    ("dlsym", 'void* hook = ::dlsym(library, "remove");'),
+    ("syscall", 'syscall(SYS_unlink, path);'),
+    ("execvp", 'execvp(argv[0], argv);'),
+    ("posix_spawn", '::posix_spawn(&pid, path, nullptr, nullptr, argv, environ);'),
+    ("utimensat", '::utimensat(AT_FDCWD, path, times, 0);'),
+    ("setxattr", 'setxattr(path, "user.k", value, size, 0);'),
+    ("Qt process", 'QProcess::execute(program);'),
+    ("Qt image writer", 'QImageWriter writer(name);'),
+    ("Qt document writer", 'QTextDocumentWriter writer(name);'),
+    ("Qt file-system model", 'auto* model = new QFileSystemModel(owner);'),
 ]
 
 # Text that must pass wherever it stands.
@@ -88,6 +101,8 @@ def checkout(root):
     subprocess.run(["git", "init", "-q", root], check=True)
     write(root, "core/model/innocent.cpp", INNOCENT)
     write(root, "platform/trellis/filegate.cpp", "int f(const char* p) { return ::open(p, 0); }\n")
+    # The module loader may load a library and look up its functions.
+    write(root, "platform/trellis/imodule.cpp", 'void* f(const char* p) { return ::dlsym(::dlopen(p, 0), "f"); }\n')
     for where in ("core/model/tests/a_test.cpp", "testing/world.cpp", "bench/rows_bench.cpp",
                   "platform/hosts/fakecppide/fake.cpp", "templates/cpp/acpp.hpp"):
         write(root, where, "std::ofstream out(path);\n")
@@ -101,6 +116,8 @@ POSIX = "#include <cstdio>\n#include <cstdlib>\n#include <fcntl.h>\n#include <un
 FILESYSTEM = "#include <filesystem>\n"
 QT = "#include <QDir>\n#include <QFile>\n#include <QIcon>\n#include <QSaveFile>\n#include <QSettings>\n" \
      "#include <QTextBrowser>\n#include <memory>\n"
+QT_WRITERS = "#include <QFileSystemModel>\n#include <QImage>\n#include <QImageWriter>\n#include <QProcess>\n" \
+             "#include <QTextDocument>\n#include <QTextDocumentWriter>\n"
 BUILT_BYPASSES = [
     ("return ::unlink", POSIX + "int f(const char* p) { return ::unlink(p); }", "unlink()", False),
     ("else ::unlink", POSIX + "void f(const char* p, bool k) { if (k) {} else ::unlink(p); }", "unlink()", False),
@@ -120,6 +137,23 @@ BUILT_BYPASSES = [
      "class Doc { public: void open(); void rename(); };\nvoid Doc::open() {}\nvoid Doc::rename() {}\n"
      "int f(const char* p) { return open(p, O_RDONLY); }\nint g(const char* a, const char* b) "
      "{ return rename(a, b); }", "open() rename()", False),
+    ("run-time look-ups", POSIX + "#include <dlfcn.h>\n#include <sys/syscall.h>\n"
+     "void* f(const char* p) { return dlsym(dlopen(p, RTLD_NOW), \"unlink\"); }\n"
+     "long g(const char* p) { return syscall(SYS_unlink, p); }", "dlopen() dlsym() syscall()", False),
+    ("exec and spawn", POSIX + "#include <spawn.h>\nextern char** environ;\n"
+     "int f(char** a) { return execve(a[0], a, environ) + execvp(a[0], a); }\n"
+     "int g(pid_t* p, char** a) { return posix_spawn(p, a[0], nullptr, nullptr, a, environ); }",
+     "execve() execvp() posix_spawn()", False),
+    ("times and extended attributes", POSIX + "#include <sys/xattr.h>\n"
+     "int f(const char* p) { return utimensat(AT_FDCWD, p, nullptr, 0); }\n"
+     "int g(const char* p) { return setxattr(p, \"user.k\", \"v\", 1, 0) + removexattr(p, \"user.k\"); }",
+     "utimensat() setxattr() removexattr()", False),
+    # An optional hook: called only where something defines it.
+    ("a weak reference", 'extern "C" int rmdir(const char*) __attribute__((weak));\n'
+     "int f(const char* p) { return rmdir ? rmdir(p) : -1; }", "rmdir()", False),
+    ("a stream of its own traits", "#include <fstream>\nstruct Traits : std::char_traits<char> {};\n"
+     "bool f(const char* p) { std::basic_ofstream<char, Traits> out(p); return out.is_open(); }",
+     "std::__basic_file", False),
     ("inline function of a header", '#include "core/model/reader.hpp"\nint f(const char* p) { return readIt(p); }',
      "open()", False),
     ("Qt's files, folders, settings, icons and text browser", QT +
@@ -131,6 +165,12 @@ BUILT_BYPASSES = [
      "QIcon k(const QString& n) { return QIcon(n); }",
      "QFile::QFile QSaveFile:: QDir::mkpath QDir::removeRecursively QSettings::QSettings(QString|const& "
      "QTextBrowser::setSource QIcon::QIcon(QString|const&", True),
+    ("Qt's writers of images and documents, processes and the file-system model", QT_WRITERS +
+     "bool f(const QImage& i, const QString& n) { return i.save(n) && QImageWriter(n).write(i); }\n"
+     "bool g(const QTextDocument& d, const QString& n) { return QTextDocumentWriter(n).write(&d); }\n"
+     "int h(const QString& p) { return QProcess::execute(p, {}); }\n"
+     "void i(QFileSystemModel& m, const QModelIndex& at) { m.mkdir(at, \"made\"); }",
+     "QImage::save QImageWriter:: QTextDocumentWriter:: QProcess::execute QFileSystemModel::mkdir", True),
 ]
 
 
@@ -149,6 +189,14 @@ def check_built(build_flags, qt_flags):
         # The gate's own object and a test may call what they like.
         planted.add("platform/trellis/filegate.cpp", POSIX + "int g(const char* p) { return ::open(p, 0); }\n", flags)
         planted.add("core/model/tests/a_test.cpp", POSIX + "int t(const char* p) { return ::unlink(p); }\n", flags)
+        # Waiting on an atomic makes a futex call through syscall.
+        planted.add("core/model/waiter.cpp", "#include <atomic>\n"
+                    "void w(std::atomic<int>& a) { a.wait(0); a.notify_one(); }\n", flags)
+        # The module loader and the environment make the calls listed for them.
+        planted.add("platform/trellis/imodule.cpp", "#include <dlfcn.h>\n"
+                    "void* m(const char* p) { return dlsym(dlopen(p, RTLD_NOW), \"f\"); }\n", flags)
+        planted.add("core/model/codaenv.cpp", "#include <spawn.h>\nextern char** environ;\n"
+                    "int s(pid_t* p, char** a) { return posix_spawnp(p, a[0], nullptr, nullptr, a, environ); }\n", flags)
         failed = planted.make()
         status, output = check(root, build)
         if failed or status != 0:
@@ -173,6 +221,14 @@ def check_built(build_flags, qt_flags):
                 name = name.replace("|", " ")
                 if not any(line.startswith(source + ":") and name in line for line in lines):
                     failures.append(f"{what}: the check did not name {name} in {source}:\n{output}")
+        # A listed object the build has not made: nothing of it was read.
+        unbuilt = planted.add("core/services/unbuilt.cpp", "int u() { return 0; }\n", flags)
+        planted.make()
+        os.remove(unbuilt)
+        status, output = check(root, build)
+        if status != 1 or "has not made" not in output or "core/services/unbuilt.cpp" not in output:
+            failures.append(f"an object the build has not made passes ({status}):\n{output}")
+        planted.remove("core/services/unbuilt.cpp")
         # A gate source batched with others would lend them its exemption.
         batch = os.path.join(build, "CMakeFiles", "t.dir", "Unity", "unity_0_cxx.cxx")
         os.makedirs(os.path.dirname(batch))

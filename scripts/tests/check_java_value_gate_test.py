@@ -5,13 +5,15 @@ The checkout's own templates pass. Each bypass below is planted in a copy
 of them, and the check must fail naming the file and the line it was
 planted on: a setter or getter named outright on the conventional
 statement and result set, on one declared under another name and on a
-cast, and a setter whose kind the template splices in. The same text in
+cast, a setter whose kind the template splices in, a method reference to
+a getter and a getter reached by reflection. The same text in
 the datastore's own template, which holds the binders and readers, passes,
 and so do the calls that move no value (getConnection, getMetaData).
 
 What the compiler made (with --zoracmd): methods that bind or read a value
-in ways no reading of the text sees, and one that concatenates a value
-into a statement's text, are planted in the persistent object's template;
+in ways no reading of the text sees (a method reference, reflection, a
+class of the object's named like the datastore), and one that
+concatenates a value into a statement's text, are planted in the persistent object's template;
 the check generates the sample's classes from the copy, compiles them and
 must name each planted method. The checkout's templates pass.
 
@@ -37,6 +39,8 @@ PLANTS = [
     ("aobject.java", "/*      byte[] b = ((CallableStatement) source).getBytes(index);*/\n", True),
     ("acommon.java", "spliced(type) {\n  /*st.set*/ jdbcKind(type) /*($idx$, $expr$);*/\n}\n", True),
     ("acommon.java", "/*$target$ = $src$.getInt($idx$);*/\n", True),
+    ("amanager.java", "/*          Reader read = ResultSet::getString;*/\n", True),
+    ("aobject.java", "/*      Object v = rs.getClass().getMethod(\"getString\", int.class).invoke(rs, 1);*/\n", True),
     ("adatastore.java", "/*    st.setBigDecimal(index, value);*/\n", False),
     ("aobject.java", "/*    Connection open = st.getConnection(); rs.getMetaData();*/\n", False),
 ]
@@ -60,6 +64,15 @@ COMPILED_PLANTS = {
                         "    return st.getResultSet().getString(1);\n  }\n",
     "plantedText": "  public void plantedText(Connection c, String v) throws SQLException {\n"
                    "    c.prepareStatement(\"DELETE FROM t WHERE name = '\" + v + \"'\").execute();\n  }\n",
+    "plantedReference": "  interface PlantedReader { String read(ResultSet rs, int column) throws SQLException; }\n"
+                        "  public String plantedReference(ResultSet rs) throws SQLException {\n"
+                        "    PlantedReader read = ResultSet::getString;\n    return read.read(rs, 1);\n  }\n",
+    "plantedReflection": "  public Object plantedReflection(ResultSet rs) throws Exception {\n"
+                         "    return ResultSet.class.getMethod(\"getString\", int.class).invoke(rs, 1);\n  }\n",
+    # A class named like the datastore is not the datastore.
+    "plantedNamedDatastore": "  static class PlantedDatastore {\n"
+                             "    static String plantedNamedDatastore(ResultSet rs) throws SQLException {\n"
+                             "      return rs.getString(1);\n    }\n  }\n",
 }
 ANCHOR = "  private static final long serialVersionUID = 1L;\n"
 

@@ -29,8 +29,10 @@ an include into a folder the map does not name (samples/), a header in a
 tests/ folder, an include through a macro, a header the build generated in
 its own tree, -include, a precompiled header, a library linked upward
 with nothing included, a function of a higher folder called through a
-declaration of the caller's own, and an untracked source. The check must
-name each from what the build saw. A source that leans on an include of
+declaration of the caller's own, a function and an object of a higher
+folder reached through weak references, and an untracked source. The
+check must name each from what the build saw, and must fail on the same
+project configured but not built, naming an object it lacks. A source that leans on an include of
 the source batched before it builds only in batches: without them (as the
 sanitizer tree builds) it fails to compile.
 
@@ -175,6 +177,14 @@ PLANTS = [
     ("a function called through a declaration of the caller's own",
      {"platform/trellis/istring.cpp": "int guide();\nint length() { return guide(); }\n"}, "",
      "platform/trellis uses 1 symbol(s) that only wizard defines, which is not below it: guide()"),
+    # An optional hook: a weak reference, taken only where something defines it.
+    ("a function of a higher folder called through a weak reference",
+     {"platform/trellis/istring.cpp": "__attribute__((weak)) int guide();\nint length() { return &guide ? guide() : 1; }\n"},
+     "", "platform/trellis uses 1 symbol(s) that only wizard defines, which is not below it: guide()"),
+    ("an object of a higher folder read through a weak reference",
+     {"platform/trellis/istring.cpp": "extern int hook __attribute__((weak));\nint length() { return &hook ? hook : 1; }\n",
+      "wizard/guidebook.cpp": '#include "guidebook.hpp"\nint hook = 3;\nint guide() { return 2; }\n'},
+     "", "platform/trellis uses 1 symbol(s) that only wizard defines, which is not below it: hook"),
     ("an untracked source", {"platform/trellis/stray.cpp": '#include "guidebook.hpp"\n'},
      "target_sources(trellis PRIVATE platform/trellis/stray.cpp)\n"
      "target_include_directories(trellis PRIVATE ${CMAKE_SOURCE_DIR}/wizard)",
@@ -225,6 +235,14 @@ def check_what_the_build_saw(cmake, failures):
                 else:
                     os.remove(os.path.join(root, path))
             os.remove(os.path.join(root, "plant.cmake"))
+
+        # A tree configured but not built has made no object to read.
+        unbuilt = os.path.join(root, "build-unbuilt")
+        subprocess.run([cmake, "-S", root, "-B", unbuilt, "-G", "Ninja"], capture_output=True, check=True)
+        status, output = check(root, unbuilt)
+        if status != 1 or "platform/trellis/istring.cpp) is listed in compile_commands.json but the build has not " \
+                          "made it" not in output:
+            failures.append("a tree not yet built passed the check:\n" + output)
 
         # frame.cpp calls view() that only the batch's earlier source
         # declares: batched, the two build and the batch's record is charged

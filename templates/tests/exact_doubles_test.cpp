@@ -149,14 +149,16 @@ TEST_F(ExactDoubles, EveryDoubleReadsBackWithItsOwnBits) {
       << "      else std::printf(\"%s %016llx\\n\", id.c_str(),\n"
       << "                       static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(row.d())));\n"
       << "    }\n    ds.commit();\n    ds.disconnect();\n"
-      << "  } catch (const IException& e) {\n    std::cout << \"error: \" << e.text() << \"\\n\";\n    return 1;\n  }\n"
+      << "  } catch (const IException& e) {\n    std::cerr << \"error: \" << e.text() << \"\\n\";\n    return 1;\n  }\n"
       << "  return 0;\n}\n";
   CommandResult generated = saveAndGenerate(dir_ / "doubles.kiv", dir_ / "src");
   ASSERT_EQ(generated.status, 0) << generated.output;
   CommandResult compiled = compileCppTogether(dir_ / "src", cppSourcesIn(dir_ / "src"));
   ASSERT_EQ(compiled.status, 0) << compiled.output;
 
-  CommandResult ran = runCommand("cd '" + (dir_ / "src").string() + "' && ./check " + kDsn + " > read.txt");
+  // The rows go to a file, the program's own error and the shell's word of
+  // a crash to the output shown on failure.
+  CommandResult ran = runCommand("cd '" + (dir_ / "src").string() + "' && { ./check " + kDsn + " > read.txt; }");
   ASSERT_EQ(ran.status, 0) << ran.output;
   std::ifstream read(dir_ / "src/read.txt");
   std::string line;
