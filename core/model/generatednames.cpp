@@ -12,6 +12,7 @@
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/ooparaminfo.hpp"
+#include "core/model/sqlparaminfo.hpp"
 #include "trellis/iexception.hpp"
 
 #include <algorithm>
@@ -46,6 +47,7 @@ constexpr unsigned long kWhyCMakeTarget = 681;     // CMake keeps the name for a
 constexpr unsigned long kWhyOnlyDots = 682;        // a library name of dots alone
 constexpr unsigned long kWhyFirstCharacter = 684;  // a file name cannot start with %1
 constexpr unsigned long kWhyMakeKeyword = 685;     // Make reads the name as a keyword of its own
+constexpr unsigned long kWhyUnnamedParameter = 699; // the C++ manager declares the parameter %1, which has no name
 
 IString why(unsigned long number, const IString& arg = IString(), const IString& arg2 = IString()) {
   return KivMessages::instance()->loadString(number, arg, arg2);
@@ -623,7 +625,10 @@ Fault methodFault(const ClassInfo& cls, const MethodObject& method, genLanguage 
                           (allDeclared && param->getDirection() != dirResultColumn);
     if (!declared) continue;
     const IString& argument = param->getName();
-    if (argument.isEmpty()) return {argument, why(KIV_MSG_WHY_EMPTY), true};
+    if (argument.isEmpty()) {
+      const SqlParamInfo* sql = param->getSqlParam();
+      return {name, why(kWhyUnnamedParameter, sql ? sql->getName() : IString()), true};
+    }
     if (!InfoCheckNameItem::isValidName(argument, language))
       return {argument, why(kWhyNoName, language == langCpp ? "C++" : "Java"), true};
     if (method.isGeneratedName(argument)) return {argument, why(kWhyGeneratedLocal), true};

@@ -230,7 +230,8 @@ TEST_F(StoredProcedureCallTest, ArgumentsLeaveTheLocalsOfTheGeneratedCallAlone) 
   const generatedNames::Fault fault = generatedNames::classFault(*cls, langCpp);
   EXPECT_TRUE(fault);
   EXPECT_TRUE(fault.ofMethod);
-  EXPECT_TRUE(fault.name.isEmpty());
+  EXPECT_EQ(fault.name, "notes");
+  EXPECT_EQ(fault.why, KivMessages::instance()->loadString(699, "N"));
 }
 
 }  // namespace
