@@ -219,9 +219,12 @@ TEST_F(StoredProcedureCallTest, ArgumentsLeaveTheLocalsOfTheGeneratedCallAlone) 
   const IString why = KivMessages::instance()->loadString(KIV_MSG_WHY_GENERATED_LOCAL);
   for (const char* name : {"kivOutNote", "Stock", "kivReturned"})
     EXPECT_KIV_MESSAGE(key->setName(name), 506, "C++", name, why);
-  // The output renamed to meet the input's name in turn.
+  // The output renamed to meet the input's name in turn, and the class
+  // renamed to an argument's name.
   key->setName("kivOutRemark");
   EXPECT_KIV_MESSAGE(note->setName("remark"), 506, "C++", "remark", why);
+  EXPECT_THROW(GlobClass::instance()->rename("Stock", "note"), IException);
+  EXPECT_EQ(cls->getName(), "Stock");
   EXPECT_FALSE(generatedNames::classFault(*cls, langCpp));
 
   // Unmapped, as the windows leave an output: without a name.
