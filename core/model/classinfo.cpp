@@ -109,10 +109,12 @@ ClassInfo::ClassInfo(const IString& name, columnSetInfo* columnSet, genLanguage 
   columnSet_->addClass(this);
   enableNotification();
   libraryNames::added(getLibraryName());
+  outputNames::stemAdded(this, filename_);
 }
 
 ClassInfo::~ClassInfo() {
   libraryNames::removed(getLibraryName());
+  outputNames::stemRemoved(this, filename_);
   // No default methods are rebuilt while the class goes away.
   defaultsEnabled_ = false;
   pdqs_.delAll();
@@ -552,7 +554,9 @@ void ClassInfo::setFilename(const IString& filename) {
   if (!AsStored::active() && (filename.includes('/') || filename.includes('\\') || filename.includes("..")))
     throwKivMessage(KIV_MSG_UNSAFE_FILE_NAME);
   const IString library = getLibraryName();
+  outputNames::stemRemoved(this, filename_);
   filename_ = filename;
+  outputNames::stemAdded(this, filename_);
   libraryNames::moved(library, getLibraryName());
   setDirty(true);
 }

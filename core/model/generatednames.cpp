@@ -12,11 +12,15 @@
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/ooparaminfo.hpp"
+#include "core/model/sqlparaminfo.hpp"
 #include "trellis/iexception.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace generatedNames {
@@ -41,6 +45,9 @@ constexpr unsigned long kWhyCapitalLetter = 680;   // the C++ manager writes the
 constexpr unsigned long kWhyWrittenAs = 683;       // the manager writes the method as %1: %2
 constexpr unsigned long kWhyCMakeTarget = 681;     // CMake keeps the name for a target of its own
 constexpr unsigned long kWhyOnlyDots = 682;        // a library name of dots alone
+constexpr unsigned long kWhyFirstCharacter = 684;  // a file name cannot start with %1
+constexpr unsigned long kWhyMakeKeyword = 685;     // Make reads the name as a keyword of its own
+constexpr unsigned long kWhyUnnamedParameter = 699; // the C++ manager declares the parameter %1, which has no name
 
 IString why(unsigned long number, const IString& arg = IString(), const IString& arg2 = IString()) {
   return KivMessages::instance()->loadString(number, arg, arg2);
@@ -77,15 +84,15 @@ constexpr std::string_view kCppBodyNames[] = {"datastore", "parameters", "value"
 // out an argument called sqlSuffix, which a query adds of its own.
 constexpr std::string_view kJavaMethodNames[] = {"st",  "p",       "rs",      "c",        "result",
                                                  "row", "value",   "hasRows", "returned", "outputValue",
-                                                 "datastore", "sqlSuffix"};
-constexpr std::string_view kCppMethodNames[] = {"datastore", "parameters", "value", "position", "statement",
-                                                "row",       "column",     "text",  "sqlSuffix"};
+                                                 "datastore", "sqlSuffix", "columns"};
+constexpr std::string_view kCppMethodNames[] = {"datastore", "parameters", "value", "position",    "statement",
+                                                "row",       "column",     "text",  "kivReturned", "sqlSuffix"};
 
 // The members of the C++ manager that its methods' bodies call by their
-// simple names, which an argument so named would hide: a query returns
-// select(...), a call on the manager fills items_ and counts them with
-// numberOfItems().
-constexpr std::string_view kCppQueryCalls[] = {"select"};
+// simple names, which an argument so named would hide: a query fills
+// items_, returns select(...) and counts them with numberOfItems(), and a
+// call on the manager fills items_ and counts them.
+constexpr std::string_view kCppQueryCalls[] = {"select", "items_", "numberOfItems"};
 constexpr std::string_view kCppManagerCallCalls[] = {"items_", "numberOfItems"};
 
 // The simple names of the types that generated Java code refers to without
@@ -211,6 +218,28 @@ bool isAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= '
 
 IString shownCharacter(char c) { return IString(std::string(1, c)); }
 
+// The characters beyond ASCII that show nothing or show as a blank: the
+// C1 controls, the blanks and separators of Unicode, and its format
+// characters (soft hyphen, joiners, marks and overrides of the writing
+// direction, the byte order mark, tags).
+bool isHiddenOrBlank(char32_t code) {
+  constexpr std::pair<char32_t, char32_t> kRanges[] = {
+      {0x80, 0xA0},       {0xAD, 0xAD},       {0x600, 0x605},     {0x61C, 0x61C},     {0x6DD, 0x6DD},
+      {0x70F, 0x70F},     {0x890, 0x891},     {0x8E2, 0x8E2},     {0x1680, 0x1680},   {0x180E, 0x180E},
+      {0x2000, 0x200F},   {0x2028, 0x202F},   {0x205F, 0x2064},   {0x2066, 0x206F},   {0x3000, 0x3000},
+      {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F},
+      {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F}};
+  return std::any_of(std::begin(kRanges), std::end(kRanges),
+                     [&](const auto& range) { return code >= range.first && code <= range.second; });
+}
+
+// A character as "U+202E", for one that shows nothing of itself.
+IString codePointText(char32_t code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+  return IString(text);
+}
+
 // javac writes a file for each class, and a file name holds 255 bytes.
 constexpr std::size_t kFileNameBytes = 255;
 
@@ -301,6 +330,16 @@ IString classNameFault(const ClassInfo& cls, const IString& name) {
     });
     if (!owner.isEmpty()) return why(kWhyMember, owner);
   }
+  // The bodies that write the class's name (C++: the manager's, which
+  // declare each row read as one; Java: every method's, which binds
+  // streams through the class) would find an argument of that name there.
+  IString argument;
+  forEachMethod(cls, [&](const MethodObject* m) {
+    if (!argument.isEmpty() || m->isKeptByClass() || (language == langCpp && !onManager(m->getMethodType()))) return;
+    for (const OOParamInfo* param : m->getParameters())
+      if (param->getMappingStyle() == styleArgument && param->getName() == name) argument = m->getName();
+  });
+  if (!argument.isEmpty()) return why(kWhyMethodKeepsName, argument, why(kWhyGeneratedLocal));
   return IString();
 }
 
@@ -398,19 +437,54 @@ IString attributeNameFault(const ClassInfo& cls, const IString& name) {
 }
 
 IString fileStemFault(const IString& stem, bool namesLibrary) {
+  const std::string_view text = stem.view();
+  if (text.empty()) return why(KIV_MSG_WHY_EMPTY);
+  // Outputs are written into the generation folder under the stem: a
+  // folder part or a parent reference would put them elsewhere.
+  if (text.find_first_of("/\\") != std::string_view::npos || text.find("..") != std::string_view::npos)
+    return why(kWhyOutsideFolder);
   if (namesLibrary) {
     IString fault = libraryNameFault(stem);
     if (!fault.isEmpty()) return fault;
   }
-  // A stem goes into "#include "stem.hpp"" and into the quoted paths of
-  // the build fragment: a quote or a backslash would end or escape them, a
-  // dollar sign starts a CMake variable and a semicolon splits a CMake
-  // list. Anything else a file may be named by (blanks, "#", characters
-  // beyond ASCII) stands in quotes as it is.
-  for (char c : stem.view()) {
+  // "g++ *.cpp" takes a file that starts with "-" for an option and
+  // leaves out one that starts with "." (a hidden file); the shell lines
+  // of Make's rules expand a "~" first into a home folder, and Make reads
+  // a "%" first as a pattern.
+  if (text.front() == '-' || text.front() == '.' || text.front() == '~' || text.front() == '%')
+    return why(kWhyFirstCharacter, shownCharacter(text.front()));
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\' || c == '$' || c == ';' || byte < 0x20 || byte == 0x7F)
-      return why(kWhyCharacter, shownCharacter(c));
+    if (byte < 0x80) {
+      // A stem goes into "#include "stem.hpp"" and into the quoted paths
+      // of the build fragment: a quote or a backslash would end or escape
+      // them, a dollar sign starts a CMake variable and a semicolon splits
+      // a CMake list. Ninja and Make read ":" and "|" in a rule's paths as
+      // their own syntax, Make "[" and "]" as a pattern of file names, and
+      // the Source page takes no blanks or control characters.
+      if (std::string_view("\"\\$;:|[]").find(c) != std::string_view::npos || byte <= 0x20 || byte == 0x7F)
+        return why(kWhyCharacter, c == ' ' ? codePointText(0x20) : shownInMessage(shownCharacter(c)));
+      ++i;
+      continue;
+    }
+    // Beyond ASCII: a character that shows nothing (a format character
+    // such as a change of writing direction or a joiner), a blank or a
+    // control character would make a file name that reads as another one,
+    // and bytes that are no character cannot be shown at all.
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    char32_t code = length == 4 ? byte & 0x07 : length == 3 ? byte & 0x0F : byte & 0x1F;
+    bool wellFormed = length > 1 && i + length <= text.size() && byte < 0xF5;
+    for (std::size_t k = 1; wellFormed && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      wellFormed = (next & 0xC0) == 0x80;
+      code = (code << 6) | (next & 0x3F);
+    }
+    const char32_t smallest = length == 4 ? 0x10000 : length == 3 ? 0x800 : 0x80;
+    wellFormed = wellFormed && code >= smallest && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    if (!wellFormed) return why(kWhyCharacter, shownInMessage(shownCharacter(c)));
+    if (isHiddenOrBlank(code)) return why(kWhyCharacter, codePointText(code));
+    i += length;
   }
   return IString();
 }
@@ -433,6 +507,10 @@ IString libraryNameFault(const IString& name) {
   upper.upperCase();
   const auto reserved = cmakeTargets::reserved();
   if (std::binary_search(reserved.begin(), reserved.end(), upper.view())) return why(kWhyCMakeTarget);
+  // CMake's Makefile generator writes a rule for each target, a line that
+  // starts with its name; Make reads these two words there as the start of
+  // a variable's definition, whatever follows them.
+  if (text == "define" || text == "undefine") return why(kWhyMakeKeyword);
   return IString();
 }
 
@@ -538,9 +616,19 @@ Fault methodFault(const ClassInfo& cls, const MethodObject& method, genLanguage 
   // A default method's parameters are its class's attributes, checked as
   // such; reading them would make a method the run may not need.
   if (method.isKeptByClass()) return {};
+  // The C++ manager declares every parameter of a method but the result
+  // columns under its name, whatever it maps: a return value or an output
+  // left unmapped needs a name there as well.
+  const bool allDeclared = language == langCpp && onManager(method.getMethodType());
   for (const OOParamInfo* param : method.getParameters()) {
-    if (param->getMappingStyle() != styleArgument) continue;
+    const bool declared = param->getMappingStyle() == styleArgument ||
+                          (allDeclared && param->getDirection() != dirResultColumn);
+    if (!declared) continue;
     const IString& argument = param->getName();
+    if (argument.isEmpty()) {
+      const SqlParamInfo* sql = param->getSqlParam();
+      return {name, why(kWhyUnnamedParameter, sql ? sql->getName() : IString()), true};
+    }
     if (!InfoCheckNameItem::isValidName(argument, language))
       return {argument, why(kWhyNoName, language == langCpp ? "C++" : "Java"), true};
     if (method.isGeneratedName(argument)) return {argument, why(kWhyGeneratedLocal), true};
@@ -575,11 +663,6 @@ Fault classFault(const ClassInfo& cls, genLanguage language) {
   if (!fault.isEmpty()) return {cls.getName(), fault};
   if (language == langCpp) {
     const bool dllEmpty = cls.getDllName().isEmpty();
-    // Only a file may hold a stem with a folder in it (the model refuses
-    // one, 512): the outputs would go into another folder.
-    const std::string_view stem = cls.getFilename().view();
-    if (stem.find_first_of("/\\") != std::string_view::npos || stem.find("..") != std::string_view::npos)
-      return {cls.getFilename(), why(kWhyOutsideFolder)};
     fault = fileStemFault(cls.getFilename(), dllEmpty);
     if (!fault.isEmpty()) return {cls.getFilename(), fault};
     fault = dllEmpty ? IString() : libraryNameFault(cls.getDllName());

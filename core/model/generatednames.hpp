@@ -140,11 +140,17 @@ bool meetsDefaultMethod(const IString& name, genLanguage language);
 IString attributeFault(const ClassInfo& cls, const attrInfo& attribute);
 
 // A C++ class's file stem, which names every output file and goes into the
-// header's include line and the build fragment; when namesLibrary is set
-// it names the library target as well (libraryNameFault).
+// header's include line, the build fragment and the rules that Ninja and
+// Make are given for it: no folder part, no character that the include
+// line, CMake, Ninja or Make reads as its own, no blank, control or other
+// character that shows nothing, and no first character that a compiler
+// or Make reads as an option, a hidden file, a home folder or a pattern;
+// when namesLibrary is set it names the library target as well
+// (libraryNameFault).
 IString fileStemFault(const IString& stem, bool namesLibrary);
 // A library (build target) name: letters, digits and "_ . + -" only, as
-// the build fragment's target names take them.
+// the build fragment's target names take them, none of the targets CMake
+// keeps, and none of the words Make reads as the start of a definition.
 IString libraryNameFault(const IString& name);
 // A Java package: none that a module of the Java platform holds (javac
 // refuses a class in it: "package exists in another module"), "java" and

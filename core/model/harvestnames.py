@@ -11,7 +11,8 @@ with, not a list typed once:
     templates write, with the runtime's include folders, in the project's
     language level and in the GNU dialect a user's compiler defaults to;
   * the namespaces that those headers declare, and the names they declare
-    at global scope (types, structure tags, functions, variables);
+    at global scope (types, structure tags, functions, variables, and the
+    templates of each);
   * the classes and namespaces of what the runtime's libraries export
     (nm -DC);
   * the locals and parameters that the C++ templates' bodies declare, the
@@ -136,7 +137,11 @@ def global_names(text):
 
 
 def read_declaration(tokens, names, brace):
-    if not tokens or tokens[0] in ("namespace", "using", "template", "static_assert", "_Static_assert"):
+    # A template declares its name as the declaration after its parameter
+    # list does (a function template such as the runtime's throwLocated).
+    while tokens and tokens[0] == "template":
+        tokens = skip_angles(tokens[1:])
+    if not tokens or tokens[0] in ("namespace", "using", "static_assert", "_Static_assert"):
         return
     if tokens[0] == "extern" and len(tokens) > 1 and tokens[1] == '""':
         tokens = tokens[2:]
@@ -171,7 +176,7 @@ def read_declaration(tokens, names, brace):
     for k, token in enumerate(plain):
         if token in ("=", ",", "[") or (token == "(" and k > 0):
             if k > 0 and re.fullmatch(IDENT, plain[k - 1]) and plain[k - 1] not in NOT_DECLARED:
-                if k < 2 or plain[k - 2] != "::":
+                if k < 2 or plain[k - 2] not in ("::", "operator"):
                     names.add(plain[k - 1])
             return
     if len(plain) >= 2 and re.fullmatch(IDENT, plain[-1]) and plain[-2] != "::":
@@ -190,10 +195,32 @@ def skip_parens(tokens):
     return []
 
 
+def skip_angles(tokens):
+    """What follows a template's parameter list "<...>"."""
+    depth = 0
+    for k, token in enumerate(tokens):
+        if token == "<":
+            depth += 1
+        elif token == ">":
+            depth -= 1
+            if depth == 0:
+                return tokens[k + 1:]
+        elif depth == 0:
+            break
+    return []
+
+
 def skip_attributes(tokens):
     out = []
     k = 0
     while k < len(tokens):
+        # A standard attribute: [[noreturn]], [[nodiscard("...")]].
+        if tokens[k] == "[" and k + 1 < len(tokens) and tokens[k + 1] == "[":
+            end = k + 2
+            while end + 1 < len(tokens) and not (tokens[end] == "]" and tokens[end + 1] == "]"):
+                end += 1
+            k = end + 2
+            continue
         if tokens[k] in ("__attribute__", "__asm__", "__asm", "__declspec", "alignas"):
             k += 1
             rest = skip_parens(tokens[k:])

@@ -131,6 +131,20 @@ bool MethodObject::isGeneratedName(const IString& name) const {
   if (language == langCpp) {
     if (listed(generatedNames::cppMethodNames()) || listed(generatedNames::cppManagerMembersCalled(getMethodType())))
       return true;
+    // The manager's bodies declare each row they read as an object of the
+    // class, by the class's name.
+    const bool onManager = getMethodType() == preDefinedQuery || getMethodType() == managerCall;
+    if (onManager && class_ != nullptr && name == class_->getName()) return true;
+    // A call keeps each output it reads in a local named "kivOut" and the
+    // output's capitalised name ("kivOut" alone for an output without one).
+    buildIfDeferred();
+    const bool meetsOutput = std::any_of(params_.begin(), params_.end(), [&](OOParamInfo* p) {
+      const OODirection direction = p->getDirection();
+      const bool output = direction == dirOutput || direction == dirInputOutput || direction == dirReturnValue;
+      if (p->getName() == name) return false;
+      return (output && name == "kivOut" + capitalised(p->getName())) || p->getName() == "kivOut" + capitalised(name);
+    });
+    if (meetsOutput) return true;
     // A body reads an attribute through its handle attribute<Name>(), which
     // an argument so named would hide; an object's method also reads and
     // sets the attributes its outputs and result columns map, through their

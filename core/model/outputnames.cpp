@@ -297,6 +297,70 @@ namespace outputNames {
 
 namespace {
 
+// The classes that exist, by their folded file stems and by their
+// headers' include guards, kept by each class as its stem changes, so that
+// the classes a stem meets are found by lookups rather than by a walk over
+// every class: mapping a class stays as fast in a large session as in a
+// small one. Never destroyed: classes may go after the statics at the end
+// of the process.
+struct StemIndex {
+  std::unordered_map<std::string, std::vector<const ClassInfo*>> stems, guards;
+};
+
+StemIndex& stemIndex() {
+  static auto* index = new StemIndex;
+  return *index;
+}
+
+void drop(std::vector<const ClassInfo*>& classes, const ClassInfo* cls) {
+  const auto found = std::find(classes.begin(), classes.end(), cls);
+  if (found != classes.end()) classes.erase(found);
+}
+
+}  // namespace
+
+void stemAdded(const ClassInfo* cls, const IString& stem) {
+  stemIndex().stems[folded(stem.view())].push_back(cls);
+  stemIndex().guards[includeGuardName(stem).str()].push_back(cls);
+}
+
+void stemRemoved(const ClassInfo* cls, const IString& stem) {
+  auto remove = [&](std::unordered_map<std::string, std::vector<const ClassInfo*>>& map, const std::string& key) {
+    const auto found = map.find(key);
+    if (found == map.end()) return;
+    drop(found->second, cls);
+    if (found->second.empty()) map.erase(found);
+  };
+  remove(stemIndex().stems, folded(stem.view()));
+  remove(stemIndex().guards, includeGuardName(stem).str());
+}
+
+const ClassInfo* stemUser(const ClassInfo* cls, const IString& stem) {
+  // The C++ classes of the mapping other than cls whose stem has the same
+  // include guard, or is the stem with or without a part file's suffix;
+  // the first in name order, as the class dictionary lists them.
+  const ClassInfo* first = nullptr;
+  const GlobClass::Dictionary& classes = GlobClass::instance()->getClsDict();
+  auto inMapping = [&](const ClassInfo* other) {
+    const auto found = classes.find(other->getName());
+    return found != classes.end() && found->second == other;
+  };
+  auto consider = [&](const std::vector<const ClassInfo*>& found) {
+    for (const ClassInfo* other : found)
+      if (other != cls && other->getGenLanguage() == langCpp && inMapping(other) &&
+          (first == nullptr || other->getName() < first->getName()))
+        first = other;
+  };
+  const StemIndex& index = stemIndex();
+  if (const auto found = index.guards.find(includeGuardName(stem).str()); found != index.guards.end())
+    consider(found->second);
+  for (const std::string& neighbour : partNeighbours(folded(stem.view())))
+    if (const auto found = index.stems.find(neighbour); found != index.stems.end()) consider(found->second);
+  return first;
+}
+
+namespace {
+
 // The other C++ classes of the mapping than cls.
 template <class F> const ClassInfo* firstOtherCpp(const ClassInfo* cls, F&& meets) {
   for (const auto& [name, other] : GlobClass::instance()->getClsDict())
@@ -305,17 +369,6 @@ template <class F> const ClassInfo* firstOtherCpp(const ClassInfo* cls, F&& meet
 }
 
 }  // namespace
-
-const ClassInfo* stemUser(const ClassInfo* cls, const IString& stem) {
-  const std::string wanted = folded(stem.view());
-  const IString guard = includeGuardName(stem);
-  const std::vector<std::string> neighbours = partNeighbours(wanted);
-  return firstOtherCpp(cls, [&](const ClassInfo& other) {
-    const std::string theirs = folded(other.getFilename().view());
-    return includeGuardName(other.getFilename()) == guard ||
-           std::find(neighbours.begin(), neighbours.end(), theirs) != neighbours.end();
-  });
-}
 
 const ClassInfo* libraryUser(const ClassInfo* cls, const IString& library) {
   const std::string wanted = folded(library.view());

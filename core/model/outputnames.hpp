@@ -111,6 +111,10 @@ void refuseClash(const ClassInfo& cls, const Shape& shape);
 // and libraries alone, for roads that give a class these names before
 // it is whole.
 const ClassInfo* stemUser(const ClassInfo* cls, const IString& stem);
+// The stems of the classes that exist, kept by each class as it is made,
+// changes its stem and goes, for stemUser's lookups.
+void stemAdded(const ClassInfo* cls, const IString& stem);
+void stemRemoved(const ClassInfo* cls, const IString& stem);
 const ClassInfo* libraryUser(const ClassInfo* cls, const IString& library);
 
 }  // namespace outputNames

@@ -45,12 +45,14 @@ bindArguments(m, onObject) {
 -- output parameters, from "parameters" after the execution. Every output
 -- is read before any is set: one that cannot be read (a text holding a
 -- NUL for a char*) fails the call with the object's attributes and the
--- caller's variables as they were.
+-- caller's variables as they were. An output of a method on the object
+-- that is not mapped has nowhere to go and is left where it is; the
+-- manager's methods take every output as a parameter.
 readOutputs(m, onObject) {
   /*  unsigned int position = 0;*/ endl
   repeat (m->arg | condition (arg->isResultCol != "true" && arg->name != "sqlSuffix")) {
     /*  ++position;*/ endl
-    if (arg->isOutput == "true") {
+    if (arg->isOutput == "true" && (onObject != "true" || arg->isMapped == "true")) {
       /*  */ outType(&arg) /* kivOut$arg->Name$;*/ endl
       /*  {*/ endl
       /*    const IDAAttribute& value = parameters.attributeAt(position);*/ endl
@@ -59,7 +61,7 @@ readOutputs(m, onObject) {
     }
   }
   /*  (void)position;*/ endl
-  repeat (m->arg | condition (arg->isResultCol != "true" && arg->name != "sqlSuffix" && arg->isOutput == "true")) {
+  repeat (m->arg | condition (arg->isResultCol != "true" && arg->name != "sqlSuffix" && arg->isOutput == "true" && (onObject != "true" || arg->isMapped == "true"))) {
     if (arg->isAttribute == "true" && onObject == "true") {
       /*  if (kivOut$arg->Name$) set$arg->Name$(*kivOut$arg->Name$); else set$arg->Name$Null();*/ endl
     } else {

@@ -276,6 +276,44 @@ const Case cases[] = {
     {Language::Cpp, queryArgument, "key", compiles},
     {Language::Cpp, methodArgument, "select", compiles},
     {Language::Java, queryArgument, "select", compiles},
+    // An argument of a manager's method named like the class, whose rows
+    // its body declares, or like the members its body fills and counts;
+    // the locals of a call on the Java manager.
+    {Language::Cpp, queryArgument, "Customers", refused},
+    {Language::Cpp, queryArgument, "items_", refused},
+    {Language::Cpp, queryArgument, "numberOfItems", refused},
+    {Language::Cpp, queryArgument, "customers", compiles},
+    {Language::Java, queryArgument, "columns", refused},
+    // A function template of a runtime header that generated code includes.
+    {Language::Cpp, className, "throwLocated", refused},
+    {Language::Cpp, attribute, "throwLocated", compiles},
+    // Stems that Ninja or Make read as their own syntax (":", "|", "[",
+    // "~" or "%" first), that a compiler or a shell glob reads as an option
+    // or a hidden file ("-" or "." first), and characters that show nothing
+    // or show as a blank; and what they take.
+    {Language::Cpp, fileStem, "a:b", refused},
+    {Language::Cpp, fileStem, "a|b", refused},
+    {Language::Cpp, fileStem, "a[b", refused},
+    {Language::Cpp, fileStem, "a]b", refused},
+    {Language::Cpp, fileStem, "~ab", refused},
+    {Language::Cpp, fileStem, "%ab", refused},
+    {Language::Cpp, fileStem, "-ab", refused},
+    {Language::Cpp, fileStem, ".ab", refused},
+    {Language::Cpp, fileStem, "a b", refused},
+    {Language::Cpp, fileStem, "a\tb", refused},
+    {Language::Cpp, fileStem, "a\u202Eb", refused},
+    {Language::Cpp, fileStem, "a\u200Bb", refused},
+    {Language::Cpp, fileStem, "a\u00A0b", refused},
+    {Language::Cpp, fileStem, "a\xC2" "b", refused},
+    {Language::Cpp, fileStem, "a%b~c@d", compiles},
+    {Language::Cpp, fileStem, "caf\u00E9", compiles},
+    {Language::Cpp, fileStem, "+ab", compiles},
+    // Make's keywords that start a definition, as library names.
+    {Language::Cpp, library, "define", refused},
+    {Language::Cpp, library, "undefine", refused},
+    {Language::Cpp, stemAsLibrary, "define", refused},
+    {Language::Cpp, library, "Define", compiles},
+    {Language::Cpp, library, "endef", compiles},
 };
 
 class GeneratedNames : public ModelSessionTest {
@@ -377,6 +415,7 @@ protected:
 // A refusal names the name, or the name met ("exists", "already").
 bool namesIt(const std::string& text, const Case& c) {
   return text.find(c.name) != std::string::npos || text.find(c.other) != std::string::npos ||
+         text.find(shownInMessage(c.name).str()) != std::string::npos ||
          text.find("exists") != std::string::npos ||
          text.find("already") != std::string::npos || text.find("file name") != std::string::npos;
 }
@@ -385,25 +424,48 @@ TEST_F(GeneratedNames, EachNameIsRefusedOrGeneratesCodeThatCompiles) {
   StagedTemplates cppSet(Language::Cpp);
   StagedTemplates javaSet(Language::Java);
   std::vector<std::string> cppSources;
+  std::vector<std::filesystem::path> fragments;  // of the stems and libraries taken
   bool anyJava = false;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     const bool java = c.language == Language::Java;
     SCOPED_TRACE(std::string(java ? "Java " : "C++ ") + std::to_string(c.edit) + " " + c.name);
-    clearModel();
     kiv::testing::ScopedEnv language("KIVLANG", java ? "JAVA" : "CPP");
+    // A stem or a library as a mapping file holds it: what generation of
+    // the loaded class (zoracmd's road) says of it.
+    // (An empty library in a file leaves the library to the stem.)
+    const bool outputName = c.edit == fileStem || c.edit == stemAsLibrary || (c.edit == library && *c.name);
+    bool loadedRefused = false;
+    if (outputName) {
+      clearModel();
+      ClassInfo* held = customers(langCpp);
+      InfoCheckNameItem::AsStored stored;
+      if (c.edit == library) held->setDllName(c.name);
+      if (c.edit == stemAsLibrary) held->setDllName("");
+      if (c.edit != library) held->setFilename(c.name);
+      loadedRefused = static_cast<bool>(generatedNames::classFault(*held, langCpp));
+    }
+    clearModel();
     ClassInfo* cls = customers(java ? langJava : langCpp);
     // Each case's Java classes in a package of their own, so that one
-    // javac run compiles them all.
+    // javac run compiles them all; each stem's C++ class with a library
+    // of its own, so that one project builds them all.
     if (java && c.edit != package) classEdits::setPackageName(cls, IString("case") + IString(i));
+    if (c.edit == fileStem) classEdits::setDllName(cls, IString("case") + IString(i));
     try {
       apply(cls, c);
     } catch (const IException& e) {
       EXPECT_TRUE(c.refused) << e.text();
       EXPECT_TRUE(namesIt(e.text(), c)) << e.text();
+      if (outputName) {
+        EXPECT_TRUE(loadedRefused) << "a loaded file's class is generated";
+      }
       continue;
     }
     EXPECT_FALSE(c.refused) << "accepted";
+    if (outputName) {
+      EXPECT_FALSE(loadedRefused) << "a loaded file's class is refused";
+    }
     if (c.refused) continue;
     const std::filesystem::path folder = dir_ / ("case" + std::to_string(i));
     std::filesystem::create_directories(folder);
@@ -413,8 +475,10 @@ TEST_F(GeneratedNames, EachNameIsRefusedOrGeneratesCodeThatCompiles) {
     ASSERT_NO_THROW(generator->generateFiles(codeGenerator::noPartFiles));
     std::filesystem::current_path(savedDir_);
     if (java) anyJava = true;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
       if (!java && entry.path().extension() == ".cpp") cppSources.push_back(entry.path().string());
+      if (outputName && entry.path().extension() == ".icc") fragments.push_back(entry.path());
+    }
   }
   ASSERT_FALSE(cppSources.empty());
   ASSERT_TRUE(anyJava);
@@ -446,6 +510,24 @@ TEST_F(GeneratedNames, EachNameIsRefusedOrGeneratesCodeThatCompiles) {
       "cd '" + dir_.string() + "' && find . -name '*.java' > sources.txt && '" + env("KIV_JAVAC") +
       "' -Xlint:all -Werror -encoding UTF-8 -d classes @sources.txt 2>&1");
   EXPECT_EQ(java.status, 0) << java.output;
+
+  // The build fragments of every stem and library taken, in one project,
+  // as Ninja and Make read them: each generator writes its rules and each
+  // build tool plans the build (-n), which reads every rule and path.
+  ASSERT_GT(fragments.size(), 10u);
+  const std::filesystem::path project = dir_ / "fragments";
+  std::filesystem::create_directories(project);
+  std::string lists = "cmake_minimum_required(VERSION 3.16)\nproject(names CXX)\n";
+  for (const std::filesystem::path& fragment : fragments) lists += "include(\"" + fragment.string() + "\")\n";
+  std::ofstream(project / "CMakeLists.txt") << lists;
+  for (const char* generator : {"Ninja", "Unix Makefiles"}) {
+    SCOPED_TRACE(generator);
+    const std::filesystem::path tree = dir_ / (std::string("tree-") + generator[0]);
+    kiv::testing::CommandResult built = kiv::testing::runCommand(
+        "cmake -S '" + project.string() + "' -B '" + tree.string() + "' -G '" + generator + "' '-DCMAKE_PREFIX_PATH=" +
+        stage + "' > '" + tree.string() + ".log' 2>&1 && cmake --build '" + tree.string() + "' -- -n 2>&1");
+    EXPECT_EQ(built.status, 0) << built.output.substr(0, 4000);
+  }
 }
 
 // A mapping file sets names as it holds them (the language after the
@@ -510,7 +592,12 @@ TEST_F(GeneratedNames, GenerationRefusesANameALoadedClassHolds) {
                            {langCpp, "Products", "", "__int128", {"__int128"}},
                            {langCpp, "Products", "typeof", "typeof"},
                            {langCpp, "Products", "byKey", "__func__", {"id"}, "__func__"},
-                           {langCpp, "Products", "byKey", "select", {"id"}, "select"}};
+                           {langCpp, "Products", "byKey", "select", {"id"}, "select"},
+                           // Named like the class whose rows the query
+                           // declares, or the member it fills.
+                           {langCpp, "Products", "byKey", "Products", {"id"}, "Products"},
+                           {langCpp, "Products", "byKey", "items_", {"id"}, "items_"},
+                           {langCpp, "throwLocated", "", "throwLocated"}};
   std::filesystem::current_path(dir_);
   for (const Loaded& l : loaded) {
     SCOPED_TRACE(std::string(l.className) + " " + l.queryName + " " + l.named);
@@ -697,12 +784,12 @@ TEST_F(GeneratedNames, TheTableOfJavaMethodNamesHoldsWhatTheTemplatesDeclare) {
                 {"templates/java/acommon.java", {}}};
   const std::regex literal(R"(/\*([\s\S]*?)\*/)");
   const std::regex comment(R"(//[^\n]*)");
-  // A type (a class, a primitive, or one the template writes between
-  // dollar signs), then a name that an initialiser, a semicolon or the end
+  // A type (a class, a primitive, an array of either, or one the template
+  // writes between dollar signs), then a name that an initialiser, a semicolon or the end
   // of a parameter follows; or a name that starts a literal written after
   // a type the template computes ("javaType(...) /* value;").
   const std::regex declaration(
-      R"((?:\b(?:[A-Z]\w*(?:\.\w+)*(?:\[\])?|int|long|short|char|double|float|boolean|byte)|\$[^$\s]*\$\w*))"
+      R"((?:\b(?:[A-Z]\w*(?:\.\w+)*|int|long|short|char|double|float|boolean|byte)(?:\[\])?|\$[^$\s]*\$\w*))"
       R"(\s+([a-z_]\w*)\s*(?:=|;|,|\)))");
   const std::regex leading(R"(^\s*([a-z_]\w*)\s*[;=])");
   std::set<std::string> declared;
@@ -1037,8 +1124,10 @@ TEST_F(GeneratedNames, HardNamesGetOneAnswerOnEveryRoadAndCompileWhereTaken) {
       // java.lang
       "System", "Thread", "Character",
       // the compiler's keywords and built-ins, names reserved to it
-      "export", "typeof", "__int128", "_Complex", "__func__", "_Pragma", "Big__Orders"};
-  static_assert(std::size(hard) == 57);
+      "export", "typeof", "__int128", "_Complex", "__func__", "_Pragma", "Big__Orders",
+      // a function template of a runtime header, Make's keywords
+      "throwLocated", "define", "undefine"};
+  static_assert(std::size(hard) == 60);
   StagedTemplates cppSet(Language::Cpp);
   StagedTemplates javaSet(Language::Java);
   codaModel* model = codaModel::instance();

@@ -364,19 +364,20 @@ TEST_F(CodegenTest, ALinkAnotherUserMadeInASharedFolderIsLeftAndNamed) {
   EXPECT_NE(read("kept/emp.hpp").find("// second"), std::string::npos);
 }
 
-// A record keeps names byte for byte: a blank and a percent sign in a file
-// name are written encoded and read back, so the files written under that
-// name still go once the class is generated under another.
-TEST_F(CodegenTest, RecordedNamesKeepBlanksAndPercentSigns) {
+// A record keeps names byte for byte: a percent sign in a file name is
+// written encoded and read back (one before "20" is no encoded blank), so
+// the files written under that name still go once the class is generated
+// under another.
+TEST_F(CodegenTest, RecordedNamesKeepPercentSigns) {
   ClassInfo* cls = cppClass("Emp", table("EMP"));
-  cls->setFilename("e m%p");
+  cls->setFilename("e%20m%p");
   cls->setNotificationEnabled(false);  // no part files
   generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
-  ASSERT_EQ(outputs(), (Names{"e m%p.hpp", "e m%p.icc", "e m%p.sqx"}));
+  ASSERT_EQ(outputs(), (Names{"e%20m%p.hpp", "e%20m%p.icc", "e%20m%p.sqx"}));
   std::vector<std::filesystem::path> records;
   for (const auto& entry : std::filesystem::directory_iterator(".kivgen")) records.push_back(entry.path());
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_NE(read(records[0].string()).find("\te%20m%25p.hpp\n"), std::string::npos);
+  EXPECT_NE(read(records[0].string()).find("\te%2520m%25p.hpp\n"), std::string::npos);
 
   cls->setFilename("emp");
   generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);

@@ -38,9 +38,10 @@ TEST_F(MethodObjectTest, JavaArgumentsLeaveTheNamesTheBodiesDeclare) {
 }
 
 // A C++ argument may not take the name of a member that its method's body
-// calls: a query returns select(...), a call on the manager fills items_
-// and counts numberOfItems(), a method on the object sets the attributes
-// its outputs map (setNAME, NAME_). Each kind leaves the others' names.
+// calls: a query returns select(...), a query and a call on the manager
+// fill items_, count numberOfItems() and declare each row as an object of
+// the class (Stock), a method on the object sets the attributes its outputs
+// map (setNAME, NAME_). Each kind leaves the others' names.
 TEST_F(MethodObjectTest, CppArgumentsLeaveTheMembersTheBodiesCall) {
   ClassInfo* cls = cppClass();
   UserDefinedMethod* onObject = udm(cls, "change");
@@ -54,8 +55,9 @@ TEST_F(MethodObjectTest, CppArgumentsLeaveTheMembersTheBodiesCall) {
   const struct {
     const char* name;
     bool onObject, query, call;
-  } names[] = {{"select", false, true, false},       {"items_", false, false, true},
-               {"numberOfItems", false, false, true}, {"setNAME", true, false, false},
+  } names[] = {{"select", false, true, false},       {"items_", false, true, true},
+               {"numberOfItems", false, true, true},  {"Stock", false, true, true},
+               {"setNAME", true, false, false},
                {"setNAMENull", true, false, false},   {"NAME_", true, false, false},
                {"NAMENull_", true, false, false},     {"attributeNAME", true, true, true},
                {"statement", true, true, true},       {"selectAll", false, false, false},

@@ -2,6 +2,8 @@
 // following its parameters, copies, and the call working copy.
 #include "methodfixture.hpp"
 
+#include "core/model/generatednames.hpp"
+
 namespace {
 
 class StoredProcedureCallTest : public MethodTest {
@@ -197,6 +199,42 @@ TEST_F(StoredProcedureCallTest, ASecondReturnValueIsRefused) {
   copy.commitChanges();
   EXPECT_EQ(p->getMappingStyle(), styleNotMapped);
   EXPECT_EQ(q->getMappingStyle(), styleReturnValue);
+}
+
+// A C++ call keeps each output it reads in a local named "kivOut" and the
+// output's capitalised name, and the manager's body declares each row it
+// reads as an object of the class: an argument of such a name is refused.
+// The manager also declares every parameter but the result columns under
+// its name, mapped or not, so generation refuses a call on the manager
+// whose output has no name, as a mapping file may hold it.
+TEST_F(StoredProcedureCallTest, ArgumentsLeaveTheLocalsOfTheGeneratedCallAlone) {
+  auto* notes = new StoredProcedureInfo("NOTES");
+  cls->getDbInfo()->addSP(notes);
+  notes->addParameter(sql("N", tCHAR, dirOutput));
+  notes->addParameter(sql("K"));
+  auto* manager = new StoredProcedureCall("notes", cls, notes, false);
+  cls->addSPCManager(manager);
+  OOParamInfo* note = arg(manager, "note", notes->getParameterList()[0], dirOutput, styleArgument, "IString");
+  OOParamInfo* key = arg(manager, "key", notes->getParameterList()[1], dirInput, styleArgument, "long");
+  const IString why = KivMessages::instance()->loadString(KIV_MSG_WHY_GENERATED_LOCAL);
+  for (const char* name : {"kivOutNote", "Stock", "kivReturned"})
+    EXPECT_KIV_MESSAGE(key->setName(name), 506, "C++", name, why);
+  // The output renamed to meet the input's name in turn, and the class
+  // renamed to an argument's name.
+  key->setName("kivOutRemark");
+  EXPECT_KIV_MESSAGE(note->setName("remark"), 506, "C++", "remark", why);
+  EXPECT_THROW(GlobClass::instance()->rename("Stock", "note"), IException);
+  EXPECT_EQ(cls->getName(), "Stock");
+  EXPECT_FALSE(generatedNames::classFault(*cls, langCpp));
+
+  // Unmapped, as the windows leave an output: without a name.
+  note->setMappingStyle(styleNotMapped);
+  note->clearName();
+  const generatedNames::Fault fault = generatedNames::classFault(*cls, langCpp);
+  EXPECT_TRUE(fault);
+  EXPECT_TRUE(fault.ofMethod);
+  EXPECT_EQ(fault.name, "notes");
+  EXPECT_EQ(fault.why, KivMessages::instance()->loadString(699, "N"));
 }
 
 }  // namespace
