@@ -577,15 +577,26 @@ IDASQLConnection::FloatDigits IDASQLConnection::askFloatDigits() {
 }
 
 bool IDASQLConnection::mayChangeFloatDigits(const char* sql) {
-  // set_config('extra_float_digits', ...), SET, RESET and DISCARD ALL.
-  static constexpr std::string_view words[] = {"float_digits", "reset", "discard"};
+  // A text naming the setting (SET, set_config()), or a statement of its
+  // own that resets settings (RESET, DISCARD ALL); a name such as
+  // password_reset in a query changes nothing, and would have the setting
+  // asked again for every query.
   const std::string_view text(sql);
-  for (std::size_t at = 0; at < text.size(); ++at)
-    for (std::string_view word : words)
-      if (text.size() - at >= word.size() &&
-          std::equal(word.begin(), word.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
-                     [](char w, char c) { return w == (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }))
-        return true;
+  auto wordAt = [&text](std::size_t at, std::string_view word) {
+    return text.size() - at >= word.size() &&
+           std::equal(word.begin(), word.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                      [](char w, char c) { return w == (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+  };
+  bool statementStart = true;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (wordAt(at, "float_digits") || (statementStart && (wordAt(at, "reset") || wordAt(at, "discard"))))
+      return true;
+    const char c = text[at];
+    if (c == ';')
+      statementStart = true;
+    else if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+      statementStart = false;
+  }
   return false;
 }
 
