@@ -390,6 +390,25 @@ public:
     const int known = postgreSQL_;
     return known >= 0 ? known == 1 : askIsPostgreSQL();
   }
+  // How the server writes floating-point values in this session, which is
+  // the text a driver reads a double or real column's value from: in their
+  // shortest exact digits (PostgreSQL 12 on, with extra_float_digits above
+  // 0, as psqlODBC sets it when it connects), so that the value read is the
+  // value kept; rounded to fewer digits (extra_float_digits 0 or below);
+  // or unknown (another server, or one that did not answer). Asked of the
+  // server once a connection, at the first value that needs it, and again
+  // after a statement of the program's that may have changed the setting
+  // (forgetFloatDigits).
+  enum class FloatDigits { unknown, shortest, rounded };
+  FloatDigits floatDigits() {
+    const int known = floatDigits_;
+    return known >= 0 ? static_cast<FloatDigits>(known) : askFloatDigits();
+  }
+  // Whether a statement's text may change the setting: it names it, or
+  // resets or discards session settings. Running such a text makes the
+  // next floatDigits ask again (forgetFloatDigits).
+  static bool mayChangeFloatDigits(const char* sql);
+  void forgetFloatDigits() { floatDigits_ = -1; }
   // How many rows of a query the driver reads from the server's cursor at
   // a time: 0 where it reads every result whole and keeps no server cursor
   // (psqlODBC's UseDeclareFetch=0), -1 where the driver cannot say. Only
@@ -450,6 +469,7 @@ private:
   // keep the answer.
   bool askKeepsDateTimeAsText();
   bool askIsPostgreSQL();
+  FloatDigits askFloatDigits();
 
   IDAConnectionHandle handle_;
   IDASQLEnvironment* environment_;
@@ -479,6 +499,8 @@ private:
   std::atomic<int> dateTimeAsText_{-1};
   // isPostgreSQL: -1 until asked, then 0 or 1.
   std::atomic<int> postgreSQL_{-1};
+  // floatDigits: -1 until asked, then a FloatDigits.
+  std::atomic<int> floatDigits_{-1};
 };
 
 class KIV_RUNTIME_API IDASQLStatementBase : public IVBase {
@@ -718,6 +740,9 @@ private:
   // Whether the handle's parameter bindings are this text's own: the handle
   // came prepared with the very text this statement prepares.
   bool bindingsOfThisText_ = false;
+  // The prepared text may change how the server writes floating-point
+  // values (IDASQLConnection::mayChangeFloatDigits).
+  bool changesFloatDigits_ = false;
   std::vector<std::optional<ParameterBinding>> boundParameters_;
   // The parameters that hold a local time the program's zone skips, with
   // the name the refusal gives, and the text the statement is prepared

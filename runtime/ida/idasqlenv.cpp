@@ -17,6 +17,7 @@
 #include "trellis/itrace.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <source_location>
 #include <string>
@@ -545,6 +546,58 @@ bool IDASQLConnection::askIsPostgreSQL() {
   const bool known = databaseNamed(*this, "PostgreSQL");
   postgreSQL_ = known ? 1 : 0;
   return known;
+}
+
+IDASQLConnection::FloatDigits IDASQLConnection::askFloatDigits() {
+  FloatDigits digits = FloatDigits::unknown;
+  if (isPostgreSQL()) {
+    ITraceScope scope;
+    try {
+      // Servers before 12 write extra_float_digits' digits whether or not
+      // fewer would do: exact, but not the text the readers check against.
+      IDASQLStatement asked(this);
+      asked.executeDirect("SELECT pg_catalog.current_setting('extra_float_digits'),"
+                          " pg_catalog.current_setting('server_version_num')");
+      if (!asked.fetch()) {
+        const long extra = std::atol(asked.getData(1, IDABase::KIV_C_CHAR, SQL_NO_TOTAL).c_str());
+        const long version = std::atol(asked.getData(2, IDABase::KIV_C_CHAR, SQL_NO_TOTAL).c_str());
+        if (extra <= 0)
+          digits = FloatDigits::rounded;
+        else if (version >= 120000)
+          digits = FloatDigits::shortest;
+      }
+      asked.closeStmt();
+    } catch (const IException&) {
+      // A failed transaction refuses the question: unknown until asked again.
+      return FloatDigits::unknown;
+    }
+  }
+  floatDigits_ = static_cast<int>(digits);
+  return digits;
+}
+
+bool IDASQLConnection::mayChangeFloatDigits(const char* sql) {
+  // A text naming the setting (SET, set_config()), or a statement of its
+  // own that resets settings (RESET, DISCARD ALL); a name such as
+  // password_reset in a query changes nothing, and would have the setting
+  // asked again for every query.
+  const std::string_view text(sql);
+  auto wordAt = [&text](std::size_t at, std::string_view word) {
+    return text.size() - at >= word.size() &&
+           std::equal(word.begin(), word.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                      [](char w, char c) { return w == (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+  };
+  bool statementStart = true;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (wordAt(at, "float_digits") || (statementStart && (wordAt(at, "reset") || wordAt(at, "discard"))))
+      return true;
+    const char c = text[at];
+    if (c == ';')
+      statementStart = true;
+    else if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+      statementStart = false;
+  }
+  return false;
 }
 
 namespace {

@@ -236,12 +236,15 @@ void IDASQLStatement::prepare(const char* sql) {
   std::string& prepared = preparedText();
   bindingsOfThisText_ = sql != nullptr && !prepared.empty() && prepared == sql;
   if (bindingsOfThisText_) {
-    // The handle's own copy of the text serves (preparedSQL).
+    // The handle's own copy of the text serves (preparedSQL): an INSERT,
+    // UPDATE or DELETE, which changes no setting.
     preparedSQL_.clear();
+    changesFloatDigits_ = false;
     return;
   }
   preparedSQL_ = sql != nullptr ? sql : "";
   prepared.clear();
+  changesFloatDigits_ = sql != nullptr && IDASQLConnection::mayChangeFloatDigits(sql);
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLPrepare, SQLHSTMT(handle()), cliText(sql),
                                   static_cast<SQLINTEGER>(SQL_NTS)),
           "[SQLPrepare]");
@@ -258,6 +261,7 @@ void IDASQLStatement::execute() {
   forgetColumnBindings();
   refuseSkippedZonedTimes(preparedSQL());
   settleParameters();
+  if (changesFloatDigits_) connection()->forgetFloatDigits();
   const SQLRETURN rc = IDSCLIFunctions::invoke(functions()->pfnSQLExecute, SQLHSTMT(handle()));
   // A text that runs again as prepared (an INSERT, UPDATE or DELETE) returns
   // no rows, so its run, done or failed, leaves no cursor to close before
@@ -272,6 +276,8 @@ void IDASQLStatement::execute(std::optional<IDAException>& cut, const char* dire
   refuseSkippedZonedTimes(direct != nullptr ? direct : preparedSQL());
   if (direct != nullptr)
     replaceStatement();
+  if (direct != nullptr ? IDASQLConnection::mayChangeFloatDigits(direct) : changesFloatDigits_)
+    connection()->forgetFloatDigits();
   settleParameters();
   noteCursorMayBeOpen(true);
   const char* entry = direct != nullptr ? "[SQLExecDirect]" : "[SQLExecute]";
@@ -302,6 +308,7 @@ void IDASQLStatement::executeDirect(const char* sql) {
   ITraceScope scope;
   refuseSkippedZonedTimes(sql);
   replaceStatement();
+  if (sql != nullptr && IDASQLConnection::mayChangeFloatDigits(sql)) connection()->forgetFloatDigits();
   settleParameters();
   checkRC(IDSCLIFunctions::invoke(functions()->pfnSQLExecDirect, SQLHSTMT(handle()), cliText(sql),
                                   static_cast<SQLINTEGER>(SQL_NTS)),

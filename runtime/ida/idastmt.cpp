@@ -901,6 +901,7 @@ IDAQueryStatement::~IDAQueryStatement() = default;
 
 void IDAQueryStatement::prepare(const char* text) {
   serverTexts_.clear();
+  floatingColumns_.clear();
   textsOfAnyColumn_ = 0;
   IDAStatement::prepare(text);
   preparedText_ = statement();
@@ -919,6 +920,7 @@ void IDAQueryStatement::executePreparedDirectly() {
 
 void IDAQueryStatement::executeDirect(const char* text) {
   serverTexts_.clear();
+  floatingColumns_.clear();
   textsOfAnyColumn_ = 0;
   IDAStatement::executeDirect(text);
 }
@@ -2165,6 +2167,39 @@ void IDAQueryStatement::requireBytes(IDASQLStatement& sql, const IDAAttribute& a
                               IException::unrecoverable, 0, nullptr));
 }
 
+bool IDAQueryStatement::isFloatingColumn(short number) const {
+  const auto at = static_cast<std::size_t>(number - 1);
+  if (floatingColumns_.size() <= at)
+    floatingColumns_.resize(at + 1, -1);
+  if (floatingColumns_[at] < 0) {
+    const IString type = colAttributesAsStringIfKnown(number, SQL_DESC_TYPE_NAME);
+    floatingColumns_[at] = type == "float8" || type == "float4" ? 1 : 0;
+  }
+  return floatingColumns_[at] == 1;
+}
+
+void IDAQueryStatement::requireExactFloating(IDASQLStatement& sql, const IDAAttribute& attribute,
+                                             short number) const {
+  // psqlODBC reads a real or double precision column's value from the
+  // server's text of it. Where the session writes the shortest exact
+  // digits, a double read from that text is the value kept, and needs no
+  // second look; where the session rounds them (extra_float_digits 0 or
+  // below), no value read from the text is known to be the one kept, and
+  // none is read. Otherwise (a float, which the driver narrows from the
+  // text, money and numbers, or a server that cannot say) the text is read
+  // again and checked against the value.
+  const ValueKinds kinds = kindsOf(*attribute.value());
+  if (isFloatingColumn(number)) {
+    const IDASQLConnection::FloatDigits digits = sql.connection()->floatDigits();
+    if (digits == IDASQLConnection::FloatDigits::rounded)
+      throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), kinds.single ? "float" : "double"),
+                                IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+    if (digits == IDASQLConnection::FloatDigits::shortest && kinds.twice)
+      return;
+  }
+  requireUnroundedFloating(sql, attribute, number, kinds);
+}
+
 void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<IDAException>& cut) const {
   // The buffers are sized from what the driver reports of a column, which
   // may be less than a value needs (characters counted where a character
@@ -2227,7 +2262,7 @@ void IDAQueryStatement::completeFetched(IDADataObject& row, const std::optional<
       throwLocated(IDAException(
           IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), typeReadAs(static_cast<unsigned int>(column), "IString")),
           IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
-    if (postgres) requireUnroundedFloating(*sql, attribute, number, kinds);
+    if (postgres && (kinds.single || kinds.twice)) requireExactFloating(*sql, attribute, number);
     if (cut && (isTextKind(value, kinds) || kinds.decimal) && isCutText(value)) {
       const unsigned int inPlace = textInPlaceOf(&row, static_cast<unsigned int>(column));
       value.setFromString(sql->getData(inPlace != 0 ? static_cast<short>(inPlace) : number, value.sqlcType(),
@@ -2570,6 +2605,7 @@ void IDAQueryStatement::getDescriptions() {
   dateTexts_.clear();
   dateTimeTexts_.clear();
   serverTexts_.clear();
+  floatingColumns_.clear();
   readTypes_.clear();
   const unsigned int count = numberOfColumns();
   for (unsigned int column = 1; column <= count; ++column)
@@ -2585,6 +2621,7 @@ void IDAQueryStatement::useDescriptions(const IDAAttributeDescriptions& known) {
   dateTexts_.clear();
   dateTimeTexts_.clear();
   serverTexts_.clear();
+  floatingColumns_.clear();
   readTypes_.clear();
   for (const IDADescriptionPointer& description : known)
     descriptions_->add(description);

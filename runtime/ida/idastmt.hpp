@@ -477,6 +477,14 @@ private:
   // (SQLite) must be bytes there: a text or a number in a BLOB column
   // fails naming the column (1312), as it would be written back as bytes.
   static void requireBytes(IDASQLStatement& sql, const IDAAttribute& attribute, short number);
+  // A float or double fetched from PostgreSQL holds the value kept, or
+  // fails naming the column (1312): see the definition.
+  void requireExactFloating(IDASQLStatement& sql, const IDAAttribute& attribute, short number) const;
+  // Whether the column is of PostgreSQL's real or double precision (not
+  // money, which the driver describes alike), asked once a column.
+  bool isFloatingColumn(short number) const;
+  // isFloatingColumn's answers by column (from 0): -1 until asked.
+  mutable std::vector<signed char> floatingColumns_;
 
   std::unique_ptr<IDAAttributeDescriptions> descriptions_;
   long minimumTextSize_ = 0;

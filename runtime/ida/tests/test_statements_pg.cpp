@@ -808,6 +808,40 @@ TEST_P(StatementDatabase, AForeignKeyRefusalNamesTheKeyInItsText) {
   }
 }
 
+// A double precision and a real column read exactly where the session
+// writes their shortest digits, which psqlODBC sets and the server's
+// default gives; where the program lowers extra_float_digits the server
+// rounds them, and they fail to read rather than read as the rounded
+// number. The setting is asked again after each change.
+TEST_P(StatementDatabase, FloatingColumnsReadExactlyOrNotAtAll) {
+  store_->executeSQL("CREATE TEMPORARY TABLE st_digits (d DOUBLE PRECISION, r REAL)");
+  store_->executeSQL("INSERT INTO st_digits VALUES (0.1000000000000001, 1.2345679)");
+  const std::pair<const char*, bool> settings[] = {{"SET extra_float_digits = 3", true},
+                                                   {"SET extra_float_digits = 0", false},
+                                                   {"SET extra_float_digits = -15", false},
+                                                   {"RESET ALL", true}};
+  for (const auto& [setting, exact] : settings) {
+    SCOPED_TRACE(setting);
+    store_->executeSQL(setting);
+    IDAQueryStatement query(store_.get(), "SELECT d, r FROM st_digits");
+    query.prepare();
+    query.execute();
+    std::unique_ptr<IDADataObject> row(query.newResultObject());
+    if (exact) {
+      ASSERT_TRUE(query.fetchInto(row.get()));
+      EXPECT_EQ(row->attributeAt(1).asDouble(), 0.1000000000000001);
+      EXPECT_EQ(row->attributeAt(2).asDouble(), static_cast<double>(1.2345679f));
+      continue;
+    }
+    try {
+      query.fetchInto(row.get());
+      ADD_FAILURE() << "read " << row->attributeAt(1).asDouble();
+    } catch (const IException& e) {
+      EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_NOT_READABLE)) << e.text();
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pg, StatementDatabase,
     ::testing::Values(Source{"Odbc", IDABase::KIV_ODBC, SampleDatabase::Pg}),

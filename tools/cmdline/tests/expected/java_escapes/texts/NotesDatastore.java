@@ -989,17 +989,17 @@ public class NotesDatastore implements AutoCloseable {
   // "100000000000000000000"), which the server writes of the number too.
   private static Number textNumber(ResultSet rs, int index, String type, String text, String kind)
       throws SQLException {
-    boolean sqlite = onSqlite(rs.getStatement());
-    int columnType = rs.getMetaData().getColumnType(index);
+    boolean sqlite = sqliteRows(rs);
+    int columnType = columnType(rs, index);
     if (!sqlite && columnType == Types.CHAR) {
       text = text.stripTrailing();
     }
-    boolean server = !sqlite && !kind.equals("BigDecimal") && onPostgresql(rs.getStatement())
+    boolean server = !sqlite && !kind.equals("BigDecimal") && postgresqlRows(rs)
         && (columnType == Types.CHAR || columnType == Types.VARCHAR || columnType == Types.LONGVARCHAR);
     Number number;
     try {
       if (sqlite && !kind.equals("BigDecimal") && (text.equals("Inf") || text.equals("-Inf"))
-          && textAffinity(rs.getMetaData().getColumnTypeName(index))) {
+          && textAffinity(columnTypeName(rs, index))) {
         // SQLite's text of an infinite double, which it writes again for one.
         double infinity = text.equals("Inf") ? Double.POSITIVE_INFINITY : Double.NEGATIVE_INFINITY;
         return kind.equals("Float") ? (Number) (float) infinity : (Number) infinity;
@@ -1114,6 +1114,76 @@ public class NotesDatastore implements AutoCloseable {
 
   private static boolean onSqlite(Statement st) throws SQLException {
     return st != null && st.getConnection().getMetaData().getURL().startsWith("jdbc:sqlite:");
+  }
+
+  // What the readers ask of a result set at every value: the database its
+  // rows come from and its columns' types. Each costs a driver call or
+  // more (sqlite-jdbc asks SQLite for a column's declared type each time),
+  // so they are asked once a result set, which keeps its columns while it
+  // is read, and kept for the last one a thread reads.
+  private static final class ResultColumns {
+    final java.lang.ref.WeakReference<ResultSet> of;
+    final boolean sqlite;
+    final boolean postgresql;
+    final java.sql.ResultSetMetaData metaData;
+    final String[] typeNames;
+    final boolean[] typeNameAsked;
+    final int[] types;
+
+    ResultColumns(ResultSet rs) throws SQLException {
+      of = new java.lang.ref.WeakReference<>(rs);
+      Statement st = rs.getStatement();
+      String url = st == null ? "" : st.getConnection().getMetaData().getURL();
+      sqlite = url.startsWith("jdbc:sqlite:");
+      postgresql = url.startsWith("jdbc:postgresql:");
+      metaData = rs.getMetaData();
+      typeNames = new String[metaData.getColumnCount() + 1];
+      typeNameAsked = new boolean[typeNames.length];
+      types = new int[typeNames.length];
+      java.util.Arrays.fill(types, Integer.MIN_VALUE);
+    }
+  }
+
+  private static final ThreadLocal<ResultColumns> LAST_RESULT = new ThreadLocal<>();
+
+  private static ResultColumns resultColumns(ResultSet rs) throws SQLException {
+    ResultColumns columns = LAST_RESULT.get();
+    if (columns == null || columns.of.get() != rs) {
+      columns = new ResultColumns(rs);
+      LAST_RESULT.set(columns);
+    }
+    return columns;
+  }
+
+  private static boolean sqliteRows(ResultSet rs) throws SQLException {
+    return resultColumns(rs).sqlite;
+  }
+
+  private static boolean postgresqlRows(ResultSet rs) throws SQLException {
+    return resultColumns(rs).postgresql;
+  }
+
+  private static String columnTypeName(ResultSet rs, int index) throws SQLException {
+    ResultColumns columns = resultColumns(rs);
+    if (index >= columns.typeNames.length) {
+      return columns.metaData.getColumnTypeName(index);
+    }
+    if (!columns.typeNameAsked[index]) {
+      columns.typeNames[index] = columns.metaData.getColumnTypeName(index);
+      columns.typeNameAsked[index] = true;
+    }
+    return columns.typeNames[index];
+  }
+
+  private static int columnType(ResultSet rs, int index) throws SQLException {
+    ResultColumns columns = resultColumns(rs);
+    if (index >= columns.types.length) {
+      return columns.metaData.getColumnType(index);
+    }
+    if (columns.types[index] == Integer.MIN_VALUE) {
+      columns.types[index] = columns.metaData.getColumnType(index);
+    }
+    return columns.types[index];
   }
 
   static void bindDate(PreparedStatement st, int index, java.sql.Date value) throws SQLException {
@@ -1243,6 +1313,46 @@ public class NotesDatastore implements AutoCloseable {
     return text + "." + fraction;
   }
 
+  // A date (2024-01-02) or, where `stamp`, a time stamp without a
+  // fraction of a second (2024-01-02 03:04:05) of a year from 1 to 9999
+  // in the very form ownText writes it, read digit by digit; null for
+  // any other text, and for fields of no date or time (2024-02-30), which
+  // the parser then reads or refuses.
+  private static LocalDateTime plainDateTime(String text, boolean stamp) {
+    if (text.length() != (stamp ? 19 : 10) || text.charAt(4) != '-' || text.charAt(7) != '-'
+        || (stamp && (text.charAt(10) != ' ' || text.charAt(13) != ':' || text.charAt(16) != ':'))) {
+      return null;
+    }
+    int year = digitsAt(text, 0, 4);
+    int month = digitsAt(text, 5, 7);
+    int day = digitsAt(text, 8, 10);
+    int hour = stamp ? digitsAt(text, 11, 13) : 0;
+    int minute = stamp ? digitsAt(text, 14, 16) : 0;
+    int second = stamp ? digitsAt(text, 17, 19) : 0;
+    if (year < 1 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0) {
+      return null;
+    }
+    try {
+      return LocalDateTime.of(year, month, day, hour, minute, second);
+    } catch (java.time.DateTimeException e) {
+      return null;
+    }
+  }
+
+  // The number the ASCII digits of text from `from` to `to` write; -1
+  // where a character there is no such digit.
+  private static int digitsAt(String text, int from, int to) {
+    int number = 0;
+    for (int at = from; at < to; ++at) {
+      char c = text.charAt(at);
+      if (c < '0' || c > '9') {
+        return -1;
+      }
+      number = number * 10 + (c - '0');
+    }
+    return number;
+  }
+
   // The text of a date or time column on SQLite, or of a character column
   // on another database (a CHAR column's padding aside), or null where the
   // value is not text: an SQL null, or a date or time column of another
@@ -1255,11 +1365,11 @@ public class NotesDatastore implements AutoCloseable {
   // driver's Time is the instant in the program's zone, an interval, which
   // it reads as a time of day, or any other.
   private static String columnText(ResultSet rs, int index, String type) throws SQLException {
-    if (!onSqlite(rs.getStatement())) {
-      int columnType = rs.getMetaData().getColumnType(index);
+    if (!sqliteRows(rs)) {
+      int columnType = columnType(rs, index);
       if (columnType != Types.CHAR && columnType != Types.VARCHAR && columnType != Types.LONGVARCHAR
           && columnType != Types.NCHAR && columnType != Types.NVARCHAR && columnType != Types.LONGNVARCHAR) {
-        if (onPostgresql(rs.getStatement()) && !DATE_TIME_COLUMNS.contains(rs.getMetaData().getColumnTypeName(index))
+        if (postgresqlRows(rs) && !DATE_TIME_COLUMNS.contains(columnTypeName(rs, index))
             && rs.getString(index) != null) {
           throw unreadable(rs, index, type, "22007", null);
         }
@@ -1352,7 +1462,7 @@ public class NotesDatastore implements AutoCloseable {
   static java.sql.Date readDate(ResultSet rs, int index) throws SQLException {
     String text = columnText(rs, index, "java.sql.Date");
     if (text == null) {
-      if (!"date".equals(rs.getMetaData().getColumnTypeName(index))) {
+      if (!"date".equals(columnTypeName(rs, index))) {
         return read(rs, index, "java.sql.Date", () -> rs.getDate(index));
       }
       LocalDate day = read(rs, index, "java.sql.Date", () -> rs.getObject(index, LocalDate.class));
@@ -1363,6 +1473,12 @@ public class NotesDatastore implements AutoCloseable {
         return read(rs, index, "java.sql.Date", () -> rs.getDate(index));
       }
       return sqlDate(rs, index, "java.sql.Date", day);
+    }
+    // A text in the form the classes write is its own text: no parser
+    // needs to read it, nor the date to be written again to compare.
+    LocalDateTime plain = plainDateTime(text, false);
+    if (plain != null) {
+      return sqlDate(rs, index, "java.sql.Date", plain.toLocalDate());
     }
     java.sql.Date value;
     try {
@@ -1389,7 +1505,7 @@ public class NotesDatastore implements AutoCloseable {
       } catch (DateTimeParseException e) {
         throw unreadable(rs, index, "Time", e);
       }
-    } else if ("time".equals(rs.getMetaData().getColumnTypeName(index))) {
+    } else if ("time".equals(columnTypeName(rs, index))) {
       try {
         clock = read(rs, index, "Time", () -> rs.getObject(index, LocalTime.class));
       } catch (java.time.DateTimeException e) {
@@ -1751,7 +1867,7 @@ public class NotesDatastore implements AutoCloseable {
   // The time stamp of a column read as the type, which a failure names.
   private static Timestamp timestampOf(ResultSet rs, int index, String type) throws SQLException {
     String text = columnText(rs, index, type);
-    if (text == null && "date".equals(rs.getMetaData().getColumnTypeName(index))) {
+    if (text == null && "date".equals(columnTypeName(rs, index))) {
       // A PostgreSQL date, read as the day it names, as readDate reads it:
       // the driver's own time stamp of a day that Timestamp lacks is
       // another day (1582-10-10 comes as 1582-10-20).
@@ -1765,12 +1881,12 @@ public class NotesDatastore implements AutoCloseable {
       return sqlTimestamp(rs, index, type, day.atStartOfDay());
     }
     if (text == null) {
-      String typeName = rs.getMetaData().getColumnTypeName(index);
-      if ("timestamp".equals(typeName) && onPostgresql(rs.getStatement())) {
+      String typeName = columnTypeName(rs, index);
+      if ("timestamp".equals(typeName) && postgresqlRows(rs)) {
         return localTimestamp(rs, index, type);
       }
       Timestamp stamp = read(rs, index, type, () -> rs.getTimestamp(index));
-      if (stamp != null && "timestamptz".equals(typeName) && onPostgresql(rs.getStatement())) {
+      if (stamp != null && "timestamptz".equals(typeName) && postgresqlRows(rs)) {
         stamp = wallTimeBeforeStandardTime(rs, index, type, stamp);
         requireOwnDay(rs, index, type);
         if (!"Timestamp".equals(type)) {
@@ -1779,7 +1895,12 @@ public class NotesDatastore implements AutoCloseable {
       }
       return stamp;
     }
-    boolean dateColumn = "DATE".equalsIgnoreCase(rs.getMetaData().getColumnTypeName(index));
+    boolean dateColumn = "DATE".equalsIgnoreCase(columnTypeName(rs, index));
+    // As readDate: a text in the form the classes write is its own text.
+    LocalDateTime plain = dateColumn ? null : plainDateTime(text, true);
+    if (plain != null) {
+      return sqlTimestamp(rs, index, type, plain);
+    }
     Timestamp value;
     try {
       // The date ends at the space, however many digits its year has.
@@ -1895,11 +2016,11 @@ public class NotesDatastore implements AutoCloseable {
   // java.sql.Date cannot tell "2024-02-29" from "2024-02-29 00:00:00", and
   // would write the one back as the other.
   static java.sql.Date readDateOfTimestamp(ResultSet rs, int index) throws SQLException {
-    if (onSqlite(rs.getStatement())) {
+    if (sqliteRows(rs)) {
       return readDate(rs, index);
     }
-    String typeName = rs.getMetaData().getColumnTypeName(index);
-    if (("timestamp".equals(typeName) || "timestamptz".equals(typeName)) && onPostgresql(rs.getStatement())) {
+    String typeName = columnTypeName(rs, index);
+    if (("timestamp".equals(typeName) || "timestamptz".equals(typeName)) && postgresqlRows(rs)) {
       String text = rs.getString(index);
       if (text != null && (text.equals("infinity") || text.equals("-infinity")
           || ("timestamp".equals(typeName) && MIDNIGHT_BC.matcher(text).matches()))) {
@@ -1981,7 +2102,7 @@ public class NotesDatastore implements AutoCloseable {
   // the driver gives as an object of its own (json, jsonb) is its text,
   // which holds a number as any text does.
   private static Object columnValue(ResultSet rs, int index, String type) throws SQLException {
-    if (!"money".equals(rs.getMetaData().getColumnTypeName(index))) {
+    if (!"money".equals(columnTypeName(rs, index))) {
       Object value = read(rs, index, type, () -> rs.getObject(index));
       boolean plain = value == null || value instanceof Number || value instanceof String
           || value instanceof Boolean || value instanceof java.util.Date || value instanceof byte[];
@@ -2070,13 +2191,17 @@ public class NotesDatastore implements AutoCloseable {
     try {
       if (value instanceof String) {
         String text = (String) value;
-        if (!onSqlite(rs.getStatement()) && rs.getMetaData().getColumnType(index) == Types.CHAR) {
+        if (!sqliteRows(rs) && columnType(rs, index) == Types.CHAR) {
           text = text.stripTrailing();
         }
         whole = Long.parseLong(text);
         if (!Long.toString(whole).equals(text)) {
           throw new NumberFormatException("not as Java writes it: " + text);
         }
+      } else if (value instanceof Long || value instanceof Integer || value instanceof Short
+          || value instanceof Byte) {
+        // A whole number of the driver's is its own digits.
+        whole = ((Number) value).longValue();
       } else {
         java.math.BigDecimal number = exactNumber(value);
         whole = number.longValueExact();
@@ -2164,7 +2289,7 @@ public class NotesDatastore implements AutoCloseable {
     if (written.compareTo(number) != 0) {
       return false;
     }
-    if (onPostgresql(rs.getStatement()) && "numeric".equals(rs.getMetaData().getColumnTypeName(index))
+    if (postgresqlRows(rs) && "numeric".equals(columnTypeName(rs, index))
         && rs.getMetaData().getPrecision(index) == 0) {
       return Math.max(0, written.scale()) == number.scale();
     }
@@ -2237,7 +2362,7 @@ public class NotesDatastore implements AutoCloseable {
         return null;
       }
       java.math.BigDecimal number = exactNumber(value);
-      if (value instanceof Double && onSqlite(rs.getStatement())) {
+      if (value instanceof Double && sqliteRows(rs)) {
         double real = (Double) value;
         if (real == Math.rint(real)) {
           java.math.BigDecimal whole = new java.math.BigDecimal(real);
@@ -2255,7 +2380,7 @@ public class NotesDatastore implements AutoCloseable {
   // on SQLite only a blob (or null) reads as bytes, any other value fails
   // naming the column.
   static byte[] readBytes(ResultSet rs, int index) throws SQLException {
-    if (onSqlite(rs.getStatement())) {
+    if (sqliteRows(rs)) {
       Object value = rs.getObject(index);
       if (value != null && !(value instanceof byte[])) {
         throw unreadable(rs, index, "byte[]", "22018", null);
@@ -2281,8 +2406,8 @@ public class NotesDatastore implements AutoCloseable {
   // reads as the shortest text that is that double, where SQLite's own
   // text of it, of 15 digits, may be another number (12345678901234.6).
   static String readText(ResultSet rs, int index, String type) throws SQLException {
-    if (!onSqlite(rs.getStatement())) {
-      int columnType = rs.getMetaData().getColumnType(index);
+    if (!sqliteRows(rs)) {
+      int columnType = columnType(rs, index);
       if (columnType == Types.BINARY || columnType == Types.VARBINARY || columnType == Types.LONGVARBINARY
           || columnType == Types.BLOB) {
         if (rs.getBytes(index) != null) {
@@ -2306,7 +2431,7 @@ public class NotesDatastore implements AutoCloseable {
       }
       return text;
     }
-    if (blobAffinity(rs.getMetaData().getColumnTypeName(index))
+    if (blobAffinity(columnTypeName(rs, index))
         || (value instanceof Double && ((Double) value).isInfinite())) {
       throw unreadable(rs, index, type, "22018", null);
     }
