@@ -133,7 +133,9 @@ bool renameFile(const std::string& from, const std::string& to);
 // Renames from to to where nothing is at to, never replacing what is
 // there: false with errno EEXIST when something is, even a file that
 // appeared an instant before. Where the file system cannot rename without
-// replacing, the file is linked under the new name and the old one removed.
+// replacing, the file is linked under the new name and the old one
+// removed; where it has no links either, the name is looked at just
+// before a plain rename.
 bool renameToNewName(const std::string& from, const std::string& to);
 bool renameFileAt(int fromDir, const char* from, int toDir, const char* to);
 
