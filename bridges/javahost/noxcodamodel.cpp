@@ -129,43 +129,72 @@ void registerNOX::refocus() {
   GuiThreadGate::post([] { TablewrightInstance()->openSchemaView(nullptr, IString()); });
 }
 
-void registerNOX::connectionEnded() {
-  ITrace::write("registerNOX::connectionEnded");
-  // A save under way finishes first, so nothing is cut off halfway; the
-  // session's end then runs where the windows live.
+namespace {
+
+// Waits while the session's executor runs an action, so that a save under
+// way is never cut off halfway.
+void waitForTheRunningAction() {
   for (;;) {
     IDAOnThread* executor = codaModel::instance()->getExecutor();
     if (!executor || !executor->isBusy()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+}
+
+}  // namespace
+
+void registerNOX::connectionEnded() {
+  ITrace::write("registerNOX::connectionEnded");
+  // The session's end runs where the windows live, after the running
+  // action.
+  waitForTheRunningAction();
   GuiThreadGate::post([] {
     if (auto* model = dynamic_cast<NOXcodaModel*>(codaModel::pCodaModel)) model->hostGone();
   });
 }
 
+void registerNOX::userExit() {
+  ITrace::write("registerNOX::userExit");
+  codaModel::instance()->setExitRequested(true);
+  // The session's end runs where the windows live, after the running
+  // action. This thread reads the IDE's answers, which a running save may
+  // be waiting for, so another thread waits for that action.
+  std::thread([] {
+    waitForTheRunningAction();
+    GuiThreadGate::post([] {
+      if (auto* model = dynamic_cast<NOXcodaModel*>(codaModel::pCodaModel)) model->userExit();
+    });
+  }).detach();
+}
+
 void NOXcodaModel::hostGone() {
   ITrace::write("The IDE has gone");
   hostGone_ = true;
+  offerToSaveAndEnd(kMsgHostGone);
+}
+
+void NOXcodaModel::userExit() {
+  ITrace::write("The IDE asks the session to end");
+  offerToSaveAndEnd(kMsgSaveBeforeLeaving);
+}
+
+void NOXcodaModel::offerToSaveAndEnd(unsigned long question) {
+  if (ending_) return;
+  ending_ = true;
   SessionView* view = SessionView::getView();
   bool shown = view && ViewList::isUp() && view->isVisible();
   // Changes the user sees in an open window are offered for saving; the
   // save runs in the foreground, so the files are whole when the process
   // goes. A failed save is shown and the question comes again.
   while (shown && isDirty()) {
-    KivWarningBox question(view, kMsgHostGone, IString(), IMessageBox::yesNoButton | IMessageBox::queryIcon, 0);
-    if (!question.isYes()) break;
+    KivWarningBox asked(view, question, IString(), IMessageBox::yesNoButton | IMessageBox::queryIcon, 0);
+    if (!asked.isYes()) break;
     try {
       kivSave(getSessionName(), false);
     } catch (const IException& e) {
       KivMessageBox(view, e, IString(), kivErrorStyle, 0);
     }
   }
-  ITrace::write("The session ends without its IDE");
-  endProcess(8);
-}
-
-void registerNOX::userExit() {
-  ITrace::write("registerNOX::userExit");
-  codaModel::instance()->setExitRequested(true);
+  ITrace::write(hostGone_ ? "The session ends without its IDE" : "The session ends at the IDE's request");
   endProcess(8);
 }

@@ -6,8 +6,9 @@
 // target directory, mapping file, package and class name), gives itself the
 // mapping-file front NOXKivIO and connects to the IDE through noxClient. The
 // IDE calls back through registerNOX: refocus brings the session window up,
-// userExit ends the process at once with exit code 8, and the end of the
-// connection (the IDE closed it or died) ends the session too.
+// userExit ends the session with exit code 8 once unsaved changes were
+// offered for saving, and the end of the connection (the IDE closed it or
+// died) ends the session too.
 #pragma once
 
 #include "core/services/codamodel.hpp"
@@ -46,7 +47,13 @@ public:
   // in its open window tells the user (message 331) and saves on Yes,
   // without the IDE; then the process ends with exit code 8, whatever the
   // answer.
-  [[noreturn]] void hostGone();
+  void hostGone();
+  // The IDE's user exit (on the GUI thread). A session with unsaved
+  // changes in its open window asks whether to save them (message 401,
+  // Yes or No: the IDE waits for no answer) and saves on Yes, telling the
+  // IDE the files while it is there; then the process ends with exit code
+  // 8, whatever the answer.
+  void userExit();
   // True once the IDE has gone: a save writes its files without telling
   // anyone.
   bool isHostGone() const { return hostGone_; }
@@ -60,6 +67,13 @@ public:
   const IString& className() const { return className_; }
 
 private:
+  // Asks question while the open window shows unsaved changes, saving on
+  // Yes until a save works, then ends the process with exit code 8. The
+  // first end to come asks; one that comes while its question is open
+  // (the IDE goes while the user answers its user exit) leaves the end to
+  // it.
+  void offerToSaveAndEnd(unsigned long question);
+
   IString port_;
   IString context_;
   IString targetDir_;
@@ -69,6 +83,7 @@ private:
   std::unique_ptr<noxClient> client_;
   std::unique_ptr<registerNOX> callbacks_;
   bool hostGone_ = false;
+  bool ending_ = false;
 };
 
 extern "C" codaModel* NOXcodaModelInstance();

@@ -21,6 +21,8 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_READ_ONLY_FILE = 412,           // %1 mapping file
   KIV_MSG_FOREIGN_LINK = 413,             // %1 file
   KIV_MSG_CHANGED_ON_DISK = 744,          // %1 mapping file; a save refused
+  KIV_MSG_FILE_LOCKED = 748,              // %1 mapping file; a save refused
+  KIV_MSG_NAME_TAKEN = 749,               // %1 mapping file; a save refused
   KIV_MSG_ATTRIBUTE_TWICE = 420,          // %1 attribute, %2 class
   KIV_MSG_PROCEDURE_EXISTS = 500,
   KIV_MSG_METHOD_EXISTS = 501,

@@ -470,19 +470,24 @@ void FileKivIO::kivSave(const IString& file) {
   // Another session's save of the same file waits here until this one has
   // renamed its text into place (or failed), and then finds the file
   // changed: the check and the rename are never interleaved, so one of
-  // two saves at the same instant is refused instead of lost.
+  // two saves at the same instant is refused instead of lost. Another
+  // program that keeps the file locked (any user who may read it may) is
+  // waited for only briefly: the save is refused rather than hang.
   struct Lock {
-    int fd;
+    int fd = -1;
     ~Lock() {
       if (fd >= 0) ::close(fd);
     }
-  } lock{target.exists ? fileGate::lockFile(target.path) : -1};
-  if (target.exists && lock.fd < 0) ITrace::write("Can't lock " + file + ": " + IString(std::strerror(errno)));
+  } lock;
+  if (target.exists) {
+    lock.fd = fileGate::lockFile(target.path);
+    if (lock.fd < 0 && errno == EWOULDBLOCK) {
+      ITrace::write("Can't save " + file + ": another program holds it locked");
+      throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_FILE_LOCKED, file), KIV_MSG_FILE_LOCKED));
+    }
+    if (lock.fd < 0) ITrace::write("Can't lock " + file + ": " + IString(std::strerror(errno)));
+  }
   refuseChangedOnDisk(file);
-  // A file that is refused as it stands leaves the session under its old
-  // name, so that Save goes on writing the session's own file; from here
-  // on the session is named after the file, written or not.
-  setName(file);
   removeStaleTemporaries(target.path);
 
   // Where the system gave a reason (a full disk, a quota), the user is
@@ -532,9 +537,16 @@ void FileKivIO::kivSave(const IString& file) {
       written = false;
     }
     if (!written) throwLocated(notWritten());
-    if (!fileGate::renameFile(temporary, target.path)) {
+    // A name that was free when it was looked at is taken only while it is
+    // still free: a file another session saved there meanwhile is kept and
+    // this save refused, never one of the two replaced unseen.
+    const bool placed = target.exists ? fileGate::renameFile(temporary, target.path)
+                                      : fileGate::renameToNewName(temporary, target.path);
+    if (!placed) {
       writeError = errno;
       ITrace::write("Can't replace " + file + ": " + IString(std::strerror(writeError)));
+      if (!target.exists && writeError == EEXIST)
+        throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_NAME_TAKEN, file), KIV_MSG_NAME_TAKEN));
       throwLocated(notWritten());
     }
     // The rename itself lives in the folder; a folder that cannot be
@@ -543,6 +555,9 @@ void FileKivIO::kivSave(const IString& file) {
     if (!fileGate::syncFolder(folder.empty() ? std::string(".") : folder.string())) ITrace::write("Can't sync the folder of " + file);
     stamp_ = stampOf(target.path);
     stampPath_ = spelledOnce(target.path);
+    // Only a file that was written names the session: after any failure
+    // Save goes on writing the session's own file.
+    setName(file);
   } catch (const IException& failed) {
     fileGate::removeFile(temporary);
     // The library's own text for a stream that failed says nothing of the

@@ -108,20 +108,22 @@ public:
   // assertion or a check of the class library inside a reader, while a
   // reader's own messages about a record pass as they are.
   unsigned char kivLoad(const IString& file) override;
-  // Writes the session to the file and names the session after it. A file
-  // refused as it stands (a link of another user, one that leads nowhere,
-  // a FIFO, a read-only file, a file changed on the disk) leaves the name
-  // as it was; a failure to write keeps the new name. The text goes to a
-  // new temporary file beside the target, which replaces the target only
-  // when everything was written, so a failed save leaves the previous file
-  // as it was; the session is clean only after success. A symbolic link is
-  // written through to the file it names; one that leads nowhere or into a
-  // loop is refused. Any failure to create or write the file is message
-  // 313. A file that changed on the disk since this front read or wrote
-  // it (another session saved it, under its own name or through a link)
-  // is refused naming it (744) and left as it is. Saves of one file by
-  // two processes take turns from that check to the rename (a lock on the
-  // file), so that of two at the same instant the second is refused.
+  // Writes the session to the file and names the session after it; a save
+  // that fails or is refused, at any step, leaves the name as it was. The
+  // text goes to a new temporary file beside the target, which replaces
+  // the target only when everything was written, so a failed save leaves
+  // the previous file as it was; the session is clean only after success.
+  // A symbolic link is written through to the file it names; one that
+  // leads nowhere or into a loop is refused. Any failure to create or
+  // write the file is message 313. A file that changed on the disk since
+  // this front read or wrote it (another session saved it, under its own
+  // name or through a link) is refused naming it (744) and left as it is.
+  // Saves of one file by two processes take turns from that check to the
+  // rename (a lock on the file), so that of two at the same instant the
+  // second is refused; a lock that another program keeps for longer than a
+  // moment refuses the save (748). A file under a name that was free when
+  // the save looked is never replaced: one that appeared meanwhile refuses
+  // the save (749).
   void kivSave(const IString& file) override;
   bool doesNameExist(const IString& name) const override;
   IString getGenerateDirectory() const override { return generateDirectory_; }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -195,14 +196,20 @@ int openForAppending(const std::string& path, mode_t mode) {
 int lockFile(const std::string& path) {
   const int fd = keepIfPlain(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd < 0) return -1;
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
+  // Tries that never block, a short pause apart: a lock that is let go
+  // within the patience is taken, one kept longer fails the call.
+  constexpr int pauseMilliseconds = 20;
+  for (int waited = 0;; waited += pauseMilliseconds) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
     const int error = errno;
-    ::close(fd);
-    errno = error;
-    return -1;
+    if (error == EINTR) continue;
+    if (error != EWOULDBLOCK || waited >= lockPatienceMilliseconds) {
+      ::close(fd);
+      errno = error;
+      return -1;
+    }
+    ::usleep(pauseMilliseconds * 1000);
   }
-  return fd;
 }
 
 bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
@@ -210,6 +217,25 @@ bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 bool removeFileAt(int dirFd, const char* name) { return ::unlinkat(dirFd, name, 0) == 0; }
 
 bool renameFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+bool renameToNewName(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A link never replaces what is at its name either.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP) return false;
+  // A file system that has neither (some network ones): the name is looked
+  // at once more just before a plain rename.
+  struct stat status {};
+  if (::lstat(to.c_str(), &status) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return errno == ENOENT && ::rename(from.c_str(), to.c_str()) == 0;
+}
 
 bool renameFileAt(int fromDir, const char* from, int toDir, const char* to) {
   return ::renameat(fromDir, from, toDir, to) == 0;

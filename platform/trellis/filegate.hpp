@@ -113,11 +113,15 @@ int createExclusiveAt(int dirFd, const char* name, mode_t mode);
 int openForAppending(const std::string& path, mode_t mode = 0666);
 
 // Takes an exclusive lock (flock) on the plain file at path, the end of
-// its links, waiting while another process or descriptor holds it, and
-// returns the descriptor that holds it: closing it lets the lock go. Two
-// processes that each check a file and then rename another over it take
-// turns this way, each seeing what the other one left. -1 with errno set
-// where there is no plain file there or it cannot be opened for reading.
+// its links, and returns the descriptor that holds it: closing it lets the
+// lock go. Two processes that each check a file and then rename another
+// over it take turns this way, each seeing what the other one left. A lock
+// that another process or descriptor holds is tried for again for about
+// lockPatience, never waited on without end: any user who may read the
+// file may lock it and keep it. -1 with errno set where there is no plain
+// file there or it cannot be opened for reading, and EWOULDBLOCK where the
+// lock stayed taken.
+inline constexpr int lockPatienceMilliseconds = 2000;
 int lockFile(const std::string& path);
 
 // Removes the name of a file (not a folder). false with errno set.
@@ -126,6 +130,13 @@ bool removeFileAt(int dirFd, const char* name);
 
 // Renames from over to, replacing what is at to. false with errno set.
 bool renameFile(const std::string& from, const std::string& to);
+// Renames from to to where nothing is at to, never replacing what is
+// there: false with errno EEXIST when something is, even a file that
+// appeared an instant before. Where the file system cannot rename without
+// replacing, the file is linked under the new name and the old one
+// removed; where it has no links either, the name is looked at just
+// before a plain rename.
+bool renameToNewName(const std::string& from, const std::string& to);
 bool renameFileAt(int fromDir, const char* from, int toDir, const char* to);
 
 // Flushes a folder's entries to the disk (after a rename into it).

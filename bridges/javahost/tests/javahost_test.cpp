@@ -104,7 +104,8 @@ protected:
     return text;
   }
 
-  void endWhenTheIdeDies(IMessageBox::Response answer, bool saved);
+  enum class IdeEnd { dies, userExit };
+  void endWhenTheIdeEnds(IdeEnd end, IMessageBox::Response answer, bool saved);
 
   fakeide::FakeIde ide;
   kivtest::ScriptedBoxService boxes;
@@ -193,10 +194,11 @@ TEST_F(JavaHostTest, AnIdeRefusesASessionWithoutItsToken) {
   }
 }
 
-// The IDE dies under a session with a change in its open window; the
-// user answers the question. The death test's child works in its parent's
-// scratch folder, so the parent sees what it saved.
-void JavaHostTest::endWhenTheIdeDies(IMessageBox::Response answer, bool saved) {
+// The IDE dies, or asks the session to end (its user exit), under a
+// session with a change in its open window; the user answers the question
+// whether to save it. The death test's child works in its parent's scratch
+// folder, so the parent sees what it saved.
+void JavaHostTest::endWhenTheIdeEnds(IdeEnd end, IMessageBox::Response answer, bool saved) {
   SessionView* view = openSession();
   ASSERT_NE(view, nullptr);
   EXPECT_EXIT(
@@ -204,12 +206,15 @@ void JavaHostTest::endWhenTheIdeDies(IMessageBox::Response answer, bool saved) {
         // The change reaches the mapping file only through a save.
         GlobClass::instance()->findClass("Orders", false)->setDllName("newlib");
         boxes.answer(answer);
-        ide.kill();
+        if (end == IdeEnd::dies)
+          ide.kill();
+        else
+          ide.command("userExit");
         for (int i = 0; i < 4000; ++i) {
           kivtest::processEvents();
           ::usleep(5000);
         }
-        std::exit(1);  // the session outlived its IDE
+        std::exit(1);  // the session outlived its IDE's end
       },
       ::testing::ExitedWithCode(8), "");
   std::ifstream in(dir_ / "orders.kiv");
@@ -217,9 +222,21 @@ void JavaHostTest::endWhenTheIdeDies(IMessageBox::Response answer, bool saved) {
   EXPECT_EQ(text.find("newlib") != std::string::npos, saved);
 }
 
-TEST_F(JavaHostTest, WhenTheIdeDiesAChangedSessionSavedOnYesEndsWith8) { endWhenTheIdeDies(IMessageBox::yes, true); }
+TEST_F(JavaHostTest, WhenTheIdeDiesAChangedSessionSavedOnYesEndsWith8) {
+  endWhenTheIdeEnds(IdeEnd::dies, IMessageBox::yes, true);
+}
 
-TEST_F(JavaHostTest, WhenTheIdeDiesAChangedSessionNotSavedOnNoEndsWith8) { endWhenTheIdeDies(IMessageBox::no, false); }
+TEST_F(JavaHostTest, WhenTheIdeDiesAChangedSessionNotSavedOnNoEndsWith8) {
+  endWhenTheIdeEnds(IdeEnd::dies, IMessageBox::no, false);
+}
+
+TEST_F(JavaHostTest, AtTheIdesUserExitAChangedSessionSavedOnYesEndsWith8) {
+  endWhenTheIdeEnds(IdeEnd::userExit, IMessageBox::yes, true);
+}
+
+TEST_F(JavaHostTest, AtTheIdesUserExitAChangedSessionNotSavedOnNoEndsWith8) {
+  endWhenTheIdeEnds(IdeEnd::userExit, IMessageBox::no, false);
+}
 
 TEST_F(JavaHostTest, SavingACleanSessionReportsNothing) {
   SessionView* view = openSession();

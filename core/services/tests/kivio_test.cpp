@@ -16,6 +16,7 @@
 #include <fstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -95,20 +96,42 @@ TEST_F(MappingFileFront, SaveWritesTheSessionAndCleansIt) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
 }
 
-// The message names the system's reason: the folder is missing, not the
-// mapping damaged.
-TEST_F(MappingFileFront, SaveIntoAMissingDirectoryNamesTheReasonAndStaysDirty) {
-  model->setDirty(true);
-  IString target(path("nowhere/s.kiv"));
-  try {
-    model->getKivIO()->kivSave(target);
-    FAIL() << "saved into a missing directory";
-  } catch (const IException& e) {
-    EXPECT_EQ(e.errorId(), 313u);
-    EXPECT_EQ(std::string(e.text()), KivMessages::instance()->loadString(340, target, std::strerror(ENOENT)).str());
+// A Save as that fails, however far it got, leaves the session under its
+// own name and changed, so that the next Save writes the session's own
+// file. The message names the system's reason where there is one: the
+// folder is missing or no folder, not the mapping damaged.
+TEST_F(MappingFileFront, AFailedSaveAsNamesTheReasonAndKeepsTheSessionsName) {
+  const IString own(path("own.kiv"));
+  model->kivSave(own, false);
+  write("plain", "a file, not a folder");
+  struct Case {
+    const char* target;
+    const char* writer;  // FAKEKV_SAVE
+    int reason;          // of message 340; 0 for the writer's own failure
+  };
+  for (const Case& c : {Case{"nowhere/s.kiv", "", ENOENT}, Case{"plain/s.kiv", "", ENOTDIR},
+                        Case{"new.kiv", "throw", 0}}) {
+    SCOPED_TRACE(c.target);
+    ::setenv("FAKEKV_SAVE", c.writer, 1);
+    GlobDb::instance()->createDb(new DbInfo(IString("CHANGE") + c.target, dbSkarn));
+    model->setDirty(true);
+    const IString target(path(c.target));
+    try {
+      model->kivSave(target, false);
+      FAIL() << "saved";
+    } catch (const IException& e) {
+      if (c.reason != 0) {
+        EXPECT_EQ(e.errorId(), 313u);
+        EXPECT_EQ(std::string(e.text()), KivMessages::instance()->loadString(340, target, std::strerror(c.reason)).str());
+      }
+    }
+    EXPECT_TRUE(model->isDirty());
+    EXPECT_EQ(model->getSessionName(), own);
+    EXPECT_FALSE(std::filesystem::exists(path("new.kiv")));
   }
-  EXPECT_TRUE(model->isDirty());
-  EXPECT_EQ(model->getSessionName(), target);
+  ::unsetenv("FAKEKV_SAVE");
+  model->kivSave(model->getSessionName(), false);
+  EXPECT_NE(read("own.kiv").find("DB CHANGEnew.kiv"), std::string::npos) << read("own.kiv");
 }
 
 TEST_F(MappingFileFront, FailedSaveLeavesThePreviousFileIntact) {
@@ -715,4 +738,157 @@ TEST_F(MappingFileFront, OfTwoSavesOfOneMappingAtOneInstantOneIsRefused) {
     const std::string text = read("s.kiv");
     EXPECT_TRUE(text == "KIV103\nDB FIRST\n" || text == "KIV103\nDB SECOND\n") << text;
   }
+}
+
+namespace {
+
+// Waits for the child pid to end, for as long as limit at most, and kills
+// it after that: the exit status, or -1 for a child that had to be killed
+// or ended by a signal.
+int exitCodeWithin(pid_t pid, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    ::usleep(10000);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// Another user who may read the mapping keeps a lock on it (a shared one,
+// as a reader takes): the owner's save does not wait for that user's
+// program to end but is refused after a moment, naming the file and why,
+// and the file keeps its text. Once the lock goes the same save works.
+// The save runs in a child process, so that a save that hangs fails the
+// test instead of stopping it.
+TEST_F(MappingFileFront, ASaveRefusesAFileAnotherProgramKeepsLocked) {
+  namespace fs = std::filesystem;
+  const std::string before = "KIV103\nDB KEPT\n";
+  write("s.kiv", before);
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(path("s.kiv"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                     fs::perms::others_read);
+  model->kivLoad(IString(path("s.kiv")), false);
+  GlobDb::instance()->createDb(new DbInfo("CHANGED", dbSkarn));
+  model->setDirty(true);
+
+  // The holder is given the file open as descriptor 9 (the test's scratch
+  // folder is private), locks it, says "locked" and keeps the lock until
+  // its standard input ends. As the superuser the test runs it as another
+  // user; otherwise another process of the same user holds the lock.
+  int toHolder[2], fromHolder[2];
+  ASSERT_EQ(::pipe(toHolder), 0);
+  ASSERT_EQ(::pipe(fromHolder), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    ::dup2(toHolder[0], STDIN_FILENO);
+    ::dup2(fromHolder[1], STDOUT_FILENO);
+    ::close(toHolder[1]);
+    ::close(fromHolder[0]);
+    const int file = ::open(path("s.kiv").c_str(), O_RDONLY);
+    if (file < 0 || ::dup2(file, 9) != 9) ::_exit(126);
+    const char* hold = "flock -s 9 && echo locked && exec cat >/dev/null";
+    if (::geteuid() == 0)
+      ::execlp("runuser", "runuser", "-u", "daemon", "--", "sh", "-c", hold, static_cast<char*>(nullptr));
+    else
+      ::execlp("sh", "sh", "-c", hold, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(toHolder[0]);
+  ::close(fromHolder[1]);
+  char said[8] = {};
+  ASSERT_EQ(::read(fromHolder[0], said, 7), 7) << "the lock was not taken";
+  ASSERT_EQ(std::string(said), "locked\n");
+
+  const pid_t saver = ::fork();
+  if (saver == 0) {
+    ::close(toHolder[1]);
+    int code = 3;
+    try {
+      model->getKivIO()->kivSave(IString(path("s.kiv")));
+      code = 0;
+    } catch (const IException& e) {
+      code = e.errorId() == 748u &&
+                     std::string(e.text()) == KivMessages::instance()->loadString(748, IString(path("s.kiv"))).str()
+                 ? 1
+                 : 2;
+    }
+    ::_exit(code);
+  }
+  const int code = exitCodeWithin(saver, std::chrono::seconds(30));
+  EXPECT_EQ(code, 1) << "0: saved, 1: refused with 748, 2: another failure, -1: hung";
+  EXPECT_EQ(read("s.kiv"), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
+      << "a temporary file was left behind";
+
+  ::close(toHolder[1]);
+  ::close(fromHolder[0]);
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+  model->kivSave(IString(path("s.kiv")), false);
+  EXPECT_EQ(read("s.kiv"), "KIV103\nDB CHANGED\nDB KEPT\n");
+}
+
+// Two sessions Save as one new name at the same instant, each in a process
+// of its own; both looked before either wrote (the writer makes them meet
+// there). One is saved, the other is refused naming the file (749), and
+// the file holds the text of the one that was saved.
+TEST_F(MappingFileFront, OfTwoSavesAsOneNewNameAtOneInstantOneIsRefused) {
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const std::string name = "new" + std::to_string(round) + ".kiv";
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const std::vector<std::string> sessions = {"FIRST", "SECOND"};
+    std::vector<pid_t> children;
+    for (const std::string& session : sessions) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::close(go[1]);
+        ::close(ready[0]);
+        ::setenv("FAKEKV_MEET", (std::to_string(ready[1]) + " " + std::to_string(go[0])).c_str(), 1);
+        int code = 3;
+        try {
+          FileKivIO front{IString()};
+          clearDictionaries();
+          GlobDb::instance()->createDb(new DbInfo(IString(session), dbSkarn));
+          front.kivSave(IString(path(name)));
+          code = 0;
+        } catch (const IException& e) {
+          code = e.errorId() == 749u &&
+                         std::string(e.text()) == KivMessages::instance()->loadString(749, IString(path(name))).str()
+                     ? 1
+                     : 2;
+        }
+        ::_exit(code);
+      }
+      children.push_back(child);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char both[2];
+    for (std::size_t got = 0; got < 2;) {
+      const ssize_t n = ::read(ready[0], both + got, 2 - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    ::close(ready[0]);
+    ::close(go[1]);  // both writers go on
+    std::vector<int> codes;
+    for (const pid_t child : children) codes.push_back(exitCodeWithin(child, std::chrono::seconds(30)));
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 1) << "0: saved, 1: refused with 749";
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 1), 1) << "0: saved, 1: refused with 749";
+    const std::size_t saved = codes[0] == 0 ? 0 : 1;
+    EXPECT_EQ(read(name), "KIV103\nDB " + sessions[saved] + "\n");
+  }
+  // Only the saved files and the call log are left.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 21);
 }

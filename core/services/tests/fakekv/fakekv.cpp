@@ -8,17 +8,22 @@
 // converts to one database OLD. Every call appends its name to the file
 // named by FAKEKV_LOG; FAKEKV_SAVE set to "badstream" or "throw" makes the
 // writer fail halfway, the one way a full disk does, the other the way a
-// failing writer does.
+// failing writer does. FAKEKV_MEET set to two descriptors, "<ready> <go>",
+// makes the writer say it has begun (a byte to ready) and wait until go
+// is closed, so that two saves in two processes meet at one point.
 #include "core/model/dbinfo.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/services/codamodel.hpp"
 #include "trellis/iexception.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <istream>
 #include <ostream>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +43,14 @@ std::string setting(const char* name) {
 
 extern "C" void kivSave3(std::ostream& out) {
   log("kivSave3");
+  if (const std::string meet = setting("FAKEKV_MEET"); !meet.empty()) {
+    const int ready = std::stoi(meet), go = std::stoi(meet.substr(meet.find(' ') + 1));
+    char byte = 'w';
+    if (::write(ready, &byte, 1) != 1) throw IException("The fake writer could not say it has begun.");
+    ssize_t got;
+    do got = ::read(go, &byte, 1);
+    while (got > 0 || (got < 0 && errno == EINTR));
+  }
   out << "KIV103\n";
   if (setting("FAKEKV_SAVE") == "badstream") {
     out << "DB HALF";
