@@ -285,23 +285,10 @@ bool holdsRefused(const std::string& text, const std::string& refused, short typ
 
 // The characters of a UTF-8 text, or nothing where it is no valid UTF-8.
 std::optional<std::size_t> utf8Characters(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < text.size(); ++count) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || at + length > text.size()) return std::nullopt;
-    for (std::size_t next = 1; next < length; ++next)
-      if ((static_cast<unsigned char>(text[at + next]) >> 6) != 0x2) return std::nullopt;
-    // Overlong forms, surrogates and code points past U+10FFFF are no
-    // UTF-8 either, as the server reads it.
-    const auto second = length > 1 ? static_cast<unsigned char>(text[at + 1]) : 0;
-    if ((length == 2 && lead < 0xC2) || (length == 3 && lead == 0xE0 && second < 0xA0) ||
-        (length == 3 && lead == 0xED && second >= 0xA0) || (length == 4 && lead == 0xF0 && second < 0x90) ||
-        (length == 4 && (lead > 0xF4 || (lead == 0xF4 && second >= 0x90))))
-      return std::nullopt;
-    at += length;
-  }
-  return count;
+  if (ida::check::firstNonUtf8(text)) return std::nullopt;
+  // Every byte but a continuation byte opens a character.
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) >> 6) != 0x2; }));
 }
 
 // A JSON text as the server reads one: a value between blanks, a value
