@@ -655,7 +655,8 @@ public class ProductsDatastore implements AutoCloseable {
   // Whether SQLite keeps the number as the one spelt: a whole number of the
   // affinity's range, or a double that reads back as it (at most 15
   // significant digits of a normal double, or the double's exact value,
-  // shortest digits or the 15 digits SQLite writes of it).
+  // shortest digits, Java's own text of it, which a decimal read from the
+  // column holds (4.9E-324), or the 15 digits SQLite writes of it).
   private static boolean sqliteKeeps(String spelt, boolean plain, String digits, String significant,
       String affinity) {
     if (plain && sqliteWhole(digits, spelt.startsWith("-"), affinity)) {
@@ -674,6 +675,7 @@ public class ProductsDatastore implements AutoCloseable {
     java.math.BigDecimal wanted = new java.math.BigDecimal(spelt.startsWith("+") ? spelt.substring(1) : spelt);
     java.math.BigDecimal exact = new java.math.BigDecimal(value);
     return exact.compareTo(wanted) == 0 || shortestDigits(value, false).compareTo(wanted) == 0
+        || exactNumber(value).compareTo(wanted) == 0
         || exact.round(new java.math.MathContext(15, java.math.RoundingMode.HALF_EVEN)).compareTo(wanted) == 0;
   }
 
