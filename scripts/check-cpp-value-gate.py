@@ -116,7 +116,8 @@ GATE_OBJECTS = {path for path in set(CLIENT_LAYER) | set(GATE) if path.endswith(
 # that comes to bind or read is added here, where a reviewer sees it.
 HELPER = "(anonymous namespace)::"
 GATE_FUNCTIONS = {
-    "runtime/ida/idaattr.cpp": (HELPER + "bindChecked", HELPER + "bindOn", "IDAAttribute::bindColumn"),
+    "runtime/ida/idaattr.cpp": (HELPER + "bindChecked", HELPER + "bindOn", HELPER + "askSqlite",
+                                "IDAAttribute::bindColumn"),
     "runtime/ida/idastmt.cpp": (HELPER + "checkStoredClass", HELPER + "requireUnroundedFloating",
                                 "IDAQueryStatement::bindStorageClasses", "IDAQueryStatement::completeFetched",
                                 "IDAQueryStatement::completeServerTexts", "IDAQueryStatement::requireBytes",

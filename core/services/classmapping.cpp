@@ -6,7 +6,9 @@
 // A name is checked in the form it will have in generated code (after its
 // case is changed): a column called CLASS gives the attribute "class", which
 // Java refuses, and such a name is replaced by a neutral base from the
-// message catalog with a counter instead of stopping the mapping. A table
+// message catalog with a counter instead of stopping the mapping; a name
+// that only its runs of underscores spoil (created__at, which C++ reserves)
+// keeps its words with one underscore each (created_at). A table
 // called STRING is treated alike in Java: its class would hide
 // java.lang.String from the generated code of the whole package. A column
 // named like its table gives a member named like its class, which is
@@ -49,6 +51,18 @@ IString className(IString name) {
   return name;
 }
 
+// The name with each run of underscores made one (created__at becomes
+// created_at): C++ reserves every name holding two underscores in a row to
+// the compiler, and the single underscore keeps what the name says where a
+// neutral base with a counter would lose it. The name as it was where it
+// has no such run.
+IString withSingleUnderscores(const IString& name) {
+  std::string text = name.str();
+  const auto doubled = [](char a, char b) { return a == '_' && b == '_'; };
+  text.erase(std::unique(text.begin(), text.end(), doubled), text.end());
+  return IString(text.c_str());
+}
+
 // The first length bytes of name followed by the counter's digits; a cut
 // inside a UTF-8 character moves back to the character's start.
 IString withCounter(const IString& name, std::size_t length, unsigned long counter) {
@@ -80,8 +94,14 @@ ClassInfo* codaModel::mapCreate(columnSetInfo* columnSet, genLanguage language, 
     ClassInfo::setChangedOriginalName(false);
   } else {
     ClassInfo::setChangedOriginalName(true);
-    candidate = className(KivMessages::instance()->loadString(baseClassName) + "1");
-    baseLength = candidate.length() - 1;
+    const IString single = withSingleUnderscores(candidate);
+    if (single != candidate && generatedNames::classNameFault(single, language).isEmpty()) {
+      candidate = single;
+      baseLength = candidate.length();
+    } else {
+      candidate = className(KivMessages::instance()->loadString(baseClassName) + "1");
+      baseLength = candidate.length() - 1;
+    }
   }
   // Java names every file of a class after the class, so there a name too
   // long for a file name is cut, and a counter keeps the cut names apart.
@@ -204,14 +224,22 @@ void codaModel::mapColToAttr(colInfo* column, columnSetInfo* columnSet, attrInfo
   // The attribute comes before the class's default methods and its other
   // methods: its members must leave their names free as well (a column del
   // would give the C++ member del beside the default method).
-  if (!cls->isValidName(candidate) || attrInfo::clashesWithClass(candidate, cls->getName(), language) ||
-      attrInfo::isGeneratedMemberName(candidate, language) ||
-      generatedNames::meetsDefaultMethod(candidate, language) ||
-      !generatedNames::attributeNameFault(*cls, candidate).isEmpty()) {
+  auto faulty = [&](const IString& name) {
+    return !cls->isValidName(name) || attrInfo::clashesWithClass(name, cls->getName(), language) ||
+           attrInfo::isGeneratedMemberName(name, language) || generatedNames::meetsDefaultMethod(name, language) ||
+           !generatedNames::attributeNameFault(*cls, name).isEmpty();
+  };
+  if (faulty(candidate)) {
     ClassInfo::setChangedOriginalName(true);
     renamed = true;
-    candidate = KivMessages::instance()->loadString(baseAttributeName) + "1";
-    baseLength = candidate.length() - 1;
+    const IString single = withSingleUnderscores(candidate);
+    if (single != candidate && !faulty(single)) {
+      candidate = single;
+      baseLength = candidate.length();
+    } else {
+      candidate = KivMessages::instance()->loadString(baseAttributeName) + "1";
+      baseLength = candidate.length() - 1;
+    }
   }
   // A name is taken when an attribute has it or differs from it in the case
   // of its first letter alone (as the windows refuse it: in Java both give

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 static_assert(std::is_same_v<IDABase::Indicator, SQLLEN>,
               "the value's indicator is bound as the interface's length/indicator");
@@ -1575,6 +1576,164 @@ void requirePlacesKept(const IDAAttribute& attribute, const IDAParameterBinding&
   }
 }
 
+// The answers SQLite gives to `query`, the first column of each row, with
+// the text bound to its first marker and, where given, the double to its
+// second; nothing where SQLite refuses the query. The questions of
+// requireKeptOnSqlite, asked only for the rare values whose fate SQLite
+// alone knows.
+std::optional<std::vector<std::string>> askSqlite(IDASQLConnection* connection, const char* query,
+                                                  std::string_view text, std::optional<double> number) {
+  std::vector<std::string> answers;
+  try {
+    IDASQLStatement statement(connection);
+    statement.prepare(query);
+    std::string bound(text);
+    IDABase::Indicator length = static_cast<IDABase::Indicator>(bound.size());
+    statement.bindParameter(1, IDABase::KIV_PARAM_INPUT, IDABase::KIV_C_CHAR, IDABase::KIV_VARCHAR,
+                            std::max<long>(length, 1), 0, bound.data(), length + 1, length);
+    double value = number.value_or(0);
+    IDABase::Indicator size = sizeof value;
+    if (number)
+      statement.bindParameter(2, IDABase::KIV_PARAM_INPUT, IDABase::KIV_C_DOUBLE, IDABase::KIV_DOUBLE, 15, 0, &value,
+                              sizeof value, size);
+    statement.execute();
+    while (!statement.fetch()) {
+      IBoolean null = false;
+      const IString answer = statement.getData(1, IDABase::KIV_C_CHAR, SQL_NO_TOTAL, null);
+      answers.push_back(null ? std::string() : answer.str());
+    }
+  } catch (const IException&) {
+    return std::nullopt;
+  }
+  return answers;
+}
+
+// The affinity SQLite gives a column of the declared type, by its rules:
+// INT makes it integer; CHAR, CLOB or TEXT text; BLOB or no type none
+// (kept as given, as text here); REAL, FLOA or DOUB real; any other
+// NUMERIC.
+ida::check::SqliteAffinity declaredAffinity(std::string type) {
+  for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const auto has = [&](const char* part) { return type.find(part) != std::string::npos; };
+  if (has("INT")) return ida::check::SqliteAffinity::integer;
+  if (has("CHAR") || has("CLOB") || has("TEXT") || has("BLOB") || type.empty())
+    return ida::check::SqliteAffinity::text;
+  if (has("REAL") || has("FLOA") || has("DOUB")) return ida::check::SqliteAffinity::real;
+  return ida::check::SqliteAffinity::numeric;
+}
+
+// The number a text spells as SQLite reads one (blanks around it and a
+// "+" left out) where SQLite's own conversion makes a double of it that
+// the text gives more than 15 significant digits of: a fraction, an
+// exponent, or a whole number beyond the integers of the affinity. That
+// conversion may land a step away from the double the digits stand for
+// (-1.1291327020899217e-296 as ...216e-296), which 15 digits would not
+// show. Nothing for any other text.
+std::optional<std::string> sqliteDoubleDigits(std::string_view text, ida::check::SqliteAffinity affinity) {
+  const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
+  if (first == std::string_view::npos) return std::nullopt;
+  std::string number(text.substr(first, text.find_last_not_of(" \t\n\r\f\v") - first + 1));
+  if (number[0] == '+') number.erase(0, 1);
+  std::size_t at = number[0] == '-' ? 1 : 0;
+  std::string digits;
+  bool point = false, any = false;
+  for (; at < number.size(); ++at) {
+    const char c = number[at];
+    if (c >= '0' && c <= '9') {
+      any = true;
+      if (!digits.empty() || c != '0') digits += c;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!any) return std::nullopt;
+  const bool exponent = at < number.size();
+  if (exponent) {
+    // An exponent, "e" and digits with a sign or none, ends the number.
+    std::size_t power = at + 1;
+    if (number[at] != 'e' && number[at] != 'E') return std::nullopt;
+    if (power < number.size() && (number[power] == '-' || number[power] == '+')) ++power;
+    if (power >= number.size() || number.find_first_not_of("0123456789", power) != std::string::npos)
+      return std::nullopt;
+  }
+  if (!point && !exponent) {
+    // Plain digits within the integers SQLite reads are no double of it.
+    const std::string_view most = affinity == ida::check::SqliteAffinity::real ? "9007199254740992"
+                                                                              : "9223372036854775808";
+    if (digits.size() < most.size() || (digits.size() == most.size() && digits <= most)) return std::nullopt;
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  if (digits.size() <= 15) return std::nullopt;
+  return number;
+}
+
+// On SQLite, a number given as text for a column of numbers is kept as
+// SQLite's affinity makes it (ida::check::keptBySqlite), and fails naming
+// the attribute (1356) where SQLite would keep another number. The driver
+// describes NUMERIC columns, which keep a whole number of 64 bits as that
+// integer, as it describes REAL, FLOAT and DOUBLE ones, which keep it as a
+// double (9007199254740993 as 9007199254740992): a whole number that only
+// those change is kept where every column of the attribute's name in the
+// database is declared of another affinity than REAL, which SQLite is asked.
+// A number SQLite makes a double of by its own conversion, given with more
+// digits than 15 (sqliteDoubleDigits), is kept where SQLite makes of it the
+// double its digits stand for, which SQLite is asked as well.
+void requireKeptOnSqlite(const IDAAttribute& attribute, std::string_view text, ida::check::SqliteAffinity affinity,
+                         IDASQLConnection* connection) {
+  using ida::check::SqliteAffinity;
+  if (!ida::check::keptBySqlite(text, affinity)) {
+    if (affinity == SqliteAffinity::real && ida::check::keptBySqlite(text, SqliteAffinity::numeric)) {
+      const std::optional<std::vector<std::string>> declared = askSqlite(
+          connection,
+          "WITH asked(name) AS (SELECT ?) "
+          "SELECT c.type FROM asked, sqlite_master AS m, pragma_table_xinfo(m.name) AS c "
+          "WHERE m.type = 'table' AND c.name = asked.name COLLATE NOCASE "
+          "UNION ALL SELECT c.type FROM asked, sqlite_temp_master AS m, pragma_table_xinfo(m.name, 'temp') AS c "
+          "WHERE m.type = 'table' AND c.name = asked.name COLLATE NOCASE",
+          attribute.name().view(), std::nullopt);
+      if (declared && !declared->empty() &&
+          std::none_of(declared->begin(), declared->end(),
+                       [](const std::string& type) { return declaredAffinity(type) == SqliteAffinity::real; }))
+        return;
+    }
+    ida::check::requireKeptBySqlite(attribute.name(), text, affinity);
+  }
+  const std::optional<std::string> digits = sqliteDoubleDigits(text, affinity);
+  if (!digits) return;
+  double wanted = 0;
+  const auto [end, error] = std::from_chars(digits->data(), digits->data() + digits->size(), wanted);
+  const std::optional<std::vector<std::string>> same =
+      error == std::errc() && end == digits->data() + digits->size()
+          ? askSqlite(connection, "SELECT CAST(? AS REAL) = ?", *digits, wanted)
+          : std::nullopt;
+  if (same && same->size() == 1 && same->front() == "1") return;
+  throwLocated(IDAException(IDAMessage(IDA_MSG_NUMBER_NOT_KEPT, attribute.name(), digits->c_str(), "15"),
+                            IDA_MSG_NUMBER_NOT_KEPT, IException::unrecoverable, 0, nullptr));
+}
+
+// SQLite keeps text as UTF-8 and takes any bytes for it, which every other
+// reader of the row (the Java classes, the sqlite3 shell) then fails on or
+// reads as other characters: a text that is no UTF-8 (a stray byte, an
+// encoded surrogate, an overlong form) fails naming the attribute, as
+// PostgreSQL refuses it (SQLSTATE 22021), with the bytes where it stops
+// being UTF-8.
+void requireUtf8OnSqlite(const IDAAttribute& attribute, std::string_view text) {
+  const std::optional<std::size_t> bad = ida::check::firstNonUtf8(text);
+  if (!bad) return;
+  const auto lead = static_cast<unsigned char>(text[*bad]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  std::string bytes = "invalid byte sequence for encoding \"UTF8\":";
+  for (std::size_t at = *bad; at < std::min(text.size(), *bad + length); ++at) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, " 0x%02x", static_cast<unsigned char>(text[at]));
+    bytes += hex;
+  }
+  throwLocated(IDAException(IDAMessage(IDA_MSG_INPUT_REFUSED, attribute.name(), bytes.c_str()), IDA_MSG_INPUT_REFUSED,
+                            IException::unrecoverable, 0, "22021"));
+}
+
 // An input value the database would keep changed fails naming the
 // attribute before anything is bound: on PostgreSQL a text holding a NUL
 // (the driver cuts it there, and a text column holds no NUL) and a finer
@@ -1647,16 +1806,18 @@ void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& b
     // makes a whole number beyond 64 bits, or one of more than 15 digits
     // with a fraction, a double of another value.
     const ida::check::SqliteAffinity affinity = ida::check::sqliteAffinityOf(attribute.sqlType().asStorage());
+    const bool text = valueAs<IDAStringValue>(value, known) != nullptr &&
+                      binding.cType.asStorage() == IDABase::KIV_C_CHAR && value->buffer() != nullptr;
+    const std::string_view bytes =
+        text ? std::string_view(static_cast<const char*>(value->buffer()), static_cast<std::size_t>(value->dataLength()))
+             : std::string_view();
+    if (text) requireUtf8OnSqlite(attribute, bytes);
     if (affinity != ida::check::SqliteAffinity::text) {
-      if (valueAs<IDAStringValue>(value, known) != nullptr && binding.cType.asStorage() == IDABase::KIV_C_CHAR &&
-          value->buffer() != nullptr)
-        ida::check::requireKeptBySqlite(
-            attribute.name(),
-            std::string_view(static_cast<const char*>(value->buffer()), static_cast<std::size_t>(value->dataLength())),
-            affinity);
+      if (text)
+        requireKeptOnSqlite(attribute, bytes, affinity, connection);
       else if (valueAs<const IDADecimalValue>(value, known) != nullptr)
-        if (const std::optional<std::string> text = plainNumberText(value, known))
-          ida::check::requireKeptBySqlite(attribute.name(), *text, affinity);
+        if (const std::optional<std::string> digits = plainNumberText(value, known))
+          requireKeptOnSqlite(attribute, *digits, affinity, connection);
     }
   }
 }

@@ -238,11 +238,21 @@ void IDAStatement::execute() {
 
 namespace {
 
+// Whether a refusal quotes a part of the input's text, not all of it: a
+// character that is no digit of a bit string.
+bool quotedPart(std::string_view said) {
+  return said.find("\" is not a valid binary digit") != std::string_view::npos ||
+         said.find("\" is not a valid hexadecimal digit") != std::string_view::npos;
+}
+
 // The value a PostgreSQL refusal of an input's text quotes: `invalid input
 // syntax for type bigint: "abc"`, `value "9223372036854775808" is out of
 // range for type bigint`, `"1e+300" is out of range for type real`,
-// `date/time field value out of range: "2024-02-30"`; nothing for any
-// other error.
+// `date/time field value out of range: "2024-02-30"`, `invalid input value
+// for enum mood: "bad"`, `malformed array literal: "{1,"` (of a range or
+// a record alike), and the one character of `"x" is not a valid binary
+// digit`, which a text for a bit string holds (quotedPart); nothing for
+// any other error.
 std::optional<std::string> refusedValue(std::string_view said) {
   constexpr auto none = std::string_view::npos;
   auto quotedAfter = [said](std::size_t from) -> std::optional<std::string> {
@@ -251,8 +261,21 @@ std::optional<std::string> refusedValue(std::string_view said) {
     if (close == none) return std::nullopt;
     return std::string(said.substr(open + 1, close - open - 1));
   };
-  if (const std::size_t at = said.find("invalid input syntax for type "); at != none) {
-    if (const std::size_t colon = said.find(": \"", at); colon != none) return quotedAfter(colon);
+  for (const std::string_view words : {std::string_view("invalid input syntax for type "),
+                                        std::string_view("invalid input value for enum ")}) {
+    if (const std::size_t at = said.find(words); at != none) {
+      if (const std::size_t colon = said.find(": \"", at); colon != none) return quotedAfter(colon);
+    }
+  }
+  for (const std::string_view words : {std::string_view("malformed array literal: \""),
+                                        std::string_view("malformed range literal: \""),
+                                        std::string_view("malformed record literal: \"")}) {
+    if (const std::size_t at = said.find(words); at != none) return quotedAfter(at);
+  }
+  if (quotedPart(said)) {
+    const std::size_t end = said.find("\" is not a valid ");
+    const std::size_t open = said.rfind('"', end - 1);
+    if (open != none && open < end) return std::string(said.substr(open + 1, end - open - 1));
   }
   // A date, time or time stamp the server cannot place.
   if (const std::size_t at = said.find("out of range: \""); at != none) return quotedAfter(at);
@@ -273,8 +296,13 @@ bool isFloatingType(short type) {
 // Whether the input's text is the refused one: the same text, or for a
 // number the same number (the server writes 1e300 as
 // "1.0000000000000001e+300").
-bool holdsRefused(const std::string& text, const std::string& refused, short type) {
+bool holdsRefused(const std::string& text, const std::string& refused, short type, bool part) {
   if (text == refused) return true;
+  // An element of an array literal ("{1,x}"), refused as its element
+  // type's value, or a character of a bit string.
+  if (!refused.empty() && (part || (!text.empty() && text.front() == '{')) &&
+      text.find(refused) != std::string::npos)
+    return true;
   if (!isFloatingType(type) || text.empty() || refused.empty()) return false;
   char* textEnd = nullptr;
   char* refusedEnd = nullptr;
@@ -285,23 +313,10 @@ bool holdsRefused(const std::string& text, const std::string& refused, short typ
 
 // The characters of a UTF-8 text, or nothing where it is no valid UTF-8.
 std::optional<std::size_t> utf8Characters(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < text.size(); ++count) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || at + length > text.size()) return std::nullopt;
-    for (std::size_t next = 1; next < length; ++next)
-      if ((static_cast<unsigned char>(text[at + next]) >> 6) != 0x2) return std::nullopt;
-    // Overlong forms, surrogates and code points past U+10FFFF are no
-    // UTF-8 either, as the server reads it.
-    const auto second = length > 1 ? static_cast<unsigned char>(text[at + 1]) : 0;
-    if ((length == 2 && lead < 0xC2) || (length == 3 && lead == 0xE0 && second < 0xA0) ||
-        (length == 3 && lead == 0xED && second >= 0xA0) || (length == 4 && lead == 0xF0 && second < 0x90) ||
-        (length == 4 && (lead > 0xF4 || (lead == 0xF4 && second >= 0x90))))
-      return std::nullopt;
-    at += length;
-  }
-  return count;
+  if (ida::check::firstNonUtf8(text)) return std::nullopt;
+  // Every byte but a continuation byte opens a character.
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) >> 6) != 0x2; }));
 }
 
 // A JSON text as the server reads one: a value between blanks, a value
@@ -424,10 +439,23 @@ bool isCharacterType(short type) {
 // code: a text longer than its character column (22001, "value too long
 // for type character varying(20)"), a text that is no UTF-8 (22021,
 // "invalid byte sequence"), a number with more whole digits than its
-// DECIMAL or NUMERIC column holds (22003, "numeric field overflow").
-bool breaksItsColumn(const IDAAttribute& attribute, std::string_view state) {
+// DECIMAL or NUMERIC column holds (22003, "numeric field overflow"), a bit
+// string of another length than its column's (22026, the length told).
+bool breaksItsColumn(const IDAAttribute& attribute, std::string_view state, std::string_view said) {
   const short type = attribute.sqlType().asStorage();
   const IDADataValue& value = *attribute.value();
+  if (state == "22026") {
+    // "bit string length 3 does not match type bit(4)": a text of that
+    // many binary digits.
+    constexpr std::string_view words = "bit string length ";
+    const std::size_t at = said.find(words);
+    if (at == std::string_view::npos || value.sqlcType().asStorage() != IDABase::KIV_C_CHAR) return false;
+    std::size_t length = 0;
+    const char* first = said.data() + at + words.size();
+    if (std::from_chars(first, said.data() + said.size(), length).ec != std::errc()) return false;
+    const std::string text = value.toString().str();
+    return text.size() == length && text.find_first_not_of("01") == std::string::npos;
+  }
   if (state == "22001" || state == "22021") {
     if (!isCharacterType(type) || value.sqlcType().asStorage() != IDABase::KIV_C_CHAR) return false;
     const IString text = value.toString();
@@ -470,8 +498,8 @@ void IDAStatement::nameRefusedInput(const IDAException& refused) const {
     const bool text = ida::valueclass::valueAs<const IDAStringValue>(&input, ida::valueclass::classOf(input)) != nullptr;
     if (json ? !text || !holdsRefusedJson(input.toString().view(), said)
         : value ? !holdsRefused(argument.attribute.value()->toString().str(), *value,
-                                argument.attribute.sqlType().asStorage())
-                : !breaksItsColumn(argument.attribute.whole(), state))
+                                argument.attribute.sqlType().asStorage(), quotedPart(said))
+                : !breaksItsColumn(argument.attribute.whole(), state, said))
       continue;
     names += (names.empty() ? "" : ", ") + argument.attribute.name().str();
   }

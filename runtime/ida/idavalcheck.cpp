@@ -365,6 +365,27 @@ void requireKeptBySqlite(const IString& name, std::string_view text, SqliteAffin
                             IException::unrecoverable, 0, nullptr));
 }
 
+std::optional<std::size_t> firstNonUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    const std::size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return at;
+    for (std::size_t next = 1; next < length; ++next)
+      if ((static_cast<unsigned char>(text[at + next]) >> 6) != 0x2) return at;
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    if ((length == 2 && lead < 0xC2) || (length == 3 && lead == 0xE0 && second < 0xA0) ||
+        (length == 3 && lead == 0xED && second >= 0xA0) || (length == 4 && lead == 0xF0 && second < 0x90) ||
+        (length == 4 && (lead > 0xF4 || (lead == 0xF4 && second >= 0x90))))
+      return at;
+    at += length;
+  }
+  return std::nullopt;
+}
+
 void requireTimeOfDay(const IString& name, unsigned int hour, const IString& text) {
   if (hour < 24) return;
   throwLocated(IDAException(IDAMessage(IDA_MSG_TIME_NOT_OF_A_DAY, name, text), IDA_MSG_TIME_NOT_OF_A_DAY,

@@ -107,6 +107,12 @@ KIV_RUNTIME_API bool keptBySqlite(std::string_view text, SqliteAffinity affinity
 // read back as 9223372036854775808, and as a key meet other rows.
 KIV_RUNTIME_API void requireKeptBySqlite(const IString& name, std::string_view text, SqliteAffinity affinity);
 
+// Where a text stops being UTF-8 (a stray byte, a surrogate, an overlong
+// form, a code point past U+10FFFF, a sequence cut short), as the
+// databases read it; nothing for a text that is UTF-8 throughout. Internal
+// to the runtime (not exported).
+std::optional<std::size_t> firstNonUtf8(std::string_view text);
+
 // Fails (1357) naming `name` when the time of day is 24:00:00 or later,
 // which no time column keeps as a time of that day and which a time is
 // refused when it is read: `text` is the value as the message shows it.

@@ -125,6 +125,16 @@ isNumbersSqlType(sqlType) {
   if (" TINYINT UTINYINT SMALLINT USMALLINT INTEGER UINTEGER BIGINT UBIGINT DECIMAL NUMERIC " contains " " + sqlType + " ") {/*true*/}
 }
 
+-- The affinity SQLite gives a column of the SQL type, by which it keeps a
+-- number given to it (the runtime's sqliteAffinityOf alike): whole-number
+-- types INTEGER, DECIMAL, NUMERIC and the date and time types NUMERIC,
+-- floating-point types REAL; nothing for the others, which keep text.
+sqliteAffinity(sqlType) {
+  if (" BIT TINYINT UTINYINT SMALLINT USMALLINT INTEGER UINTEGER BIGINT UBIGINT " contains " " + sqlType + " ") {/*INTEGER*/}
+  if (" DECIMAL NUMERIC DATE TIME TIMESTAMP " contains " " + sqlType + " ") {/*NUMERIC*/}
+  if (" FLOAT REAL DOUBLE " contains " " + sqlType + " ") {/*REAL*/}
+}
+
 -- The SQL type of a marker whose type is not known.
 isUnknownSqlType(sqlType) {
   if (sqlType == "" || sqlType == "NONE" || sqlType == "UNKNOWN") {/*true*/}
@@ -260,6 +270,7 @@ bindParameter(class, v, idx, expr, columnPlace) {
   Var places
   Var kind
   Var name
+  Var affinity
   binder = ""
   kind = "parameter"
   name = v->name
@@ -282,17 +293,29 @@ bindParameter(class, v, idx, expr, columnPlace) {
   if (columnPlace != "true" && v->type == "BigDecimal" && (isNumbersSqlType(v->SQLType) == "true" || " REAL FLOAT DOUBLE " contains " " + v->SQLType + " ")) {
     binder = columnBinder(&v)
   }
+  if (columnPlace != "true" && " Byte Short Integer Long " contains " " + wrapperOf(v->type) + " " && " REAL FLOAT DOUBLE " contains " " + v->SQLType + " ") {
+    binder = columnBinder(&v)
+  }
   if (binder == "" && v->type == "Timestamp") { binder = "bindTimestamp" }
   if (binder == "" && v->type == "String") { binder = "bindText" }
   places = ""
   if (" bindDouble bindFloatAsDecimal bindDecimal bindUntypedText " contains " " + binder + " ") {
     places = placesKept(&v)
   }
+  affinity = ""
+  if (binder == "bindUntypedText" || (binder == "bindDecimal" && " FLOAT DOUBLE " contains " " + v->SQLType + " ")) {
+    affinity = sqliteAffinity(v->SQLType)
+  }
   if (binder == "bindMoney") {
     class->name /*Datastore.bindMoney(st, $idx$, $expr$, "$kind$", */ javaString(name) /*);*/
+  } else { if (binder == "bindUntypedText" && affinity != "") {
+    if (places == "") { places = "-1" }
+    class->name /*Datastore.bindNumberText(st, $idx$, $expr$, "$kind$", */ javaString(name) /*, $places$, "$affinity$");*/
+  } else { if (binder == "bindDecimal" && affinity != "") {
+    class->name /*Datastore.bindDecimal(st, $idx$, $expr$, "$kind$", */ javaString(name) /*, "$affinity$");*/
   } else { if (places != "") {
     class->name /*Datastore.$binder$(st, $idx$, $expr$, "$kind$", */ javaString(name) /*, $places$);*/
-  } else { if (" bindTimestamp bindDecimal bindDecimalAsReal bindUntypedText bindText " contains " " + binder + " ") {
+  } else { if (" bindTimestamp bindDecimal bindDecimalAsReal bindUntypedText bindText bindNumber " contains " " + binder + " ") {
     class->name /*Datastore.$binder$(st, $idx$, $expr$, "$kind$", */ javaString(name) /*);*/
   } else { if (" bindNumberAsBoolean bindDouble bindFloatAsDecimal bindFloatAsReal bindNumberAsText " contains " " + binder + " ") {
     class->name /*Datastore.$binder$(st, $idx$, $expr$, */ javaString(name) /*);*/
@@ -302,7 +325,7 @@ bindParameter(class, v, idx, expr, columnPlace) {
     class->name /*.DAIOStream.bindColumn(st, $idx$, $expr$, */ javaString(v->JDBCAccessType) /*);*/
   } else {
     bindValue(&class, v->type, v->JDBCAccessType, idx, expr)
-  } } } } } }
+  } } } } } } } }
 }
 
 -- Statement: binds the argument v of a call, expr, as parameter idx. A

@@ -183,7 +183,10 @@ inline TypeDomain domainOf(const std::string& type, bool java) {
   if (t == "iboolean" || t == "boolean") return of(Domain::Truth);
   if (t == "istring" || t == "idaclobdo" || t == "char*" || t == "wchar_t*" || t == "string" || t == "idadbclobdo") {
     TypeDomain d = of(Domain::Text);
-    d.utf8 = java || t == "wchar_t*" || t == "idadbclobdo";
+    // Every text type holds UTF-8 only: a Java string holds characters,
+    // and the C++ runtime refuses to write bytes that are no UTF-8 (which
+    // PostgreSQL refuses too), though a C++ string reads them.
+    d.utf8 = true;
     d.noNul = t == "char*" || t == "wchar_t*";
     return d;
   }

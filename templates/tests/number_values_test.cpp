@@ -1922,27 +1922,33 @@ TEST_F(NumberValues, JavaMoneyKeysReachTheirRows) {
 // column or the marker's parameter, and leaves the rows as they were, on
 // every road (add, a key of retrieve and delete, a user method, a
 // predefined query). A text that is no well-formed UTF-16 (a lone
-// surrogate), which both drivers write as "?"; on SQLite a decimal number
-// that its column's affinity turns into a double that reads back as
-// another number (a whole one beyond the 64-bit range in a BIGINT UNSIGNED
-// column, 12345678901234567890.5 in a NUMERIC one); on PostgreSQL a time
-// stamp at a marker finer than its microseconds. The values next to them
-// that the database keeps are written as given.
+// surrogate), which both drivers write as "?"; on SQLite a number, held by
+// a decimal, a text or a whole-number type, that its column's affinity
+// turns into a double that reads back as another number (a whole one
+// beyond the 64-bit range in a BIGINT UNSIGNED or INTEGER column,
+// 12345678901234567890.5 in a NUMERIC one, one beyond 2^53 in a REAL or
+// DOUBLE one), or that SQLite's own conversion lands a step off
+// (-1.1291327020899217e-296); on PostgreSQL a time stamp at a marker finer
+// than its microseconds. The values next to them that the database keeps
+// are written as given: a whole number beyond 2^53 stays that integer in a
+// NUMERIC column.
 TEST_F(NumberValues, JavaRefusesValuesTheDatabaseWouldChange) {
   const bool pg = database() == SampleDatabase::Pg;
   const StagedTemplates templates(StagedTemplates::Java);
   makeTable("vals",
             std::string("u ") + (pg ? "NUMERIC(20)" : "BIGINT UNSIGNED") +
-                " PRIMARY KEY, note VARCHAR(10), n NUMERIC, s TIMESTAMP",
-            {"1, 'k', NULL, '2024-01-02 00:00:00.123457'", "18446744073709551615, 'a', NULL, NULL"});
-  const std::string kept = "SELECT u, note, n, s FROM vals WHERE note IN ('a', 'k') ORDER BY note";
+                " PRIMARY KEY, note VARCHAR(10), n NUMERIC, s TIMESTAMP, i INTEGER, m NUMERIC, r REAL, l " +
+                (pg ? "DOUBLE PRECISION" : "DOUBLE"),
+            {"1, 'k', NULL, '2024-01-02 00:00:00.123457', 1, 1, 0.5, 2", "18446744073709551615, 'a', NULL, NULL, 1, 1, 0.5, 2"});
+  const std::string kept = "SELECT u, note, n, s, i, m, r, l FROM vals WHERE note IN ('a', 'k') ORDER BY note";
   const std::string before = query(kept);
 
   const Mapped mapped = mapTable();
-  for (const char* column : {"u", "n"}) {
+  for (const auto& [column, type] : {std::pair{"u", "BigDecimal"}, {"n", "BigDecimal"}, {"i", "String"},
+                                     {"m", "String"}, {"r", "String"}, {"l", "Long"}}) {
     ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
-    if (attributeOf(mapped, column)->getType() != "BigDecimal") {
-      ASSERT_TRUE(attributeOf(mapped, column)->setType("BigDecimal")) << column;
+    if (attributeOf(mapped, column)->getType() != type) {
+      ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column;
     }
   }
   ASSERT_EQ(attributeOf(mapped, "s")->getType(), "Timestamp");
@@ -1953,7 +1959,8 @@ TEST_F(NumberValues, JavaRefusesValuesTheDatabaseWouldChange) {
     const colInfo* c = attributeOf(mapped, column)->getColumn();
     return new SqlParamInfo(column, c->getColumnType(), c->getLengthOrPrecision(), c->getScale(), "Y");
   };
-  for (const char* column : {"n", "note", "s"}) {
+  for (const auto& [column, type] : {std::pair{"n", "BigDecimal"}, {"note", ""}, {"s", ""}, {"l", "Long"},
+                                     {"r", "String"}}) {
     const std::string name = std::string("put") + static_cast<char>(column[0] - 'a' + 'A') + (column + 1);
     auto* update = new SqlStatementInfo(name.c_str(), (std::string("UPDATE vals SET ") + column + " = ?").c_str(),
                                         "WHERE u = ?");
@@ -1962,8 +1969,7 @@ TEST_F(NumberValues, JavaRefusesValuesTheDatabaseWouldChange) {
     SqlParamInfo* key = marker("u");
     update->addParameter(value);
     update->addParameter(key);
-    method->addParameter(new OOParamInfo(column, value, method, column[0] == 'n' && column[1] == '\0' ? "BigDecimal" : "",
-                                         dirInput, styleArgument));
+    method->addParameter(new OOParamInfo(column, value, method, type, dirInput, styleArgument));
     method->addParameter(new OOParamInfo("u", key, method, "", dirInput, styleAttribute));
     ASSERT_TRUE(method->isValid()) << name;
     cls->addUDM(method);
@@ -1997,9 +2003,18 @@ TEST_F(NumberValues, JavaRefusesValuesTheDatabaseWouldChange) {
        "refused parameter s"},
       {'p', "new XManager(ds).atS(java.sql.Timestamp.valueOf(\"2024-01-02 00:00:00.1234565\")).size()", "refused parameter s"},
       {'p', "new XManager(ds).atS(java.sql.Timestamp.valueOf(\"2024-01-02 00:00:00.123457\")).size()", "1"},
+      {'s', "o.setU(new java.math.BigDecimal(\"7\")); o.setI(\"18446744073709551615\"); o.add()", "refused column i"},
+      {'s', "o.setU(new java.math.BigDecimal(\"7\")); o.setM(\"12345678901234567890.5\"); o.add()", "refused column m"},
+      {'s', "o.setU(new java.math.BigDecimal(\"7\")); o.setR(\"9007199254740993\"); o.add()", "refused column r"},
+      {'s', "o.setU(new java.math.BigDecimal(\"7\")); o.setL(9007199254740993L); o.add()", "refused column l"},
+      {'s', "o.setU(java.math.BigDecimal.ONE); o.retrieve(); o.setR(\"-1.1291327020899217e-296\"); o.updateAll()",
+       "refused column r"},
+      {'s', "o.setU(java.math.BigDecimal.ONE); o.retrieve(); o.setL(-9007199254740993L); o.updateAll()", "refused column l"},
+      {'s', "o.setU(java.math.BigDecimal.ONE); o.putL(9007199254740993L)", "refused parameter l"},
+      {'s', "o.setU(java.math.BigDecimal.ONE); o.putR(\"18446744073709551615\")", "refused parameter r"},
       {'b',
        "o.setU(new java.math.BigDecimal(\"9223372036854775807\")); o.setNote(\"\\uD83D\\uDE00\"); o.setN(new java.math.BigDecimal(\"0.1\"));"
-       " o.add()",
+       " o.setM(\"9007199254740993\"); o.add()",
        "1"},
   };
   std::string calls;
@@ -2034,7 +2049,8 @@ TEST_F(NumberValues, JavaRefusesValuesTheDatabaseWouldChange) {
     EXPECT_NE(got.find("of " + named + " cannot be "), std::string::npos) << got;
   }
   EXPECT_EQ(query(kept), before);
-  EXPECT_EQ(query("SELECT note, n FROM vals WHERE u = 9223372036854775807"), "\xF0\x9F\x98\x80|0.1\n");
+  EXPECT_EQ(query(std::string("SELECT note, n, ") + (pg ? "" : "typeof(m), ") + "m FROM vals WHERE u = 9223372036854775807"),
+            std::string("\xF0\x9F\x98\x80|0.1|") + (pg ? "" : "integer|") + "9007199254740993\n");
   EXPECT_EQ(query("SELECT count(*) FROM vals"), "3\n");
 }
 
@@ -2042,24 +2058,28 @@ TEST_F(NumberValues, JavaRefusesValuesTheDatabaseWouldChange) {
 // before anything is written, whichever statement carries them: on SQLite
 // a number given as text that the column's affinity would make a double of
 // another value (beyond 64 bits in an integer column, more than 15 digits
-// in a NUMERIC one), as a key too, where it would meet the row of another
-// key; in both databases a time of 24:00:00 (an ITime of -86400 seconds
-// holds it), which no time reads back; on
-// PostgreSQL a json value the server cannot read. Each case runs as a
-// program step of its own; the table is unchanged but for the one row a
-// control step adds.
+// in a NUMERIC one, beyond 2^53 in a REAL one), as a key too, where it
+// would meet the row of another key, and a double's shortest text that
+// SQLite's own conversion lands a step off; in both databases a text that
+// is no UTF-8 and a time of 24:00:00 (an ITime of -86400 seconds holds
+// it), which no time reads back; on PostgreSQL a json value the server
+// cannot read. Each case runs as a program step of its own; the table is
+// unchanged but for the one row a control step adds, whose whole number
+// beyond 2^53 a NUMERIC column keeps as that integer, and which an update
+// writes back.
 TEST_F(NumberValues, CppValuesTheColumnWouldChangeAreRefusedNamingIt) {
   const StagedTemplates templates(StagedTemplates::Cpp);
   const bool sqlite = database() == SampleDatabase::Sqlite;
   // On SQLite the second row's key was kept as the double 2^64.
   makeTable("kept", std::string(sqlite ? "k BIGINT UNSIGNED PRIMARY KEY" : "k NUMERIC(20) PRIMARY KEY") +
-                        ", note VARCHAR(10), n NUMERIC(38,10), t TIME" + (sqlite ? "" : ", j JSON"),
-            {std::string("1, 'a', 1.5, '12:00:00'") + (sqlite ? "" : ", '{}'"),
-             std::string("18446744073709551615, 'b', 2.5, '13:00:00'") + (sqlite ? "" : ", '[]'")});
-  const std::string select = std::string("SELECT k, note, n, t") + (sqlite ? "" : ", j") + " FROM kept ORDER BY k";
+                        ", note VARCHAR(10), n NUMERIC(38,10), t TIME, r REAL, m NUMERIC" + (sqlite ? "" : ", j JSON"),
+            {std::string("1, 'a', 1.5, '12:00:00', 0.5, 1") + (sqlite ? "" : ", '{}'"),
+             std::string("18446744073709551615, 'b', 2.5, '13:00:00', 0.5, 1") + (sqlite ? "" : ", '[]'")});
+  const std::string select = std::string("SELECT k, note, n, t, r, m") + (sqlite ? "" : ", j") + " FROM kept ORDER BY k";
   const std::string before = query(select);
   const Mapped mapped = mapTable();
-  for (const auto& [column, type] : {std::pair{"k", "IString"}, {"n", "IString"}, {"t", "ITime"}, {"j", "IString"}}) {
+  for (const auto& [column, type] : {std::pair{"k", "IString"}, {"n", "IString"}, {"t", "ITime"}, {"j", "IString"},
+                                     {"r", "IString"}, {"m", "IString"}}) {
     if (!sqlite || std::string(column) != "j") {
       ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
       if (attributeOf(mapped, column)->getType() != type) { ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column; }
@@ -2081,7 +2101,14 @@ TEST_F(NumberValues, CppValuesTheColumnWouldChangeAreRefusedNamingIt) {
       {"add-wide", "o.setN(\"9999999999999999999999999999.9999999999\"); o.add(ds);", "3", true, "n"},
       {"update-24h", "o.retrieve(ds); o.setT(ITime(-86400)); o.updateAll(ds);", "1", false, "t"},
       {"add-json", "o.setJ(\"{x\"); o.add(ds);", "3", false, "j"},
-      {"add-kept", "o.setN(\"0.1\"); o.setT(ITime(23, 59, 59)); o.add(ds);", "4", false, nullptr},
+      {"add-stray-byte", "o.setNote(IString(\"a\\xff\" \"b\")); o.add(ds);", "3", false, "note"},
+      {"add-surrogate", "o.setNote(IString(\"\\xed\\xa0\\x80\")); o.add(ds);", "3", false, "note"},
+      {"update-overlong", "o.retrieve(ds); o.setNote(IString(\"\\xc0\\xaf\")); o.updateAll(ds);", "1", false, "note"},
+      {"add-real-2^53+1", "o.setR(\"9007199254740993\"); o.add(ds);", "3", true, "r"},
+      {"update-real-step", "o.retrieve(ds); o.setR(\"-1.1291327020899217e-296\"); o.updateAll(ds);", "1", true, "r"},
+      {"add-kept", "o.setN(\"0.1\"); o.setT(ITime(23, 59, 59)); o.setM(\"9007199254740993\"); o.add(ds);", "4", false,
+       nullptr},
+      {"update-kept", "o.retrieve(ds); o.setNote(\"y\"); o.updateAll(ds);", "4", false, nullptr},
   };
   std::string steps;
   for (const Case& c : cases)
@@ -2110,6 +2137,8 @@ TEST_F(NumberValues, CppValuesTheColumnWouldChangeAreRefusedNamingIt) {
   after.erase(std::remove_if(after.begin(), after.end(), [](const std::string& row) { return row.rfind("4|", 0) == 0; }),
               after.end());
   EXPECT_EQ(after, expected);
+  EXPECT_EQ(query(std::string("SELECT note, ") + (sqlite ? "typeof(m), " : "") + "m FROM kept WHERE k = 4"),
+            sqlite ? "y|integer|9007199254740993\n" : "y|9007199254740993\n");
 }
 
 }  // namespace

@@ -270,6 +270,21 @@ TEST_F(ClassMapping, NameThatIsNoIdentifierOnceItsCaseIsChangedIsReplaced) {
   EXPECT_EQ(message(325), "column");
 }
 
+// A name C++ reserves only for its double underscores keeps its words with
+// one underscore each, and still gets a counter where another attribute
+// has that name; Java, which reserves no such name, keeps it as it is.
+TEST_F(ClassMapping, DoubleUnderscoresBecomeOneInCpp) {
+  ClassInfo* cls = map(table("SALES", "information_schema__periods",
+                             {column("CREATED__AT"), column("created_at"), column("a___b")}),
+                       langCpp, apiODBC);
+  EXPECT_EQ(cls->getName(), "Information_schema_periods");
+  EXPECT_EQ(attributeNames(cls), (std::vector<std::string>{"created_at", "created_at2", "a_b"}));
+  EXPECT_TRUE(ClassInfo::hasChangedOriginalName());
+  ClassInfo* java = map(table("SALES", "x__y", {column("created__at")}), langJava, apiJDBCODBC);
+  EXPECT_EQ(java->getName(), "X__y");
+  EXPECT_EQ(attributeNames(java), std::vector<std::string>{"created__at"});
+}
+
 // Each changed name is kept with the name it became, across the tables of
 // one mapping, until taken; names kept as they are leave nothing.
 TEST_F(ClassMapping, ChangedNamesAreKeptWithTheNamesTheyBecame) {

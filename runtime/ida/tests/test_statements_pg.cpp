@@ -675,6 +675,42 @@ TEST_P(StatementDatabase, ColumnsRefusingAnUnquotedValueAreNamed) {
   }
 }
 
+// A text the server refuses for an array, a bit string or an enum fails
+// naming the input that holds it (1317): the refusal quotes the whole text
+// (a malformed array, an enum's value), an element of an array, a
+// character of a bit string, or only tells a bit string's length; an
+// input that fits is not named.
+TEST_P(StatementDatabase, ArraysBitStringsAndEnumsRefusedAreNamed) {
+  store_->executeSQL("CREATE TYPE pg_temp.st_mood AS ENUM ('sad', 'ok')");
+  store_->executeSQL("CREATE TEMPORARY TABLE st_kinds (a INTEGER[], b BIT(4), m pg_temp.st_mood, t TEXT)");
+  struct Case {
+    const char *a, *b, *m;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"{1,", "1010", "ok", "a"},  {"{1,x}", "1010", "ok", "a"}, {"{1}", "101", "ok", "b"},
+      {"{1}", "10x1", "ok", "b"},  {"{1}", "1010", "bad", "m"},  {"{1}", "1010", "ok", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " " + c.b + " " + c.m);
+    IDADataObject row;
+    for (const auto& [name, text] : {std::pair{"a", c.a}, {"b", c.b}, {"m", c.m}, {"t", "note"}})
+      row.addAttribute(IDAAttribute(name, IDABase::KIV_VARCHAR, 20, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT))
+          .setAsString(text);
+    IDAStatement insert(store_.get(), "INSERT INTO st_kinds (a, b, m, t) VALUES (?, ?, ?, ?)");
+    insert.prepare();
+    insert.bindParametersUsing(row, 1);
+    try {
+      insert.execute();
+      EXPECT_EQ(c.named, nullptr) << "written";
+    } catch (const IException& e) {
+      ASSERT_NE(c.named, nullptr) << e.text();
+      EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_INPUT_REFUSED)) << e.text();
+      EXPECT_NE(std::string(e.text()).find("parameter " + std::string(c.named) + ": "), std::string::npos) << e.text();
+    }
+  }
+}
+
 // A call input bound while NULL and set afterwards goes as the value it
 // holds at execution, on the function, procedure and block roads.
 TEST_P(StatementDatabase, CallInputsSetAfterBindingGoAsSet) {

@@ -540,11 +540,20 @@ public class ProductsDatastore implements AutoCloseable {
   }
 
   // A decimal number for a column or marker of numbers without places (an
-  // integer column, a NUMERIC one of no declared scale, a floating-point
-  // one), held to what SQLite keeps of it.
+  // integer column, a NUMERIC one of no declared scale), held to what
+  // SQLite keeps of it.
   static void bindDecimal(PreparedStatement st, int index, java.math.BigDecimal value, String kind, String name)
       throws SQLException {
-    requireKeptBySqlite(st, value, kind, name);
+    bindDecimal(st, index, value, kind, name, "NUMERIC");
+  }
+
+  // The same for a place of the SQLite affinity given (sqliteAffinity): a
+  // floating-point column's is REAL.
+  static void bindDecimal(PreparedStatement st, int index, java.math.BigDecimal value, String kind, String name,
+      String affinity) throws SQLException {
+    if (value != null) {
+      requireKeptBySqlite(st, value.toString(), affinity, kind, name);
+    }
     if (value != null && onSqlite(st) && sqliteInteger(value)) {
       // Sent as its integer: as text with a fraction of zeros
       // ("1234567890123456789.0") SQLite would take the double nearest it.
@@ -554,32 +563,156 @@ public class ProductsDatastore implements AutoCloseable {
     }
   }
 
-  // SQLite gives a number for a column of numbers (of any type but text,
-  // bytes or none; a marker compared with one alike) the column's
-  // affinity: a whole number of the 64-bit range stays an integer, any
-  // other becomes the double nearest it. (A column declared REAL, FLOAT or
-  // DOUBLE makes a double of a whole number too, but its driver describes
-  // it as it describes a NUMERIC one, which keeps that number whole; a
-  // number only such a column changes, a whole one past 2^53, goes as it
-  // is.) A number that double does not read back as (readBigDecimal:
-  // a whole double as the whole number it is, any other as its shortest
-  // digits) would be stored as another (2^64-1 as 2^64,
-  // 12345678901234567890.5 as 12345678901234567168) and reported written,
-  // and a key so given would meet the row of another: it fails naming the
-  // column or parameter. Other databases keep every digit of a decimal or
-  // refuse it themselves.
-  private static void requireKeptBySqlite(PreparedStatement st, java.math.BigDecimal value, String kind,
+  // A text for a column or marker of numbers (a date or time too, which
+  // SQLite gives the affinity of numbers), whose SQLite affinity is given
+  // (sqliteAffinity): held to the places given (none where negative) as
+  // bindUntypedText holds it, and to what SQLite keeps of the number it
+  // spells, then sent untyped.
+  static void bindNumberText(PreparedStatement st, int index, String value, String kind, String name, int places,
+      String affinity) throws SQLException {
+    if (places >= 0) {
+      requirePlaces(st, exactDigits(value), value == null ? null : value.strip(), kind, name, places);
+    }
+    if (value != null) {
+      requireKeptBySqlite(st, value, affinity, kind, name);
+    }
+    bindText(st, index, value, true, kind, name);
+  }
+
+  // A whole number (Byte, Short, Integer, Long) for a floating-point column
+  // or marker: SQLite's REAL affinity keeps it as a double, which holds
+  // every whole number only up to 2^53. Held to that, then sent as
+  // bindNumber sends it.
+  static void bindNumber(PreparedStatement st, int index, Number value, String kind, String name)
+      throws SQLException {
+    if (value != null && !(value instanceof Double || value instanceof Float
+        || value instanceof java.math.BigDecimal)) {
+      requireKeptBySqlite(st, Long.toString(value.longValue()), "REAL", kind, name);
+    }
+    bindNumber(st, index, value);
+  }
+
+  // SQLite gives a value for a column of numbers (a marker compared with
+  // one alike) the column's affinity (INTEGER or NUMERIC: a whole number of
+  // the 64-bit range, in plain digits, stays that integer, any other number
+  // becomes a double; REAL: every number becomes a double), whatever Java
+  // type held it: a number that double does not read back as would be
+  // stored as another (2^64-1 as 2^64, 12345678901234567890.5 as
+  // 12345678901234567168, 9007199254740993 as 9007199254740992 under REAL)
+  // and reported written, and a key so given would meet the row of another.
+  // It fails naming the column or parameter instead. The driver describes
+  // a NUMERIC column as it describes REAL, FLOAT and DOUBLE ones, so a whole
+  // number that only REAL changes is kept where SQLite declares every
+  // column of that name in the database of another affinity. A number that
+  // SQLite makes a double of by its own conversion, given with more than 15
+  // significant digits, is kept where that conversion gives the double its
+  // digits stand for, which it misses by a step at some magnitudes
+  // (-1.1291327020899217e-296): SQLite is asked. Text that is no number
+  // stays text; other databases keep every digit or refuse the value
+  // themselves. The same rule holds in the C++ classes.
+  private static void requireKeptBySqlite(PreparedStatement st, String text, String affinity, String kind,
       String name) throws SQLException {
-    if (value == null || !onSqlite(st) || sqliteInteger(value)) {
+    if (affinity == null || affinity.isEmpty() || affinity.equals("TEXT") || !onSqlite(st)) {
       return;
     }
-    double kept = value.doubleValue();
-    java.math.BigDecimal back = Double.isInfinite(kept) ? null
-        : kept == Math.rint(kept) ? new java.math.BigDecimal(kept) : exactNumber(kept);
-    if (back == null || back.compareTo(value) != 0) {
-      throw new SQLException("The value " + value.toPlainString() + " of " + kind + " " + name
-          + " cannot be written: the database would keep it as "
-          + (back == null ? (kept > 0 ? "Inf" : "-Inf") : back.toPlainString()) + ".", "22003");
+    java.util.regex.Matcher number = SQLITE_NUMBER.matcher(text);
+    if (!number.matches()) {
+      return;
+    }
+    String spelt = number.group(1);
+    boolean plain = number.group(2) == null && number.group(3) == null && number.group(4) == null;
+    String mantissa = number.group(4) == null ? spelt : spelt.substring(0, spelt.length() - number.group(4).length());
+    String digits = mantissa.replaceAll("[^0-9]", "").replaceFirst("^0+", "");
+    String significant = digits.replaceFirst("0+\\z", "");
+    boolean kept = sqliteKeeps(spelt, plain, digits, significant, affinity);
+    if (!kept && affinity.equals("REAL") && sqliteKeeps(spelt, plain, digits, significant, "NUMERIC")) {
+      kept = declaredWithoutRealAffinity(st.getConnection(), name);
+    }
+    if (kept && !(plain && sqliteWhole(digits, spelt.startsWith("-"), affinity)) && significant.length() > 15) {
+      kept = sqliteConverts(st.getConnection(), spelt.startsWith("+") ? spelt.substring(1) : spelt);
+    }
+    if (!kept) {
+      throw new SQLException("The value " + spelt + " of " + kind + " " + name + " cannot be written: SQLite keeps a"
+          + " number there as a whole number of 64 bits or with 15 significant digits, and would store it changed.",
+          "22003");
+    }
+  }
+
+  // A number as SQLite reads one from text, blanks around it: the number,
+  // and the point and the exponent where it has them.
+  private static final java.util.regex.Pattern SQLITE_NUMBER = java.util.regex.Pattern.compile(
+      "[ \\t\\n\\r\\f\\x0B]*([+-]?(?:[0-9]+(\\.)?[0-9]*|(\\.)[0-9]+)([eE][+-]?[0-9]+)?)[ \\t\\n\\r\\f\\x0B]*");
+
+  // Whether plain digits (no sign, no leading zeros) stay a whole number of
+  // the affinity: within the 64-bit range, under REAL within 2^53, which
+  // its double holds.
+  private static boolean sqliteWhole(String digits, boolean negative, String affinity) {
+    String most = affinity.equals("REAL") ? "9007199254740992"
+        : negative ? "9223372036854775808" : "9223372036854775807";
+    return digits.length() < most.length() || (digits.length() == most.length() && digits.compareTo(most) <= 0);
+  }
+
+  // Whether SQLite keeps the number as the one spelt: a whole number of the
+  // affinity's range, or a double that reads back as it (at most 15
+  // significant digits of a normal double, or the double's exact value,
+  // shortest digits, Java's own text of it, which a decimal read from the
+  // column holds (4.9E-324), or the 15 digits SQLite writes of it).
+  private static boolean sqliteKeeps(String spelt, boolean plain, String digits, String significant,
+      String affinity) {
+    if (plain && sqliteWhole(digits, spelt.startsWith("-"), affinity)) {
+      return true;
+    }
+    double value = Double.parseDouble(spelt);
+    if (significant.length() <= 15 && value == 0) {
+      return significant.isEmpty();
+    }
+    if (significant.length() <= 15 && Math.abs(value) >= Double.MIN_NORMAL && Double.isFinite(value)) {
+      return true;
+    }
+    if (!Double.isFinite(value) || value == 0) {
+      return false;
+    }
+    java.math.BigDecimal wanted = new java.math.BigDecimal(spelt.startsWith("+") ? spelt.substring(1) : spelt);
+    java.math.BigDecimal exact = new java.math.BigDecimal(value);
+    return exact.compareTo(wanted) == 0 || shortestDigits(value, false).compareTo(wanted) == 0
+        || exactNumber(value).compareTo(wanted) == 0
+        || exact.round(new java.math.MathContext(15, java.math.RoundingMode.HALF_EVEN)).compareTo(wanted) == 0;
+  }
+
+  // Whether SQLite declares every column of the name in the database (its
+  // tables and temporary tables) of another affinity than REAL, where it
+  // declares one at all: such a column keeps a whole number of 64 bits.
+  private static boolean declaredWithoutRealAffinity(Connection open, String name) throws SQLException {
+    boolean found = false;
+    try (PreparedStatement ask = open.prepareStatement("WITH asked(name) AS (SELECT ?) "
+        + "SELECT c.type FROM asked, sqlite_master AS m, pragma_table_xinfo(m.name) AS c "
+        + "WHERE m.type = 'table' AND c.name = asked.name COLLATE NOCASE "
+        + "UNION ALL SELECT c.type FROM asked, sqlite_temp_master AS m, pragma_table_xinfo(m.name, 'temp') AS c "
+        + "WHERE m.type = 'table' AND c.name = asked.name COLLATE NOCASE")) {
+      ask.setString(1, name);
+      try (ResultSet rs = ask.executeQuery()) {
+        while (rs.next()) {
+          String type = rs.getString(1) == null ? "" : rs.getString(1).toUpperCase(java.util.Locale.ROOT);
+          if (!type.contains("INT") && !textAffinity(type) && !type.contains("BLOB") && !type.isEmpty()
+              && (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB"))) {
+            return false;
+          }
+          found = true;
+        }
+      }
+    }
+    return found;
+  }
+
+  // Whether SQLite's own conversion of the number's text gives the double
+  // nearest it, as Java's does.
+  private static boolean sqliteConverts(Connection open, String spelt) throws SQLException {
+    try (PreparedStatement ask = open.prepareStatement("SELECT CAST(? AS REAL) = ?")) {
+      ask.setString(1, spelt);
+      ask.setDouble(2, Double.parseDouble(spelt));
+      try (ResultSet rs = ask.executeQuery()) {
+        return rs.next() && rs.getInt(1) == 1;
+      }
     }
   }
 
@@ -618,7 +751,8 @@ public class ProductsDatastore implements AutoCloseable {
   // the server reads as money. A text that is no number goes as written,
   // for the server to refuse; a NaN or an infinity as bindDouble sends it,
   // which the server refuses for money. Elsewhere (no other database has
-  // money) the value goes as the binders above send it.
+  // money) the value goes as the binders above send it, to the floating-point
+  // column that such a description is there (SQLite's REAL affinity).
   static void bindMoney(PreparedStatement st, int index, Object value, String kind, String name)
       throws SQLException {
     java.math.BigDecimal digits = exactDigits(value);
@@ -633,10 +767,13 @@ public class ProductsDatastore implements AutoCloseable {
       st.setObject(index, value == null ? null : digits == null ? (String) value : digits.toPlainString(),
           Types.OTHER);
     } else if (value instanceof String) {
-      bindText(st, index, (String) value, true, kind, name);
+      bindNumberText(st, index, (String) value, kind, name, -1, "REAL");
     } else if (value instanceof java.math.BigDecimal) {
-      bindDecimal(st, index, digits, kind, name);
+      bindDecimal(st, index, digits, kind, name, "REAL");
     } else {
+      if (value != null && !(value instanceof Float || value instanceof Double)) {
+        requireKeptBySqlite(st, digits.toPlainString(), "REAL", kind, name);
+      }
       // A float or double goes as its digits, which are that float or
       // double again where SQLite makes a double of them.
       bindNumberValue(st, index, digits);
@@ -780,7 +917,9 @@ public class ProductsDatastore implements AutoCloseable {
   // decimal number.
   static void bindDecimalAsReal(PreparedStatement st, int index, java.math.BigDecimal value, String kind,
       String name) throws SQLException {
-    requireKeptBySqlite(st, value, kind, name);
+    if (value != null) {
+      requireKeptBySqlite(st, value.toString(), "REAL", kind, name);
+    }
     if (value != null && onPostgresql(st)) {
       float single = value.floatValue();
       if (Float.isFinite(single) && new java.math.BigDecimal(numberText(single)).compareTo(value) == 0) {
