@@ -358,8 +358,14 @@ public:
       }
       // Held locked until renamed, as every temporary file of generation
       // is, so that another run's sweep leaves it; one swept before the
-      // lock was taken is given up for a new one.
-      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+      // lock was taken is given up for a new one. Another user who may
+      // read the file could take the lock first and keep it: the file is
+      // then given up, never waited on without end.
+      if (!fileGate::lockDescriptor(fd)) {
+        error = errno;
+        fileGate::removeFileAt(dirFd_, temporary.c_str());
+        ::close(fd);
+        return false;
       }
       struct stat status {};
       if (::fstat(fd, &status) == 0 && status.st_nlink == 0) {
@@ -645,8 +651,13 @@ void update(const ClassOutputs& outputs) {
     return;
   }
   // One generation at a time rewrites the records of a folder, so that
-  // generations running at once keep each other's lines.
-  while (::flock(dirFd, LOCK_EX) != 0 && errno == EINTR) {
+  // generations running at once keep each other's lines. A lock kept
+  // longer than a generation takes (another program's, any user who may
+  // read the folder can take one) leaves the records as they are:
+  // generation goes on, and says that earlier names' files stay.
+  if (!fileGate::lockDescriptor(dirFd)) {
+    noteNotKept(folder, errno);
+    return;
   }
   const char* recordName = nameInFolder(record.file);
   std::string text;

@@ -196,17 +196,24 @@ int openForAppending(const std::string& path, mode_t mode) {
 int lockFile(const std::string& path) {
   const int fd = keepIfPlain(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd < 0) return -1;
+  if (lockDescriptor(fd)) return fd;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return -1;
+}
+
+bool lockDescriptor(int fd) {
   // Tries that never block, a short pause apart: a lock that is let go
   // within the patience is taken, one kept longer fails the call.
   constexpr int pauseMilliseconds = 20;
   for (int waited = 0;; waited += pauseMilliseconds) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     const int error = errno;
     if (error == EINTR) continue;
     if (error != EWOULDBLOCK || waited >= lockPatienceMilliseconds) {
-      ::close(fd);
       errno = error;
-      return -1;
+      return false;
     }
     ::usleep(pauseMilliseconds * 1000);
   }

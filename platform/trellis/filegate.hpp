@@ -123,6 +123,10 @@ int openForAppending(const std::string& path, mode_t mode = 0666);
 // lock stayed taken.
 inline constexpr int lockPatienceMilliseconds = 2000;
 int lockFile(const std::string& path);
+// Takes an exclusive lock (flock) on the open file or folder fd, tried for
+// again for about lockPatience as lockFile does. false with errno set
+// (EWOULDBLOCK where the lock stayed taken).
+bool lockDescriptor(int fd);
 
 // Removes the name of a file (not a folder). false with errno set.
 bool removeFile(const std::string& path);

@@ -4,7 +4,11 @@
 #include "codegenfixture.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -260,6 +264,37 @@ TEST_F(OutputRecordTest, ARecordThatIsNoPlainFileIsNeitherReadNorWrittenInto) {
   EXPECT_TRUE(fs::exists("com/acme/StaffForm.java"));
   EXPECT_EQ(noticeTexts(), (Names{msg(595, (out_ / outputRecord::folder).string().c_str(), std::strerror(ENOTDIR))}));
   EXPECT_EQ(read(outputRecord::folder), "not a folder\n");
+}
+
+// Any program that may read the record folder may lock it and keep the
+// lock: generation waits a little, then goes on without the record and
+// names the folder, never hanging on the lock (the alarm ends a hang).
+TEST_F(OutputRecordTest, ARecordFolderLockedByAnotherProgramDoesNotHoldGenerationUp) {
+  ClassInfo* cls = generatedJavaEmp();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int fd = ::open(outputRecord::folder, O_RDONLY | O_DIRECTORY);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    if (::write(ready[1], "x", 1) != 1) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ::alarm(60);
+  GlobClass::instance()->rename("Emp", "Staff");
+  generatorFor(cls)->generateFiles(codeGenerator::noPartFiles);
+  ::alarm(0);
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_TRUE(fs::exists("com/acme/Staff.java"));
+  EXPECT_TRUE(fs::exists("com/acme/Emp.java"));
+  EXPECT_EQ(noticeTexts(), (Names{msg(595, (out_ / outputRecord::folder).string().c_str(), std::strerror(EWOULDBLOCK))}));
 }
 
 // Two mappings that generate the same class into one folder each record
