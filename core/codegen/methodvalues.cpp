@@ -256,8 +256,8 @@ std::string arrayElement(std::string_view text) {
 
 // What a Java call on PostgreSQL checks of its routine before it runs
 // (the datastore's requireRoutine): the signature the mapping keeps, the
-// routine's name and its input types (a procedure's outputs too, as its
-// signature holds them), which must name a routine on the server; and
+// routine's name and its input types, by which the server names a
+// function or a procedure, which must name a routine on the server; and
 // each output's routine name ("" for a return value), place among the
 // routine's arguments (0 for a return value) and kept type, as array
 // literals, which the routine, where it gives that output, must give it
@@ -283,7 +283,7 @@ KeptSignature keptSignature(StoredProcedureCall* call) {
     if (argument) ++place;
     const ServerType& server = param->getServerType();
     const bool input = direction == dirInput || direction == dirInputOutput;
-    if (input || (sp->isProcedure() && direction == dirOutput)) {
+    if (input) {
       if (!server.isKnown()) return {};
       types += (types.empty() ? "" : ", ") + serverTypeText(server).str();
     }

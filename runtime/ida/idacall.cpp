@@ -914,9 +914,9 @@ void IDAStatement::refuseUnknownSignature() const {
       ida::calltext::callAsQuery(text_, [](unsigned int) { return false; });
   if (!query) return;
   // The signature: every argument typed (a constant, or one the program
-  // left untyped, is a call that keeps none), a function's inputs, a
-  // procedure's arguments all. The outputs, each with the routine's name
-  // of it and its place among the routine's arguments.
+  // left untyped, is a call that keeps none), its inputs' types, as the
+  // server names a function or a procedure by them. The outputs, each with
+  // the routine's name of it and its place among the routine's arguments.
   std::string types;
   std::vector<std::string> names, places, outputTypes;
   std::vector<const Output*> outputs;
@@ -937,7 +937,7 @@ void IDAStatement::refuseUnknownSignature() const {
     const std::string type = marker == 0 ? std::string() : exactTypeOf(this, marker);
     if (argument == nullptr || type.empty()) return;
     const short direction = argument->parameterType.asStorage();
-    if (query->procedure || direction == IDABase::KIV_PARAM_INPUT || direction == IDABase::KIV_PARAM_INPUT_OUTPUT)
+    if (direction == IDABase::KIV_PARAM_INPUT || direction == IDABase::KIV_PARAM_INPUT_OUTPUT)
       types += (types.empty() ? "" : ", ") + type;
     if (direction != IDABase::KIV_PARAM_INPUT) keepOutput(marker, type, at + 1);
   }
