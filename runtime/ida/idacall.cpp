@@ -962,13 +962,9 @@ void IDAStatement::refuseUnknownSignature() const {
     return asked.fetchInto(row.get()) ? row->attributeAt(1).asString().str() : std::string();
   });
   if (!answer) return;
-  if (*answer == "none") {
-    // A procedure that still takes the call's inputs, of an output retyped
-    // since, names that output.
-    if (query->procedure) refuseRetypedOutput(this, datastore_, *query, outputs_);
+  if (*answer == "none")
     throwLocated(IDAException(IDAMessage(IDA_MSG_ROUTINE_NOT_FOUND, query->name.c_str(), signature.c_str()),
                               IDA_MSG_ROUTINE_NOT_FOUND, IException::unrecoverable, 0, nullptr));
-  }
   if (!answer->empty()) {
     const std::size_t at = static_cast<std::size_t>(std::atol(answer->c_str()));
     if (at >= 1 && at <= outputs.size())
