@@ -942,8 +942,11 @@ void IDAStatement::refuseUnknownSignature() const {
     if (direction != IDABase::KIV_PARAM_INPUT) keepOutput(marker, type, at + 1);
   }
   const std::string signature = query->name + "(" + types + ")";
-  const std::string kept = signature + '\0' + textArray(names) + '\0' + textArray(outputTypes);
-  if (datastore_->callRecords().signatureFound(kept)) return;
+  // Kept beside the connection's floating types, under a key no call's
+  // name and count of arguments makes (floatingKey), as found once.
+  const std::string kept = std::string("\0signature\0", 11) + signature + '\0' + textArray(names) + '\0' +
+                           textArray(outputTypes);
+  if (datastore_->callRecords().knownFloatingTypes(kept)) return;
   std::string placesLiteral = "{";
   for (const std::string& place : places) placesLiteral += (placesLiteral.size() > 1 ? "," : "") + place;
   placesLiteral += "}";
@@ -952,8 +955,8 @@ void IDAStatement::refuseUnknownSignature() const {
     asked.prepare();
     std::vector<IDAAttribute> bound;
     for (const std::string& value : {textArray(names), placesLiteral, textArray(outputTypes), signature}) {
-      bound.emplace_back("value", IDABase::KIV_VARCHAR, static_cast<long>(value.size() + 1), 0, IDABase::KIV_NULLABLE,
-                         0, IDABase::KIV_PARAM_INPUT);
+      bound.push_back(IDAAttribute("value", IDABase::KIV_VARCHAR, static_cast<long>(value.size() + 1), 0,
+                                   IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT));
       bound.back().setAsString(IString(value.c_str()));
     }
     for (std::size_t at = 0; at < bound.size(); ++at) asked.bindParameter(bound[at], static_cast<unsigned int>(at + 1));
@@ -972,7 +975,7 @@ void IDAStatement::refuseUnknownSignature() const {
                                            outputTypeName(*outputs[at - 1]->attribute.value())),
                                 IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
   }
-  datastore_->callRecords().keepSignatureFound(kept);
+  datastore_->callRecords().keepFloatingTypes(kept, {});
 }
 
 bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::vector<std::string>& literals,

@@ -91,19 +91,8 @@ void Records::keepCatalogReadable(bool readable) {
   catalogReadable_ = readable;
 }
 
-bool Records::signatureFound(const std::string& kept) const {
-  std::lock_guard<std::mutex> hold(lock_);
-  return signaturesFound_.count(kept) > 0;
-}
-
-void Records::keepSignatureFound(const std::string& kept) {
-  std::lock_guard<std::mutex> hold(lock_);
-  signaturesFound_.insert(kept);
-}
-
 void Records::forgetAll() {
   std::lock_guard<std::mutex> hold(lock_);
-  signaturesFound_.clear();
   procedures_.clear();
   functions_.clear();
   floatingTypes_.clear();

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -92,11 +91,6 @@ public:
   // inside a transaction of the program's (nothing until asked).
   std::optional<bool> catalogReadable() const;
   void keepCatalogReadable(bool readable);
-  // Whether the signature a program's call keeps, with its outputs' types,
-  // was found on the server as kept (IDAStatement::refuseUnknownSignature),
-  // asked once a connection.
-  bool signatureFound(const std::string& kept) const;
-  void keepSignatureFound(const std::string& kept);
 
   // Every connect and disconnect forgets them all.
   void forgetAll();
@@ -116,7 +110,6 @@ private:
   std::unordered_map<std::string, KnownFunction> functions_;
   std::unordered_map<std::string, FloatingTypes> floatingTypes_;
   std::optional<bool> catalogReadable_;
-  std::unordered_set<std::string> signaturesFound_;
   std::mutex session_;
 };
 
