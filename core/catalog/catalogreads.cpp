@@ -614,14 +614,16 @@ int rdbfwEnvironment::getStoreProcParams(IDatastoreBaseCLI* datastore, const ISt
   std::vector<SqlParamInfo*> made(count, nullptr);
   bool known = true;
   const bool postgres = isPostgres(datastore);
-  // The server's own type of each of the routine's arguments, by
-  // parameter name ("" for the return value) and, for one without a name,
-  // by its place among the arguments ("#" and the place): psqlODBC reports
+  // The server's own type of each of the routine's arguments, by its place
+  // among them (from 1, as the client's ordinal position counts every
+  // argument and a table's result column; 0 for the return value), and, for
+  // a client that gives no positions, by the argument's name: psqlODBC reports
   // several server types under one SQL type (a time stamp with and without
   // its zone, every character type, json, inet, an enum, a domain), and
   // names a time with time zone "unknown". Each type comes with its schema
   // and, for a domain over a numeric of declared places, those places.
-  std::map<std::string, ServerType> serverTypes;
+  std::map<long, ServerType> serverTypes;
+  std::map<std::string, ServerType> namedTypes;
   if (postgres && where.routines.size() == 1) {
     try {
       const std::string places =
@@ -644,10 +646,8 @@ int rdbfwEnvironment::getStoreProcParams(IDatastoreBaseCLI* datastore, const ISt
                    .c_str(),
                5, {where.routines.front(), where.routines.front()})) {
         const ServerType type{typed[2], typed[3], std::atol(typed[4].c_str())};
-        if (!typed[0].isEmpty() || typed[1] == "0")
-          serverTypes[typed[0].str()] = type;
-        else
-          serverTypes["#" + typed[1].str()] = type;
+        serverTypes[std::atol(typed[1].c_str())] = type;
+        if (!typed[0].isEmpty()) namedTypes[typed[0].str()] = type;
       }
     } catch (const IException&) {
       // Without the server's names a zoned time stays the client's unknown,
@@ -667,11 +667,19 @@ int rdbfwEnvironment::getStoreProcParams(IDatastoreBaseCLI* datastore, const ISt
     // names an interval by its fields ("interval year to month").
     if (postgres) {
       const std::string name = column.typeName().lowerCase().str();
-      auto server = serverTypes.find(direction == dirReturnValue ? std::string() : column.columnName().str());
-      if (server == serverTypes.end() && direction != dirReturnValue && column.columnName().isEmpty() &&
-          column.ordinalPosition() >= 1)
-        server = serverTypes.find("#" + std::to_string(column.ordinalPosition()));
-      if (server != serverTypes.end()) serverType = server->second;
+      // Never by name alone where a place tells: an argument without a
+      // name would find another's (or the return value's) entry. A result
+      // column of a set of rows has no place among the arguments; one
+      // without a name is the set's own type, the return value's.
+      const long place = column.ordinalPosition();
+      if (direction == dirReturnValue || (direction == dirResultColumn && place < 1 && column.columnName().isEmpty())) {
+        if (auto server = serverTypes.find(0); server != serverTypes.end()) serverType = server->second;
+      } else if (place >= 1) {
+        if (auto server = serverTypes.find(place); server != serverTypes.end()) serverType = server->second;
+      } else if (direction != dirResultColumn && !column.columnName().isEmpty()) {
+        if (auto server = namedTypes.find(column.columnName().str()); server != namedTypes.end())
+          serverType = server->second;
+      }
       if (name == "money" || name == "timetz" || name == "time with time zone")
         type.setUserDefinedType(name == "money" ? "money" : "timetz");
       else if (name.rfind("interval", 0) == 0)

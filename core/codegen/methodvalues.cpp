@@ -105,19 +105,39 @@ IString quotedIdentifier(const IString& name) {
   return IString((quoted + "\"").c_str());
 }
 
-// The server's type of the argument written for a cast: its schema and its
-// name, each a quoted identifier as the catalog gave it, so that no type
-// of that name in a schema ahead on the search path stands in for it.
-IString serverTypeText(const ServerType& type) {
-  return type.schema.isEmpty() ? quotedIdentifier(type.name)
-                               : quotedIdentifier(type.schema) + "." + quotedIdentifier(type.name);
-}
-
 // Whether a Java call's text may hold the name: the driver parses the call
 // escape itself and reads an apostrophe or a brace even inside a quoted
 // name as a literal's quote or the escape's end.
 bool javaEscapeTakes(const IString& text) {
   return text.view().find_first_of("'{}") == std::string_view::npos;
+}
+
+// A name as a quoted identifier in a Java call's text: one holding an
+// apostrophe or a brace is written in the Unicode escape form (U&"..."),
+// with those characters as escapes, as routine names are
+// (StoredProcedureInfo::getCallName), which the driver's parser passes
+// over and the server reads as that very name.
+IString javaQuotedIdentifier(const IString& name) {
+  if (javaEscapeTakes(name)) return quotedIdentifier(name);
+  std::string quoted = "U&\"";
+  for (const char c : name.view()) {
+    if (c == '"') quoted += "\"\"";
+    else if (c == '\\') quoted += "\\\\";
+    else if (c == '\'') quoted += "\\0027";
+    else if (c == '{') quoted += "\\007B";
+    else if (c == '}') quoted += "\\007D";
+    else quoted += c;
+  }
+  return IString((quoted + "\"").c_str());
+}
+
+// The server's type of the argument written for a cast: its schema and its
+// name, each a quoted identifier as the catalog gave it, so that no type
+// of that name in a schema ahead on the search path stands in for it; in
+// a Java call's text, as the driver's parser takes it (javaQuotedIdentifier).
+IString serverTypeText(const ServerType& type, bool java = false) {
+  auto quoted = [&](const IString& name) { return java ? javaQuotedIdentifier(name) : quotedIdentifier(name); };
+  return type.schema.isEmpty() ? quoted(type.name) : quoted(type.schema) + "." + quoted(type.name);
 }
 
 // The marker of a call's input: on PostgreSQL a Java call casts each input
@@ -136,10 +156,7 @@ IString inputMarker(const ClassInfo* cls, const OOParamInfo* param) {
   // reports time stamps with and without a zone, every character type,
   // json, inet, enums and domains alike, and only the server's own name
   // tells the routine mapped from an overload of another of them.
-  if (const ServerType* server = serverTypeOf(param)) {
-    const IString exact = serverTypeText(*server);
-    if (javaEscapeTakes(exact)) return "CAST(? AS " + exact + ")";
-  }
+  if (const ServerType* server = serverTypeOf(param)) return "CAST(? AS " + serverTypeText(*server, true) + ")";
   const IString cast = javaInputCast(param);
   return cast.isEmpty() ? IString("?") : "CAST(? AS " + cast + ")";
 }
@@ -154,8 +171,7 @@ IString outputPlaceholder(const ClassInfo* cls, const OOParamInfo* param) {
   if (cls == nullptr || cls->getGenLanguage() != langJava || server == nullptr) return "NULL";
   const bool postgres =
       cls->getDriverName() == "org.postgresql.Driver" || cls->getUrl().view().rfind("jdbc:postgresql:", 0) == 0;
-  const IString exact = serverTypeText(*server);
-  return postgres && javaEscapeTakes(exact) ? "CAST(NULL AS " + exact + ")" : IString("NULL");
+  return postgres ? "CAST(NULL AS " + serverTypeText(*server, true) + ")" : IString("NULL");
 }
 
 // The text of a call: "{ ? = call P(?,?) }" when the procedure's first
@@ -227,6 +243,64 @@ IString callQuery(StoredProcedureCall* call) {
   return text + ")";
 }
 
+// A text as an element of a PostgreSQL array literal: in double quotes,
+// a quote or backslash escaped.
+std::string arrayElement(std::string_view text) {
+  std::string element = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') element += '\\';
+    element += c;
+  }
+  return element + "\"";
+}
+
+// What a Java call on PostgreSQL checks of its routine before it runs
+// (the datastore's requireRoutine): the signature the mapping keeps, the
+// routine's name and its input types, by which the server names a
+// function or a procedure, which must name a routine on the server; and
+// each output's routine name ("" for a return value), place among the
+// routine's arguments (0 for a return value) and kept type, as array
+// literals, which the routine, where it gives that output, must give it
+// as. Nothing where the mapping keeps no server type of an input (an
+// older mapping, another database): the call goes as before.
+struct KeptSignature {
+  IString signature, names, places, types;
+};
+
+KeptSignature keptSignature(StoredProcedureCall* call) {
+  const ClassInfo* cls = call->getClassInfo();
+  const StoredProcedureInfo* sp = call->getSP();
+  if (cls == nullptr || sp == nullptr || cls->getGenLanguage() != langJava) return {};
+  const bool postgres =
+      cls->getDriverName() == "org.postgresql.Driver" || cls->getUrl().view().rfind("jdbc:postgresql:", 0) == 0;
+  if (!postgres) return {};
+  std::string types, names, places, outputs;
+  long place = 0;
+  for (const SqlParamInfo* param : sp->getParameterList()) {
+    const OODirection direction = param->getDirection();
+    if (direction == dirResultColumn) continue;
+    const bool argument = direction != dirReturnValue;
+    if (argument) ++place;
+    const ServerType& server = param->getServerType();
+    const bool input = direction == dirInput || direction == dirInputOutput;
+    if (input) {
+      if (!server.isKnown()) return {};
+      types += (types.empty() ? "" : ", ") + serverTypeText(server).str();
+    }
+    if (direction == dirInput || !server.isKnown()) continue;
+    const std::string separator = outputs.empty() ? "" : ",";
+    names += separator + arrayElement(argument ? param->getName().view() : std::string_view());
+    places += separator + std::to_string(argument ? place : 0);
+    outputs += separator + arrayElement(serverTypeText(server).view());
+  }
+  KeptSignature kept;
+  kept.signature = sp->getCallName(cls->getQuoteChar(), false) + "(" + IString(types.c_str()) + ")";
+  kept.names = IString(("{" + names + "}").c_str());
+  kept.places = IString(("{" + places + "}").c_str());
+  kept.types = IString(("{" + outputs + "}").c_str());
+  return kept;
+}
+
 // The routine's name as the call writes it, which generated code names
 // in its errors about the routine.
 IString callName(StoredProcedureCall* call) {
@@ -293,6 +367,11 @@ void codeGenerator::addMSpcSubs(const ClassInfo* cls, CompositeSet* classSet) {
     add("SQLStatement", callText(call));
     add("callQuery", callQuery(call));
     add("callName", callName(call));
+    const KeptSignature kept = keptSignature(call);
+    add("keptSignature", kept.signature);
+    add("keptNames", kept.names);
+    add("keptPlaces", kept.places);
+    add("keptTypes", kept.types);
     add("returnName", call->getReturnName());
     add("returnType", call->getReturnType());
     add("isStatic", "false");
@@ -330,6 +409,14 @@ const codegen::RecordValue<UserMethodSource> userMethodValues[] = {
      [](U u) { return u.isCall ? callQuery(static_cast<StoredProcedureCall*>(u.method)) : IString(); }},
     {"callName", langNone,
      [](U u) { return u.isCall ? callName(static_cast<StoredProcedureCall*>(u.method)) : IString(); }},
+    {"keptSignature", langNone,
+     [](U u) { return u.isCall ? keptSignature(static_cast<StoredProcedureCall*>(u.method)).signature : IString(); }},
+    {"keptNames", langNone,
+     [](U u) { return u.isCall ? keptSignature(static_cast<StoredProcedureCall*>(u.method)).names : IString(); }},
+    {"keptPlaces", langNone,
+     [](U u) { return u.isCall ? keptSignature(static_cast<StoredProcedureCall*>(u.method)).places : IString(); }},
+    {"keptTypes", langNone,
+     [](U u) { return u.isCall ? keptSignature(static_cast<StoredProcedureCall*>(u.method)).types : IString(); }},
     {"returnName", langNone, [](U u) { return u.method->getReturnName(); }},
     {"returnType", langNone, [](U u) { return u.method->getReturnType(); }},
     {"isStatic", langNone, [](U u) { return IString(flag(u.method->isStatic())); }},

@@ -122,6 +122,12 @@ void typeArgument(const IDAStatement* statement, unsigned int number, const std:
       schema.empty() ? quotedIdentifier(type) : quotedIdentifier(schema) + "." + quotedIdentifier(type);
 }
 
+bool anyArgumentTyped(const IDAStatement* statement) {
+  std::lock_guard<std::mutex> hold(namesLock);
+  const auto types = typesOf.find(statement);
+  return types != typesOf.end() && !types->second.empty();
+}
+
 std::optional<std::string> argumentType(const IDAStatement* statement, unsigned int number) {
   std::lock_guard<std::mutex> hold(namesLock);
   const auto types = typesOf.find(statement);
@@ -446,7 +452,8 @@ std::optional<std::string> typeOfUntyped(const IDAAttribute& input, const std::o
 // that type (sentType), but for a date, time or time stamp that is no
 // NULL, which the driver sends typed on every setting, and whose
 // parameter the server must type from the routine: a time stamp for a
-// zoned argument is asked about as such (ida::zoned). Nothing for a text
+// zoned argument is asked about as such (ida::zoned). A date held as its
+// text, which the driver sends untyped, goes as a date. Nothing for a text
 // bound as a character type: untyped, the server reads it as a text where
 // an argument of a text takes it, as its own type, and as its argument's
 // type otherwise.
@@ -463,7 +470,11 @@ std::optional<std::string> castType(const IDAAttribute& input, const std::option
   if (clockForCharacter(input, sqlType)) return "text";
   if (std::optional<std::string> type = typeOfUntyped(input, sqlType, floatingType)) return type;
   const std::optional<std::string> type = sentType((sqlType ? *sqlType : input.sqlType()).asStorage());
-  if (type && !input.isNull() && (*type == "date" || *type == "time" || *type == "timestamp")) return std::nullopt;
+  // The driver sends a date's text bound as a date untyped: cast, it
+  // reaches the routine of a date as a date held so does.
+  const bool dateText = type && *type == "date" && input.value()->sqlcType().asStorage() == IDABase::KIV_C_CHAR;
+  if (type && !input.isNull() && !dateText && (*type == "date" || *type == "time" || *type == "timestamp"))
+    return std::nullopt;
   return type;
 }
 
@@ -855,7 +866,117 @@ bool functionRoutinesChanged(IDatastoreBaseCLI* datastore, const std::string& na
   return !now || *now != *known.routines;
 }
 
+// A PostgreSQL array literal of the texts: each in double quotes, a quote
+// or backslash escaped.
+std::string textArray(const std::vector<std::string>& texts) {
+  std::string literal = "{";
+  for (const std::string& text : texts) {
+    literal += literal.size() > 1 ? ",\"" : "\"";
+    for (const char c : text) {
+      if (c == '"' || c == '\\') literal += '\\';
+      literal += c;
+    }
+    literal += '"';
+  }
+  return literal + "}";
+}
+
+// The question of refuseUnknownSignature, its markers the outputs' names,
+// places (0 for a return value) and types as array literals, and the
+// signature: "none" where the signature names no routine; else the first
+// output the routine gives as another type than kept, its number among
+// the outputs, a colon and the type the routine gives; else "". Every
+// name and operator is the catalog's own.
+const char* const kSignatureCheck =
+      "SELECT CASE WHEN r.oid IS NULL THEN 'none' ELSE COALESCE(("
+      " SELECT pg_catalog.concat(k.n, ':', pg_catalog.format_type(g.t, NULL)) FROM pg_catalog.pg_proc p,"
+      " ROWS FROM (pg_catalog.unnest(CAST(? AS pg_catalog.text[])), pg_catalog.unnest(CAST(? AS pg_catalog.int4[])),"
+      " pg_catalog.unnest(CAST(? AS pg_catalog.text[]))) WITH ORDINALITY AS k(name, place, type, n),"
+      " LATERAL (SELECT a.t FROM ROWS FROM (pg_catalog.unnest(p.proallargtypes), pg_catalog.unnest(p.proargmodes),"
+      " pg_catalog.unnest(p.proargnames)) WITH ORDINALITY AS a(t, m, name, at)"
+      " WHERE k.place OPERATOR(pg_catalog.>) 0 AND a.m OPERATOR(pg_catalog.=) ANY (ARRAY['o', 'b', 't'])"
+      " AND ((k.name OPERATOR(pg_catalog.<>) '' AND a.name OPERATOR(pg_catalog.=) k.name)"
+      " OR (a.at OPERATOR(pg_catalog.=) k.place AND COALESCE(a.name, '') OPERATOR(pg_catalog.=) ''))"
+      " UNION ALL SELECT p.prorettype WHERE k.place OPERATOR(pg_catalog.=) 0 AND NOT COALESCE(CAST(p.proargmodes"
+      " AS pg_catalog.text[]) OPERATOR(pg_catalog.&&) ARRAY['o', 'b', 't'], false)) AS g(t)"
+      " WHERE p.oid OPERATOR(pg_catalog.=) r.oid"
+      " AND g.t IS DISTINCT FROM CAST(pg_catalog.to_regtype(k.type) AS pg_catalog.oid) ORDER BY k.n LIMIT 1), '') END"
+      " FROM (SELECT pg_catalog.to_regprocedure(?) AS oid) AS r";
+
 }  // namespace
+
+void IDAStatement::refuseUnknownSignature() const {
+  IDASQLConnection* connection = sql_->connection();
+  if (datastore_ == nullptr || connection == nullptr || !connection->isPostgreSQL() ||
+      !ida::callout::anyArgumentTyped(this))
+    return;
+  const std::optional<ida::calltext::CallQuery> query =
+      ida::calltext::callAsQuery(text_, [](unsigned int) { return false; });
+  if (!query) return;
+  // The signature: every argument typed (a constant, or one the program
+  // left untyped, is a call that keeps none), its inputs' types, as the
+  // server names a function or a procedure by them. The outputs, each with
+  // the routine's name of it and its place among the routine's arguments.
+  std::string types;
+  std::vector<std::string> names, places, outputTypes;
+  std::vector<const Output*> outputs;
+  auto keepOutput = [&](unsigned int number, const std::string& type, std::size_t place) {
+    const auto output = std::find_if(outputs_.begin(), outputs_.end(),
+                                     [number](const Output& each) { return each.number == number; });
+    if (output == outputs_.end()) return;
+    names.push_back(place == 0 ? std::string() : ida::callout::outputName(this, number).value_or(std::string()));
+    places.push_back(std::to_string(place));
+    outputTypes.push_back(type);
+    outputs.push_back(&*output);
+  };
+  if (!query->procedure && ida::calltext::callsForReturnValue(text_))
+    if (const std::string type = exactTypeOf(this, 1); !type.empty()) keepOutput(1, type, 0);
+  for (std::size_t at = 0; at < query->arguments.size(); ++at) {
+    const unsigned int marker = query->arguments[at].second;
+    const Output* argument = marker == 0 ? nullptr : boundArgument(marker);
+    const std::string type = marker == 0 ? std::string() : exactTypeOf(this, marker);
+    if (argument == nullptr || type.empty()) return;
+    const short direction = argument->parameterType.asStorage();
+    if (direction == IDABase::KIV_PARAM_INPUT || direction == IDABase::KIV_PARAM_INPUT_OUTPUT)
+      types += (types.empty() ? "" : ", ") + type;
+    if (direction != IDABase::KIV_PARAM_INPUT) keepOutput(marker, type, at + 1);
+  }
+  const std::string signature = query->name + "(" + types + ")";
+  // Kept beside the connection's floating types, under a key no call's
+  // name and count of arguments makes (floatingKey), as found once.
+  const std::string kept = std::string("\0signature\0", 11) + signature + '\0' + textArray(names) + '\0' +
+                           textArray(outputTypes);
+  if (datastore_->callRecords().knownFloatingTypes(kept)) return;
+  std::string placesLiteral = "{";
+  for (const std::string& place : places) placesLiteral += (placesLiteral.size() > 1 ? "," : "") + place;
+  placesLiteral += "}";
+  const std::optional<std::string> answer = withinOwnSavepoint(datastore_, [&] {
+    IDAQueryStatement asked(datastore_, kSignatureCheck);
+    asked.prepare();
+    std::vector<IDAAttribute> bound;
+    for (const std::string& value : {textArray(names), placesLiteral, textArray(outputTypes), signature}) {
+      bound.push_back(IDAAttribute("value", IDABase::KIV_VARCHAR, static_cast<long>(value.size() + 1), 0,
+                                   IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT));
+      bound.back().setAsString(IString(value.c_str()));
+    }
+    for (std::size_t at = 0; at < bound.size(); ++at) asked.bindParameter(bound[at], static_cast<unsigned int>(at + 1));
+    asked.execute();
+    std::unique_ptr<IDADataObject> row(asked.newResultObject());
+    return asked.fetchInto(row.get()) ? row->attributeAt(1).asString().str() : std::string();
+  });
+  if (!answer) return;
+  if (*answer == "none")
+    throwLocated(IDAException(IDAMessage(IDA_MSG_ROUTINE_NOT_FOUND, query->name.c_str(), signature.c_str()),
+                              IDA_MSG_ROUTINE_NOT_FOUND, IException::unrecoverable, 0, nullptr));
+  if (!answer->empty()) {
+    const std::size_t at = static_cast<std::size_t>(std::atol(answer->c_str()));
+    if (at >= 1 && at <= outputs.size())
+      throwLocated(IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, outputs[at - 1]->attribute.name(),
+                                           outputTypeName(*outputs[at - 1]->attribute.value())),
+                                IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+  }
+  datastore_->callRecords().keepFloatingTypes(kept, {});
+}
 
 bool IDAStatement::blockLiterals(const std::vector<unsigned int>& inputs, std::vector<std::string>& literals,
                                  std::vector<std::string>& types) const {

@@ -142,6 +142,8 @@ void typeArgument(const IDAStatement* statement, unsigned int number, const std:
                   const std::string& type);
 std::optional<std::string> argumentType(const IDAStatement* statement, unsigned int number);
 void forgetArgumentTypes(const IDAStatement* statement);
+// Whether the program typed any argument of the statement.
+bool anyArgumentTyped(const IDAStatement* statement);
 
 // A call's text as a statement that reads its rows is prepared, where the
 // program typed any of its arguments (typeArgument): each such marker cast

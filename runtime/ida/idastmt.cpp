@@ -188,6 +188,7 @@ void IDAStatement::execute() {
       isCallEscape(text_) && connection != nullptr && connection->isPostgreSQL() ? text_.c_str() : nullptr;
   queriedRows_.reset();
   try {
+    refuseUnknownSignature();
     if (!outputs_.empty() && connection != nullptr && connection->isPostgreSQL() && runCallAsQuery()) {
       setExecuted(true);
       return;

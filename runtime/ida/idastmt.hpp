@@ -273,6 +273,14 @@ private:
   // a failure after it is the call's, and a check that finds the routine
   // changed fails the call naming it.
   bool runCallAsQuery();
+  // Before a PostgreSQL call whose every argument the program typed
+  // (typeArgument) runs, on any road: its signature as kept must name a
+  // routine on the server, else the call fails naming the routine (1365),
+  // with nothing run; and an output the routine gives (by its name, or by
+  // its place where it has none) of another type than kept fails the call
+  // naming the output (1315), before the routine runs. Asked once a
+  // connection; nothing where the catalog cannot be read.
+  void refuseUnknownSignature() const;
   // The steps of runCallAsQuery (idacall.cpp): plan (nothing: the
   // driver's road, with nothing sent), run once (null, with nothing sent
   // that can run the routine: the driver's road; planAnew where a check

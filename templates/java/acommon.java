@@ -506,6 +506,21 @@ $indent$int c = 0;
   }
 }
 
+-- Statement, for a call on PostgreSQL whose mapping keeps its routine's
+-- server types (m->keptSignature): the datastore's requireRoutine, which
+-- refuses the call naming the routine before anything runs where those
+-- types name no routine on the server now (a mapping of other types, or a
+-- routine made anew since), and naming the output where the routine gives
+-- one of the outputs as another type. "connection" is the expression of
+-- the call's connection.
+requireRoutine(class, m, connection) {
+  if (m->keptSignature != "") {
+    /*    */ class->name /*Datastore.requireRoutine($connection$, */ javaString(m->callName) /*, */
+    javaString(m->keptSignature) /*, */ javaString(m->keptNames) /*, */ javaString(m->keptPlaces) /*, */
+    javaString(m->keptTypes) /*);*/ endl
+  }
+}
+
 -- Runs call m's statement "st" through the datastore (how "executeCall"
 -- or "executeEscape"), which names the input a value the database refuses
 -- is bound to: the inputs' names follow in the order of their markers.

@@ -95,6 +95,7 @@ public class $class->name$Manager {
 */
     if (queriesOutputs(&class, &mSpcMethod) == "true") {
       -- Run as the routine's query: the outputs come as the columns of its row.
+      requireRoutine(&class, &mSpcMethod, "datastore.getConnection()")
 /*    try (PreparedStatement st = datastore.getConnection().prepareStatement(*/
       javaString(mSpcMethod->callQuery) /*)) {
       int p = 0;
@@ -116,6 +117,7 @@ public class $class->name$Manager {
   }
 */
     } else {
+    requireRoutine(&class, &mSpcMethod, "datastore.getConnection()")
 /*    try (CallableStatement st = datastore.getConnection().prepareCall(*/
     javaString(mSpcMethod->SQLStatement) /*)) {
       int p = 0;

@@ -286,6 +286,7 @@ userMethodCode(class, m) {
 */
   if (m->isSPC == "true" && queriesOutputs(&class, &m) == "true") {
     -- Run as the routine's query: the outputs come as the columns of its row.
+    requireRoutine(&class, &m, "connection()")
 /*    try (PreparedStatement st = connection().prepareStatement(*/ javaString(m->callQuery) /*)) {
       int p = 0;
 */
@@ -327,6 +328,7 @@ userMethodCode(class, m) {
   }
 */
   } else { if (m->isSPC == "true") {
+    requireRoutine(&class, &m, "connection()")
 /*    try (CallableStatement st = connection().prepareCall(*/ javaString(m->SQLStatement) /*)) {
       int p = 0;
 */

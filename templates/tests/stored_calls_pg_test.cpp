@@ -159,6 +159,41 @@ const char* const kSchema[] = {
     "CREATE FUNCTION f_inputs(IN t TEXT, IN n INTEGER, IN m MONEY) RETURNS TEXT LANGUAGE sql"
     " AS $$ SELECT t || n || m $$",
     "CREATE PROCEDURE p_inputs(IN t TEXT, IN n INTEGER, IN m MONEY) LANGUAGE sql AS $$ SELECT t || n || m $$",
+    // Arguments without names, with names and both, of a number, a text, a
+    // whole number, a domain and an enum, each function returning a type
+    // of its own, a set of rows or a table.
+    "CREATE DOMAIN u_dom AS NUMERIC(9,2)",
+    "CREATE TYPE u_col AS ENUM ('red', 'green')",
+    "CREATE FUNCTION to_cents(NUMERIC) RETURNS INTEGER LANGUAGE sql AS $$ SELECT ($1 * 100)::integer $$",
+    "CREATE FUNCTION tag(VARCHAR, INTEGER) RETURNS BIGINT LANGUAGE sql AS $$ SELECT length($1)::bigint * 1000 + $2 $$",
+    "CREATE FUNCTION u_mixed(a NUMERIC, VARCHAR, c INTEGER, OUT r TEXT, OUT BIGINT) LANGUAGE sql"
+    " AS $$ SELECT $2 || ':' || a, c * 2::bigint $$",
+    "CREATE FUNCTION u_dc(u_dom, u_col) RETURNS TEXT LANGUAGE sql AS $$ SELECT $1 || ' ' || $2 $$",
+    "CREATE FUNCTION u_tab(NUMERIC, u_col) RETURNS TABLE (id INTEGER, name TEXT) LANGUAGE sql"
+    " AS $$ SELECT CAST($1 * 10 AS INTEGER), CAST($2 AS TEXT) $$",
+    "CREATE FUNCTION u_set(INTEGER, c u_col) RETURNS SETOF items LANGUAGE sql"
+    " AS $$ SELECT * FROM items WHERE id >= $1 AND c = 'red' ORDER BY id $$",
+};
+
+// Each of those functions as the server's types of its arguments stand in
+// the mapping (the return value first, then each argument in its order,
+// result columns left out), and what the shell gives for the calls the
+// check programs make of them.
+const std::pair<const char*, std::vector<std::string>> kUnnamedTypes[] = {
+    {"to_cents", {"pg_catalog.int4", "pg_catalog.numeric"}},
+    {"tag", {"pg_catalog.int8", "pg_catalog.varchar", "pg_catalog.int4"}},
+    {"u_mixed", {"pg_catalog.numeric", "pg_catalog.varchar", "pg_catalog.int4", "pg_catalog.text", "pg_catalog.int8"}},
+    {"u_dc", {"pg_catalog.text", "public.u_dom", "public.u_col"}},
+    {"u_tab", {"pg_catalog.numeric", "public.u_col"}},
+    {"u_set", {"pg_catalog.int4", "public.u_col"}},
+};
+const std::pair<const char*, const char*> kUnnamedResults[] = {
+    {"cents", "SELECT to_cents(2.505)"},
+    {"tag", "SELECT tag('abc', 7)"},
+    {"mixed", "SELECT r || ' ' || x FROM u_mixed(1.5, 'xy', 3) AS m(r, x)"},
+    {"dc", "SELECT u_dc(1.25, 'green')"},
+    {"tab", "SELECT string_agg(id || ':' || name, ' ') FROM u_tab(1.5, 'red')"},
+    {"set", "SELECT string_agg(id || ':' || coalesce(name, 'NULL'), ' ' ORDER BY id) FROM u_set(2, 'red')"},
 };
 
 // The text outputs the check programs write to files of these names, and
@@ -454,6 +489,112 @@ protected:
     return cls;
   }
 
+  // The call of a routine registered from the catalog with each parameter
+  // named and typed as the pair gives it: an attribute of that name where
+  // the type is "@", else an argument of the type given (or its default).
+  StoredProcedureCall* mappedCall(ClassInfo* cls, const char* routine, const char* method,
+                                  const std::vector<std::pair<const char*, const char*>>& params) {
+    DbInfo* db = cls->getDbInfo();
+    if (db->getSP(routine) == nullptr) codaModel::instance()->addSpFromDb(routine, db);
+    StoredProcedureInfo* sp = db->getSP(routine);
+    EXPECT_NE(sp, nullptr) << routine;
+    if (sp == nullptr || sp->getParameterList().size() != params.size()) {
+      ADD_FAILURE() << routine << " has " << (sp ? sp->getParameterList().size() : 0) << " parameters";
+      return nullptr;
+    }
+    auto* call = new StoredProcedureCall(method, cls, sp, false);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      SqlParamInfo* param = sp->getParameterList()[i];
+      const bool attribute = std::string(params[i].second) == "@";
+      auto* mapped = new OOParamInfo(params[i].first, param, call, IString(), param->getDirection(),
+                                     attribute ? styleAttribute : styleArgument);
+      if (!attribute && *params[i].second) mapped->setType(params[i].second);
+      call->addParameter(mapped);
+    }
+    EXPECT_TRUE(call->isValid()) << routine;
+    cls->addSPCManager(call);
+    return call;
+  }
+
+  // The routines whose runs the calls of kept signatures count (on the
+  // sequence u_runs): u_old, whose argument the mapping keeps as int4, as
+  // the reader of a release before wrote an unnamed argument's type; u_out,
+  // of an integer output; and u_esc, of an enum whose schema and name hold
+  // an apostrophe and braces.
+  void makeKeptRoutines() {
+    CommandResult made = database_->psql(
+        "DROP FUNCTION IF EXISTS u_old(NUMERIC), u_out(INTEGER), u_esc(TEXT);\n"
+        "DROP SCHEMA IF EXISTS \"q'{s}\" CASCADE;\nDROP SEQUENCE IF EXISTS u_runs;\nCREATE SEQUENCE u_runs;\n"
+        "CREATE FUNCTION u_old(NUMERIC) RETURNS INTEGER LANGUAGE sql"
+        " AS $$ SELECT CAST(nextval('u_runs') * 0 + $1 * 100 AS INTEGER) $$;\n"
+        "CREATE FUNCTION u_out(k INTEGER, OUT v INTEGER) LANGUAGE sql"
+        " AS $$ SELECT CAST(nextval('u_runs') * 0 + k AS INTEGER) $$;\n"
+        "CREATE SCHEMA \"q'{s}\";\nCREATE TYPE \"q'{s}\".\"c'{o}\" AS ENUM ('red');\n"
+        "CREATE FUNCTION u_esc(x \"q'{s}\".\"c'{o}\") RETURNS TEXT LANGUAGE sql AS $$ SELECT 'enum ' || x $$;\n");
+    ASSERT_EQ(made.status, 0) << made.output;
+  }
+
+  // After generation: u_out made anew with a text output, and beside u_esc
+  // an overload of a text, which an input sent untyped would reach.
+  void remakeKeptRoutines() {
+    CommandResult made = database_->psql(
+        "DROP FUNCTION u_out(INTEGER);\n"
+        "CREATE FUNCTION u_out(k INTEGER, OUT v TEXT) LANGUAGE sql AS $$ SELECT nextval('u_runs') || 'x' $$;\n"
+        "CREATE FUNCTION u_esc(x TEXT) RETURNS TEXT LANGUAGE sql AS $$ SELECT 'text ' || x $$;\n");
+    ASSERT_EQ(made.status, 0) << made.output;
+  }
+
+  // The class Item with the calls of the functions of unnamed arguments
+  // and of the kept routines, u_old's argument kept as int4.
+  ClassInfo* signaturesClass(genLanguage language) {
+    ClassInfo* cls = itemsClass(language);
+    const bool java = language == langJava;
+    const char* decimal = java ? "BigDecimal" : "IBinaryCodedDecimal";
+    const char* text = java ? "String" : "IString";
+    const char* whole = java ? "Integer" : "int";
+    mappedCall(cls, "to_cents", "cents", {{"ret", ""}, {"amount", decimal}});
+    mappedCall(cls, "tag", "tag", {{"ret", ""}, {"label", text}, {"times", whole}});
+    mappedCall(cls, "u_mixed", "mixed", {{"amount", decimal}, {"label", text}, {"times", whole}, {"r", text}, {"x", ""}});
+    mappedCall(cls, "u_dc", "dc", {{"ret", text}, {"amount", decimal}, {"colour", text}});
+    mappedCall(cls, "u_tab", "tab", {{"amount", decimal}, {"colour", text}, {"id", "@"}, {"name", "@"}});
+    mappedCall(cls, "u_set", "set", {{"first", whole}, {"colour", text}, {"id", "@"}, {"name", "@"}});
+    if (StoredProcedureCall* old = mappedCall(cls, "u_old", "old", {{"ret", ""}, {"amount", decimal}}))
+      old->getSP()->getParameterList()[1]->setServerType(ServerType{"pg_catalog", "int4", -1});
+    mappedCall(cls, "u_out", "out", {{"amount", whole}, {"v", ""}});
+    if (java) mappedCall(cls, "u_esc", "esc", {{"ret", ""}, {"colour", "String"}});
+    return cls;
+  }
+
+  // What a check program of signatures printed is, line by line, what the
+  // shell gives for each function of unnamed arguments, and a refusal of
+  // u_old naming it and of u_out naming its output v (after "error", what
+  // the refusal holds); nothing ran u_old or u_out.
+  void expectSignatureCalls(const std::string& output, const std::vector<std::pair<std::string, std::string>>& more) {
+    std::map<std::string, std::string> said;
+    for (std::size_t at = 0, end; at < output.size(); at = end + 1) {
+      end = output.find('\n', at);
+      if (end == std::string::npos) end = output.size();
+      const std::string line = output.substr(at, end - at);
+      const std::size_t colon = line.find(": ");
+      if (colon != std::string::npos) said[line.substr(0, colon)] = line.substr(colon + 2);
+    }
+    for (const auto& [name, sql] : kUnnamedResults) {
+      std::string shown = database_->psql(sql).output;
+      if (!shown.empty() && shown.back() == '\n') shown.pop_back();
+      EXPECT_EQ(said[name], shown) << name;
+    }
+    for (const auto& [name, words] : more) {
+      const std::string& got = said[name];
+      if (words.rfind("error", 0) != 0) {
+        EXPECT_EQ(got, words) << name;
+        continue;
+      }
+      EXPECT_EQ(got.rfind("error ", 0), 0u) << name << ": " << got;
+      EXPECT_NE(got.find(words.substr(6)), std::string::npos) << name << ": " << got;
+    }
+    EXPECT_EQ(database_->psql("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM u_runs").output, "0\n");
+  }
+
   // Saves the session and runs the staged zoracmd on it in the test's
   // folder, the way a user generates.
   CommandResult zoracmd() { return saveAndGenerate(dir_ / "calls.kiv", dir_); }
@@ -683,6 +824,69 @@ TEST_F(StoredCalls, JavaCallsReadOutputsByTheirNames) {
     // Each routine ran once for each of its calls.
     EXPECT_EQ(database_->psql("SELECT string_agg(who, '' ORDER BY who) FROM shape_runs").output, "ffop\n");
   }
+}
+
+// Functions whose arguments have no names, names or both keep each
+// argument's own server type as registered from the catalog, never the
+// return value's or another argument's.
+TEST_F(StoredCalls, UnnamedArgumentsKeepTheirOwnTypes) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  ClassInfo* cls = itemsClass(langCpp);
+  DbInfo* db = cls->getDbInfo();
+  for (const auto& [routine, types] : kUnnamedTypes) {
+    codaModel::instance()->addSpFromDb(routine, db);
+    StoredProcedureInfo* sp = db->getSP(routine);
+    ASSERT_NE(sp, nullptr) << routine;
+    std::vector<std::string> kept;
+    for (const SqlParamInfo* param : sp->getParameterList())
+      if (param->getDirection() != dirResultColumn)
+        kept.push_back(param->getServerType().schema.str() + "." + param->getServerType().name.str());
+    EXPECT_EQ(kept, types) << routine;
+  }
+}
+
+// Generated calls of those functions give what the shell gives. A call
+// whose kept signature names no routine on the server (u_old, its argument
+// kept as int4, which the server would cast to the routine's numeric) is
+// refused naming the routine, and one of a routine made anew with another
+// type of its output (u_out) naming the output, before either runs; in
+// Java an input of an enum whose schema and name hold an apostrophe and
+// braces keeps its cast, and the overload of a text made later never
+// takes the call.
+TEST_F(StoredCalls, CppCallsKeepTheirRoutinesSignature) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  ASSERT_NO_FATAL_FAILURE(makeKeptRoutines());
+  signaturesClass(langCpp);
+  CommandResult generated = zoracmd();
+  ASSERT_EQ(generated.status, 0) << generated.output;
+  CommandResult compiled = compileCppTogether(dir_, {"item.cpp", sourcePath("templates/tests/cpp/signatures_check.cpp")});
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  ASSERT_NO_FATAL_FAILURE(remakeKeptRoutines());
+  CommandResult ran = runCommand("cd '" + dir_.string() + "' && ./check " + kDsn);
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  expectSignatureCalls(ran.output, {{"old", "error routine \"u_old\" is not"}, {"out", "error output parameter v "}});
+}
+
+TEST_F(StoredCalls, JavaCallsKeepTheirRoutinesSignature) {
+  const StagedTemplates templates(StagedTemplates::Java);
+  ASSERT_NO_FATAL_FAILURE(makeKeptRoutines());
+  signaturesClass(langJava);
+  CommandResult generated = zoracmd();
+  ASSERT_EQ(generated.status, 0) << generated.output;
+  auto server = kiv::testing::pgServer();
+  ASSERT_TRUE(server.has_value());
+  CommandResult compiled = runCommand("cd '" + dir_.string() + "' && find . -name '*.java' > sources.txt && '" +
+                                      env("KIV_JAVAC") + "' -Xlint:all -Werror -encoding UTF-8 -d classes " +
+                                      "@sources.txt " + checkProgram("java/SignaturesCheck.java"));
+  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  ASSERT_NO_FATAL_FAILURE(remakeKeptRoutines());
+  CommandResult ran = runCommand("cd '" + dir_.string() + "' && '" + env("KIV_JAVA") + "' -cp 'classes:" +
+                                 env("KIV_PG_JDBC_JAR") + "' SignaturesCheck '" + server->user + "' '" +
+                                 server->password + "'");
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  expectSignatureCalls(ran.output, {{"old", "error routine \"u_old\" is not"},
+                                    {"out", "error output v of the routine \"u_out\""},
+                                    {"esc", "enum red"}});
 }
 
 // A mapping saved before calls told typed routine names from the

@@ -1020,6 +1020,56 @@ TEST_F(CallRoad, AnInOutClockReachesItsOwnTypeInTheBlock) {
   }
 }
 
+// A procedure's in-out argument bound as a date, held as a date or as its
+// text, beside an overload of a text, both made before the call, which
+// types no argument: the bound type names the procedure, so that the
+// date's runs, once, and gives its value back; on either setting of the
+// driver, with and without auto-commit.
+TEST_F(CallRoad, AnInOutDateNamesItsProcedureBesideATextOverload) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  admin_->executeSQL(
+      in("CREATE TABLE S.iob_ran(t text);"
+         " CREATE PROCEDURE S.iob(INOUT x date, IN k integer, OUT r text) LANGUAGE sql"
+         " AS $$ INSERT INTO S.iob_ran VALUES ('date'); SELECT x + k, 'date' $$;"
+         " CREATE PROCEDURE S.iob(INOUT x text, IN k integer, OUT r text) LANGUAGE sql"
+         " AS $$ INSERT INTO S.iob_ran VALUES ('text'); SELECT x, 'text' $$")
+          .c_str());
+  for (const char* source : {"", "_inlined"}) {
+    for (const bool autoCommit : {true, false}) {
+      auto store = connected(std::string(kDsn) + source, autoCommit);
+      for (int form = 0; form < 2; ++form) {
+      IDAAttribute x("x", IDABase::KIV_DATE, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT_OUTPUT);
+      if (form == 0) x.setAsDate(IDate(3, 15, 2020));
+      if (form == 1) x.setAsString("2020-03-15");
+      IDAAttribute k("k", IDABase::KIV_INTEGER, 10, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+      k.setAsLong(2);
+      IDAAttribute r("r", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+      r.setAsString(IString(std::string(40, ' ').c_str()));
+      admin_->executeSQL(in("DELETE FROM S.iob_ran").c_str());
+      std::string said;
+      try {
+        IDAStatement statement(store.get(), in("CALL S.iob(?, ?, ?)").c_str());
+        statement.prepare();
+        statement.bindParameter(x, 1, IDABase::KIV_PARAM_INPUT_OUTPUT);
+        statement.bindParameter(k, 2, IDABase::KIV_PARAM_INPUT);
+        statement.bindParameter(r, 3, IDABase::KIV_PARAM_OUTPUT);
+        statement.execute();
+        said = r.asString().str() + " " + x.asString().str();
+      } catch (const IException& e) {
+        said = std::string("error ") + e.text();
+      }
+      if (!autoCommit) store->commit();
+      const std::string where = std::string(kDsn) + source + (autoCommit ? "" : " in a transaction") + " form " + std::to_string(form);
+      IDAAttribute later("later", IDABase::KIV_DATE, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+      later.setAsDate(IDate(3, 17, 2020));
+      EXPECT_EQ(said, "date " + later.asString().str()) << where;
+      EXPECT_EQ(count("SELECT count(*) FROM S.iob_ran WHERE t = 'date'"), 1) << where;
+      EXPECT_EQ(count("SELECT count(*) FROM S.iob_ran"), 1) << where;
+      }
+    }
+  }
+}
+
 // A double for a money input, bound as FLOAT with money's two places as the
 // generated classes bind it, on each road (a function's query, a
 // procedure's call, the block of one with a date output, and one with no
