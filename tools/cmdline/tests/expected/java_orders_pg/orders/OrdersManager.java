@@ -37,6 +37,7 @@ public class OrdersManager {
 
   // Method of this class.
   public OrdersFromOrderSummaryMap orderSummary(Long orderId) throws SQLException {
+    OrdersDatastore.requireRoutine(datastore.getConnection(), "\"order_summary\"", "\"order_summary\"(\"pg_catalog\".\"int8\")", "{\"line_count\",\"total\"}", "{2,3}", "{\"\\\"pg_catalog\\\".\\\"int4\\\"\",\"\\\"pg_catalog\\\".\\\"numeric\\\"\"}");
     try (PreparedStatement st = datastore.getConnection().prepareStatement("SELECT * FROM \"order_summary\"(CAST(? AS \"pg_catalog\".\"int8\"))")) {
       int p = 0;
       final int atOrderId = ++p;

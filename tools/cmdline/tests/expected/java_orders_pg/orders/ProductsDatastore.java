@@ -359,6 +359,114 @@ public class ProductsDatastore implements AutoCloseable {
   private static final java.math.BigDecimal MONEY_MIN = new java.math.BigDecimal("-92233720368547758.08");
   private static final java.math.BigDecimal MONEY_MAX = new java.math.BigDecimal("92233720368547758.07");
 
+  // The signatures each connection found on the server (requireRoutine),
+  // asked once a connection.
+  private static final java.util.Map<java.sql.Connection, java.util.Set<String>> ROUTINES_FOUND =
+      java.util.Collections.synchronizedMap(new java.util.WeakHashMap<>());
+
+  // Before a call on PostgreSQL runs, whether its routine is on the server
+  // as the mapping keeps it: the signature (the routine's name and the
+  // server types of its inputs) must name a routine, else the call fails
+  // naming the routine, and nothing runs; the server would otherwise run
+  // another routine, or this one through an implicit cast of its inputs
+  // (an int4 reaches a numeric argument), which a mapping of other types
+  // than the routine's, or a routine made anew since, leaves. Each output
+  // the routine gives (by its name, or, unnamed, by its place among the
+  // arguments; a return value where the routine has no output argument)
+  // must be of the type kept, else the call fails naming the output before
+  // the routine runs, where it would run and then fail reading it. names,
+  // places and types are array literals of the outputs. A catalog that
+  // cannot be read leaves the call to go as it would.
+  static void requireRoutine(java.sql.Connection connection, String routine, String signature, String names,
+      String places, String types) throws SQLException {
+    String key = signature + "\u0000" + names + "\u0000" + types;
+    java.util.Set<String> found = ROUTINES_FOUND.computeIfAbsent(connection,
+        c -> java.util.Collections.synchronizedSet(new java.util.HashSet<>()));
+    if (found.contains(key)) {
+      return;
+    }
+    String answer;
+    java.sql.Savepoint savepoint = connection.getAutoCommit() ? null : connection.setSavepoint();
+    try (PreparedStatement st = connection.prepareStatement(ROUTINE_CHECK)) {
+      st.setString(1, names);
+      st.setString(2, places);
+      st.setString(3, types);
+      st.setString(4, signature);
+      try (ResultSet rs = st.executeQuery()) {
+        answer = rs.next() ? rs.getString(1) : null;
+      }
+    } catch (SQLException unread) {
+      if (savepoint != null) {
+        connection.rollback(savepoint);
+      }
+      return;
+    } finally {
+      if (savepoint != null) {
+        connection.releaseSavepoint(savepoint);
+      }
+    }
+    if (answer == null) {
+      return;
+    }
+    if (answer.equals("none")) {
+      throw new SQLException("The routine " + routine + " is not on the server as the classes call it, "
+          + signature + ": it was dropped or made anew with other types, or the mapping holds other types than"
+          + " the routine's. Nothing was run.", "42883");
+    }
+    if (!answer.isEmpty()) {
+      int at = Integer.parseInt(answer.substring(0, answer.indexOf(':')));
+      String[] kept = arrayElements(names);
+      String[] keptTypes = arrayElements(types);
+      String output = at >= 1 && at <= kept.length && !kept[at - 1].isEmpty() ? kept[at - 1] : "return value";
+      throw new SQLException("The value of output " + output + " of the routine " + routine + " cannot be read as "
+          + (at >= 1 && at <= keptTypes.length ? keptTypes[at - 1] : "its type") + ": the routine gives it as "
+          + answer.substring(answer.indexOf(':') + 1) + " since it was made anew. Nothing was run.", "42804");
+    }
+    found.add(key);
+  }
+
+  // The elements of an array literal of quoted texts, as written by the
+  // generator: each in double quotes, a quote or backslash escaped.
+  private static String[] arrayElements(String literal) {
+    java.util.List<String> elements = new java.util.ArrayList<>();
+    StringBuilder element = null;
+    for (int at = 0; at < literal.length(); ++at) {
+      char c = literal.charAt(at);
+      if (element == null) {
+        if (c == '"') {
+          element = new StringBuilder();
+        }
+      } else if (c == '\\' && at + 1 < literal.length()) {
+        element.append(literal.charAt(++at));
+      } else if (c == '"') {
+        elements.add(element.toString());
+        element = null;
+      } else {
+        element.append(c);
+      }
+    }
+    return elements.toArray(new String[0]);
+  }
+
+  // The question requireRoutine asks: "none" where the signature names no
+  // routine; else the first output the routine gives as another type than
+  // kept, its number among the outputs, a colon and the type the routine
+  // gives; else "". Every name and operator is the catalog's own.
+  private static final String ROUTINE_CHECK = "SELECT CASE WHEN r.oid IS NULL THEN 'none' ELSE COALESCE((" +
+      " SELECT pg_catalog.concat(k.n, ':', pg_catalog.format_type(g.t, NULL)) FROM pg_catalog.pg_proc p," +
+      " ROWS FROM (pg_catalog.unnest(CAST(? AS pg_catalog.text[])), pg_catalog.unnest(CAST(? AS pg_catalog.int4[]))," +
+      " pg_catalog.unnest(CAST(? AS pg_catalog.text[]))) WITH ORDINALITY AS k(name, place, type, n)," +
+      " LATERAL (SELECT a.t FROM ROWS FROM (pg_catalog.unnest(p.proallargtypes), pg_catalog.unnest(p.proargmodes)," +
+      " pg_catalog.unnest(p.proargnames)) WITH ORDINALITY AS a(t, m, name, at)" +
+      " WHERE k.place OPERATOR(pg_catalog.>) 0 AND a.m OPERATOR(pg_catalog.=) ANY (ARRAY['o', 'b', 't'])" +
+      " AND ((k.name OPERATOR(pg_catalog.<>) '' AND a.name OPERATOR(pg_catalog.=) k.name)" +
+      " OR (a.at OPERATOR(pg_catalog.=) k.place AND COALESCE(a.name, '') OPERATOR(pg_catalog.=) ''))" +
+      " UNION ALL SELECT p.prorettype WHERE k.place OPERATOR(pg_catalog.=) 0 AND NOT COALESCE(CAST(p.proargmodes" +
+      " AS pg_catalog.text[]) OPERATOR(pg_catalog.&&) ARRAY['o', 'b', 't'], false)) AS g(t)" +
+      " WHERE p.oid OPERATOR(pg_catalog.=) r.oid" +
+      " AND g.t IS DISTINCT FROM CAST(pg_catalog.to_regtype(k.type) AS pg_catalog.oid) ORDER BY k.n LIMIT 1), '') END" +
+      " FROM (SELECT pg_catalog.to_regprocedure(?) AS oid) AS r";
+
   // Runs a call's statement. A value the database refuses for its
   // parameter's type (SQLSTATE class 22), which the server tells by the
   // parameter's place (an "unnamed portal parameter" and its number), fails
