@@ -346,7 +346,7 @@ public class $class->name$Datastore implements AutoCloseable {
       }
     } else {
       for (int i = 0; i < columns.length; ++i) {
-        if (breaksItsColumn(columns[i], values[i], state)) {
+        if (breaksItsColumn(columns[i], values[i], state) || breaksItsBitLength(values[i], state, e.getMessage())) {
           names.append(names.length() == 0 ? "" : ", ").append(columns[i][0]);
         }
       }
@@ -526,6 +526,35 @@ public class $class->name$Datastore implements AutoCloseable {
   // money's range (22003), a NaN or an infinity for money, which has no
   // such value and takes no double for one (42804). Money is PostgreSQL's
   // FLOAT column with places.
+  // A bit string of another length than its bit(n) column's (22026), or
+  // longer than its bit varying(n) column's (22001), which the server
+  // tells by the lengths alone: the value of that length breaks it.
+  private static final java.util.regex.Pattern BIT_LENGTH =
+      java.util.regex.Pattern.compile("bit string length (\\d+) does not match type bit\\((\\d+)\\)");
+  private static final java.util.regex.Pattern BIT_TOO_LONG =
+      java.util.regex.Pattern.compile("bit string too long for type bit varying\\((\\d+)\\)");
+
+  private static boolean breaksItsBitLength(Object value, String state, String said) {
+    if (!(state.equals("22026") || state.equals("22001")) || !(value instanceof String) || said == null) {
+      return false;
+    }
+    String bits = (String) value;
+    if (bits.isEmpty()) {
+      return false;
+    }
+    for (int i = 0; i < bits.length(); ++i) {
+      if (bits.charAt(i) != '0' && bits.charAt(i) != '1') {
+        return false;
+      }
+    }
+    java.util.regex.Matcher length = BIT_LENGTH.matcher(said);
+    if (length.find()) {
+      return Long.parseLong(length.group(1)) == bits.length();
+    }
+    java.util.regex.Matcher tooLong = BIT_TOO_LONG.matcher(said);
+    return tooLong.find() && bits.length() > Long.parseLong(tooLong.group(1));
+  }
+
   private static boolean breaksItsColumn(String[] column, Object value, String state) {
     String type = column[1];
     long size;

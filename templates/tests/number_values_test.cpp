@@ -1413,6 +1413,41 @@ TEST_F(NumberValues, JavaMoneyItCannotHoldIsNamed) {
             "6||92233720368547758.07\n7||-92233720368547758.08\n8|10000000000000000.00|\n");
 }
 
+// A bit string of another length than its bit(n) column, or longer than
+// its bit varying(n) one, is refused by the server without a word of the
+// column (22026): the Java classes name it, and write nothing.
+TEST_F(NumberValues, JavaBitStringsOfAnotherLengthAreNamed) {
+  if (database() != SampleDatabase::Pg) GTEST_SKIP() << "bit strings are PostgreSQL's";
+  const StagedTemplates templates(StagedTemplates::Java);
+  makeTable("bits", "id INTEGER PRIMARY KEY, note VARCHAR(10), b BIT(4), v BIT VARYING(4)", {});
+  const Mapped mapped = mapTable();
+  for (const char* column : {"b", "v"}) {
+    ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
+    if (attributeOf(mapped, column)->getType() != "String") { ASSERT_TRUE(attributeOf(mapped, column)->setType("String")) << column; }
+  }
+  const std::vector<std::pair<const char*, const char*>> rows = {
+      {"b", "101"}, {"b", "10101"}, {"v", "10101"}, {"b", "1010"}, {"v", "1"}};
+  std::string sets;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    sets += "        if (id == " + std::to_string(i + 1) + ") o.set" + (std::string(rows[i].first) == "b" ? "B" : "V") +
+            "(\"" + rows[i].second + "\");\n";
+  CommandResult ran = runCommand(
+      buildJava(mapped, "      for (int id = 1; id <= " + std::to_string(rows.size()) +
+                            "; ++id) {\n        X o = new X(ds);\n        o.setId(id);\n" + sets +
+                            "        try {\n          o.add();\n          System.out.println(\"added\");\n"
+                            "        } catch (java.sql.SQLException e) {\n"
+                            "          System.out.println(e.getMessage().split(\"\\n\")[0]);\n        }\n      }\n"));
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  const std::vector<std::string> said = lines(ran.output);
+  ASSERT_EQ(said.size(), rows.size()) << ran.output;
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(said[i].rfind(std::string("The database refused the value of column ") + rows[i].first + ": ", 0), 0u)
+        << said[i];
+  for (std::size_t i = 3; i < rows.size(); ++i) EXPECT_EQ(said[i], "added");
+  EXPECT_EQ(query("SELECT id, b, v FROM bits ORDER BY id"), "4|1010|\n5||1\n");
+}
+
 // PostgreSQL writes money in the form of its monetary locale ("$1,234.56"),
 // which no decimal reads: a packed decimal reads the plain number the
 // server makes of it, to the ends of the type, and writes it back as it was.
