@@ -2,7 +2,9 @@
 // a new mapping, the name of a file that is there typed into the file
 // dialog, and the question whether to replace it is read pixel by pixel
 // from its own X window, as the X server holds it. A box that is mapped
-// but never drawn shows black.
+// but never drawn shows black. The folder holds some thousands of files, as
+// a home folder does, and the question is asked with no window manager and
+// under one (twm) that reparents and stacks the windows itself.
 #include "sessionfixture.hpp"
 #include "xvfb_server.hpp"
 
@@ -21,8 +23,13 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <thread>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 
 namespace {
@@ -42,10 +49,57 @@ double paintedShare(Display* display, Window window) {
   return double(painted) / (double(attributes.width) * attributes.height);
 }
 
-class BoxPaintOnX : public SessionTest {
+// A window manager on the test's server while the object lives: twm, once
+// it holds the root window's redirection (which a second client then
+// cannot select).
+class WindowManager {
+public:
+  explicit WindowManager(Display* display) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      execlp("twm", "twm", "-display", DisplayString(display), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (pid_ > 0 && std::chrono::steady_clock::now() < giveUp && !managed(display))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    running_ = pid_ > 0 && managed(display);
+  }
+  ~WindowManager() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool running() const { return running_; }
+
+private:
+  static bool managed(Display* display) {
+    static bool refused = false;
+    refused = false;
+    XErrorHandler was = XSetErrorHandler([](Display*, XErrorEvent* e) {
+      if (e->error_code == BadAccess) refused = true;
+      return 0;
+    });
+    XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+    XSync(display, False);
+    XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+    XSync(display, False);
+    XSetErrorHandler(was);
+    return refused;
+  }
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
+
+class BoxPaintOnX : public SessionTest, public ::testing::WithParamInterface<bool> {
 protected:
   void SetUp() override {
     ASSERT_FALSE(xtest::server().display().empty()) << "Xvfb did not start";
+    if (GetParam()) {
+      manager_ = std::make_unique<WindowManager>(XOpenDisplay(xtest::server().display().c_str()));
+      ASSERT_TRUE(manager_->running()) << "twm did not start";
+    }
     SessionTest::SetUp();
     display_ = XOpenDisplay(xtest::server().display().c_str());
     ASSERT_NE(display_, nullptr);
@@ -55,11 +109,13 @@ protected:
   void TearDown() override {
     SessionTest::TearDown();
     if (display_) XCloseDisplay(display_);
+    manager_.reset();
   }
   Display* display_ = nullptr;
+  std::unique_ptr<WindowManager> manager_;
 };
 
-TEST_F(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
+TEST_P(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
   codaModel* model = useModel(Host::none);
   SessionView* view = openView();
   model->mapCreate(table("BOOKS"), langJava, apiJDBCODBC, "");
@@ -69,6 +125,7 @@ TEST_F(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
 
   kiv::testing::ScopedScratchDir folder("kivboxpaint");
   std::ofstream(folder.path() / "lending.kiv") << "not a mapping\n";
+  for (int i = 0; i < 3000; ++i) std::ofstream(folder.path() / ("loan" + std::to_string(i) + ".kiv"));
   const std::filesystem::path was = std::filesystem::current_path();
   std::filesystem::current_path(folder.path());
   IBoxService* scripted = IBoxService::install(nullptr);  // the real dialogs
@@ -132,5 +189,8 @@ TEST_F(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
   EXPECT_GT(share.load(), 0.9) << "the box's window stayed black";
   EXPECT_EQ(model->getSessionName(), IString());
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, BoxPaintOnX, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "UnderTwm" : "Bare"; });
 
 }  // namespace
