@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -34,19 +36,23 @@
 
 namespace {
 
-// The share of a window's pixels, as the X server holds them, that are not
-// black; -1 while the window cannot be read (not mapped yet, or gone).
-double paintedShare(Display* display, Window window) {
+// The share of a window's pixels, as the X server holds them, that are
+// those of the widget's own drawing; -1 while the window cannot be read
+// (not mapped yet, or gone). A window that was mapped and never drawn
+// shows black, or whatever lay under it, never the widget's drawing.
+double paintedShare(Display* display, Window window, const QImage& drawn) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return -1;
   XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
   if (!image) return -1;
-  long painted = 0;
-  for (int y = 0; y < attributes.height; ++y)
-    for (int x = 0; x < attributes.width; ++x)
-      if ((XGetPixel(image, x, y) & 0xffffff) != 0) ++painted;
+  const int width = std::min(attributes.width, drawn.width());
+  const int height = std::min(attributes.height, drawn.height());
+  long same = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if ((XGetPixel(image, x, y) & 0xffffff) == (drawn.pixel(x, y) & 0xffffff)) ++same;
   XDestroyImage(image);
-  return double(painted) / (double(attributes.width) * attributes.height);
+  return double(same) / (double(attributes.width) * attributes.height);
 }
 
 // A window manager on the test's server while the object lives: twm, once
@@ -134,6 +140,7 @@ TEST_P(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
   // over a connection of its own, reads the window's pixels, so that a
   // GUI thread that stopped would not stop the reading.
   std::atomic<Window> boxWindow{0};
+  QImage drawn;  // the box as it draws itself, set before boxWindow
   std::atomic<bool> read{false};
   std::atomic<double> share{-1};
   std::thread reader([&] {
@@ -142,7 +149,7 @@ TEST_P(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < giveUp && !read) {
       if (Window w = boxWindow) {
-        share = paintedShare(own, w);
+        share = paintedShare(own, w, drawn);
         if (share > 0.9) break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -165,6 +172,7 @@ TEST_P(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
     } else if (step == 1) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       if (!box || !box->isVisible()) return;
+      drawn = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
       boxWindow = Window(box->winId());
       step = 2;
     } else if (step == 2 && read) {
@@ -186,7 +194,7 @@ TEST_P(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
   IBoxService::install(scripted);
   std::filesystem::current_path(was);
   ASSERT_TRUE(finished) << "the dialogs did not end, at step " << step;
-  EXPECT_GT(share.load(), 0.9) << "the box's window stayed black";
+  EXPECT_GT(share.load(), 0.9) << "the box's window does not show the box";
   EXPECT_EQ(model->getSessionName(), IString());
 }
 
