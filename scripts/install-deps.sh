@@ -23,6 +23,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxtst-dev
   openjdk-17-jdk-headless libxerial-sqlite-jdbc-java libpostgresql-jdbc-java
   xvfb xauth dbus-daemon
+  twm xfonts-base  # a window manager, and the core fonts it draws with, for the X tests run under one
   abigail-tools  # abidw and abidiff: the runtime's exported interface, which the ABI check compares
   fonts-dejavu-core
 )

@@ -2,12 +2,15 @@
 // a new mapping, the name of a file that is there typed into the file
 // dialog, and the question whether to replace it is read pixel by pixel
 // from its own X window, as the X server holds it. A box that is mapped
-// but never drawn shows black.
+// but never drawn shows black. The folder holds some thousands of files, as
+// a home folder does, and the question is asked with no window manager and
+// under one (twm) that reparents and stacks the windows itself.
 #include "sessionfixture.hpp"
 #include "xvfb_server.hpp"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -18,34 +21,91 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <thread>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 
 namespace {
 
-// The share of a window's pixels, as the X server holds them, that are not
-// black; -1 while the window cannot be read (not mapped yet, or gone).
-double paintedShare(Display* display, Window window) {
+// The share of a window's pixels, as the X server holds them, that are
+// those of the widget's own drawing; -1 while the window cannot be read
+// (not mapped yet, or gone). A window that was mapped and never drawn
+// shows black, or whatever lay under it, never the widget's drawing.
+double paintedShare(Display* display, Window window, const QImage& drawn) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return -1;
   XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
   if (!image) return -1;
-  long painted = 0;
-  for (int y = 0; y < attributes.height; ++y)
-    for (int x = 0; x < attributes.width; ++x)
-      if ((XGetPixel(image, x, y) & 0xffffff) != 0) ++painted;
+  const int width = std::min(attributes.width, drawn.width());
+  const int height = std::min(attributes.height, drawn.height());
+  long same = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if ((XGetPixel(image, x, y) & 0xffffff) == (drawn.pixel(x, y) & 0xffffff)) ++same;
   XDestroyImage(image);
-  return double(painted) / (double(attributes.width) * attributes.height);
+  return double(same) / (double(attributes.width) * attributes.height);
 }
 
-class BoxPaintOnX : public SessionTest {
+// A window manager on the test's server while the object lives: twm, once
+// it holds the root window's redirection (which a second client then
+// cannot select).
+class WindowManager {
+public:
+  explicit WindowManager(Display* display) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      execlp("twm", "twm", "-display", DisplayString(display), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (pid_ > 0 && std::chrono::steady_clock::now() < giveUp && !managed(display))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    running_ = pid_ > 0 && managed(display);
+  }
+  ~WindowManager() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool running() const { return running_; }
+
+private:
+  static bool managed(Display* display) {
+    static bool refused = false;
+    refused = false;
+    XErrorHandler was = XSetErrorHandler([](Display*, XErrorEvent* e) {
+      if (e->error_code == BadAccess) refused = true;
+      return 0;
+    });
+    XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+    XSync(display, False);
+    XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+    XSync(display, False);
+    XSetErrorHandler(was);
+    return refused;
+  }
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
+
+class BoxPaintOnX : public SessionTest, public ::testing::WithParamInterface<bool> {
 protected:
   void SetUp() override {
     ASSERT_FALSE(xtest::server().display().empty()) << "Xvfb did not start";
+    if (GetParam()) {
+      manager_ = std::make_unique<WindowManager>(XOpenDisplay(xtest::server().display().c_str()));
+      ASSERT_TRUE(manager_->running()) << "twm did not start";
+    }
     SessionTest::SetUp();
     display_ = XOpenDisplay(xtest::server().display().c_str());
     ASSERT_NE(display_, nullptr);
@@ -55,11 +115,13 @@ protected:
   void TearDown() override {
     SessionTest::TearDown();
     if (display_) XCloseDisplay(display_);
+    manager_.reset();
   }
   Display* display_ = nullptr;
+  std::unique_ptr<WindowManager> manager_;
 };
 
-TEST_F(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
+TEST_P(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
   codaModel* model = useModel(Host::none);
   SessionView* view = openView();
   model->mapCreate(table("BOOKS"), langJava, apiJDBCODBC, "");
@@ -69,6 +131,7 @@ TEST_F(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
 
   kiv::testing::ScopedScratchDir folder("kivboxpaint");
   std::ofstream(folder.path() / "lending.kiv") << "not a mapping\n";
+  for (int i = 0; i < 3000; ++i) std::ofstream(folder.path() / ("loan" + std::to_string(i) + ".kiv"));
   const std::filesystem::path was = std::filesystem::current_path();
   std::filesystem::current_path(folder.path());
   IBoxService* scripted = IBoxService::install(nullptr);  // the real dialogs
@@ -77,6 +140,7 @@ TEST_F(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
   // over a connection of its own, reads the window's pixels, so that a
   // GUI thread that stopped would not stop the reading.
   std::atomic<Window> boxWindow{0};
+  QImage drawn;  // the box as it draws itself, set before boxWindow
   std::atomic<bool> read{false};
   std::atomic<double> share{-1};
   std::thread reader([&] {
@@ -85,7 +149,7 @@ TEST_F(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < giveUp && !read) {
       if (Window w = boxWindow) {
-        share = paintedShare(own, w);
+        share = paintedShare(own, w, drawn);
         if (share > 0.9) break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -108,6 +172,7 @@ TEST_F(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
     } else if (step == 1) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       if (!box || !box->isVisible()) return;
+      drawn = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
       boxWindow = Window(box->winId());
       step = 2;
     } else if (step == 2 && read) {
@@ -129,8 +194,11 @@ TEST_F(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
   IBoxService::install(scripted);
   std::filesystem::current_path(was);
   ASSERT_TRUE(finished) << "the dialogs did not end, at step " << step;
-  EXPECT_GT(share.load(), 0.9) << "the box's window stayed black";
+  EXPECT_GT(share.load(), 0.9) << "the box's window does not show the box";
   EXPECT_EQ(model->getSessionName(), IString());
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, BoxPaintOnX, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "UnderTwm" : "Bare"; });
 
 }  // namespace
