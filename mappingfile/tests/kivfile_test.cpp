@@ -164,7 +164,11 @@ void buildEveryKind() {
   for (bool onObject : {true, false}) {
     auto* call = new StoredProcedureCall(onObject ? "refresh" : "fetch", cls, getord, onObject);
     call->addParameter(new OOParamInfo("ordno", getord->getParameterList()[0], call, "", dirInput, styleArgument));
-    call->addParameter(new OOParamInfo("", getord->getParameterList()[1], call, "", dirOutput, styleNotMapped));
+    // An output left unmapped: nameless on the object, where the call
+    // declares nothing for it; named on the manager, which declares every
+    // parameter but the result columns.
+    call->addParameter(
+        new OOParamInfo(onObject ? "" : "note", getord->getParameterList()[1], call, "", dirOutput, styleNotMapped));
     onObject ? cls->addSPCPO(call) : cls->addSPCManager(call);
     call->setEnabled(!onObject);
   }

@@ -112,8 +112,8 @@ TEST_F(RefusedClassesTest, ValuesTheWindowsRefuseLoadAndTheirClassIsNotGenerated
        [](ClassInfo* cls) {
          callOf(cls, false, [](StoredProcedureCall* call, SqlParamInfo* out, SqlParamInfo* inOut) {
            OOParamInfoPtrSeq params;
-           params.addAsLast(new OOParamInfo("", out, call, "", dirOutput, styleReturnValue));
-           params.addAsLast(new OOParamInfo("", inOut, call, "", dirOutput, styleReturnValue));
+           params.addAsLast(new OOParamInfo("total", out, call, "", dirOutput, styleReturnValue));
+           params.addAsLast(new OOParamInfo("counter", inOut, call, "", dirOutput, styleReturnValue));
            call->setParameters(params);
          });
        },
