@@ -86,6 +86,9 @@ GATE = {
     # The client layer asks the server which of a statement's parameters are
     # zoned before it runs; it reads the numbers of its own question.
     "runtime/ida/idazoned.cpp": "the client layer's own question about a statement's parameters",
+    # A connection asks its server once how it writes floating-point
+    # numbers; it reads the two settings of its own question.
+    "runtime/ida/idasqlenv.cpp": "the connection's own question about its server's floating-point digits",
     # A locator binds the server's handle it holds and the texts of the
     # large-object functions it runs, on the Skarn client alone.
     "runtime/ida/idaloctr.hpp": "the locators' own handles",
@@ -120,11 +123,13 @@ GATE_FUNCTIONS = {
                                 "IDAAttribute::bindColumn"),
     "runtime/ida/idastmt.cpp": (HELPER + "checkStoredClass", HELPER + "requireUnroundedFloating",
                                 "IDAQueryStatement::bindStorageClasses", "IDAQueryStatement::completeFetched",
+                                "IDAQueryStatement::requireExactFloating",
                                 "IDAQueryStatement::completeServerTexts", "IDAQueryStatement::requireBytes",
                                 "IDAQueryStatement::requireNoDateTimeText", "IDAStatement::bindOutputText",
                                 "IDAStatement::completeOutputs"),
     "runtime/ida/idacall.cpp": ("IDAQueryStatement::knownColumns", "IDAStatement::blockLiterals"),
     "runtime/ida/idazoned.cpp": ("ida::zoned::" + HELPER + "numbersOf",),
+    "runtime/ida/idasqlenv.cpp": ("IDASQLConnection::askFloatDigits",),
     "runtime/ida/idaloctr.cpp": ("IDAClobLocator::ASCII", "IDAClobLocator::REPLACE", "IDAClobLocator::leftOrRight",
                                  "IDALocator::bindLocator", "IDALocator::bindText", "IDALocator::putContentsToFile",
                                  "IDALocator::readResult", "IDALocator::setContentsFromFile"),
