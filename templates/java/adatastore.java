@@ -1400,7 +1400,7 @@ public class $class->name$Datastore implements AutoCloseable {
   // more (sqlite-jdbc asks SQLite for a column's declared type each time),
   // so they are asked once a result set, which keeps its columns while it
   // is read, and kept for the last one a thread reads.
-  private static final class ResultColumns {
+  private static final class KivColumns {
     final java.lang.ref.WeakReference<ResultSet> of;
     final boolean sqlite;
     final boolean postgresql;
@@ -1409,7 +1409,7 @@ public class $class->name$Datastore implements AutoCloseable {
     final boolean[] typeNameAsked;
     final int[] types;
 
-    ResultColumns(ResultSet rs) throws SQLException {
+    KivColumns(ResultSet rs) throws SQLException {
       of = new java.lang.ref.WeakReference<>(rs);
       Statement st = rs.getStatement();
       String url = st == null ? "" : st.getConnection().getMetaData().getURL();
@@ -1423,12 +1423,12 @@ public class $class->name$Datastore implements AutoCloseable {
     }
   }
 
-  private static final ThreadLocal<ResultColumns> LAST_RESULT = new ThreadLocal<>();
+  private static final ThreadLocal<KivColumns> LAST_RESULT = new ThreadLocal<>();
 
-  private static ResultColumns resultColumns(ResultSet rs) throws SQLException {
-    ResultColumns columns = LAST_RESULT.get();
+  private static KivColumns resultColumns(ResultSet rs) throws SQLException {
+    KivColumns columns = LAST_RESULT.get();
     if (columns == null || columns.of.get() != rs) {
-      columns = new ResultColumns(rs);
+      columns = new KivColumns(rs);
       LAST_RESULT.set(columns);
     }
     return columns;
@@ -1443,7 +1443,7 @@ public class $class->name$Datastore implements AutoCloseable {
   }
 
   private static String columnTypeName(ResultSet rs, int index) throws SQLException {
-    ResultColumns columns = resultColumns(rs);
+    KivColumns columns = resultColumns(rs);
     if (index >= columns.typeNames.length) {
       return columns.metaData.getColumnTypeName(index);
     }
@@ -1455,7 +1455,7 @@ public class $class->name$Datastore implements AutoCloseable {
   }
 
   private static int columnType(ResultSet rs, int index) throws SQLException {
-    ResultColumns columns = resultColumns(rs);
+    KivColumns columns = resultColumns(rs);
     if (index >= columns.types.length) {
       return columns.metaData.getColumnType(index);
     }
