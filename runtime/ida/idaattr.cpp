@@ -502,10 +502,12 @@ bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, con
     if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(wide))
       notReadable(attribute, type);
     char written[64];
-    // Nearly every text is the double's shortest, which is told without
-    // writing it, or the exact text the query read for it, with a capital
-    // E (idaexact.hpp), which stands for the double it reads as.
-    bool own = isShortestPlainDouble(digits) || digits.find('E') != std::string_view::npos;
+    // Nearly every text is the exact text the query read for it, with a
+    // capital E (idaexact.hpp), which stands for the double it reads as, or
+    // the double's shortest, which is told without writing it. The capital
+    // E is looked for first: it is one search of the text, where telling
+    // the shortest form reads the text several times over.
+    bool own = digits.find('E') != std::string_view::npos || isShortestPlainDouble(digits);
     if (!own) {
       const auto out = std::to_chars(written, written + sizeof written, wide);
       // SQLite's quote() writes a double whose 15 digits do not read back

@@ -1822,6 +1822,16 @@ void takeKeepingRoom(IDADataValue& value, const std::string& text) {
     value.setFromString(IString(text.data(), text.size()));
     return;
   }
+  // The runtime's own text value is written in place, as the fetch
+  // writes it: every row of a column read so comes here, and copying the
+  // padded text twice costs more than the text itself.
+  if (ida::valueclass::classOf(value) == ida::valueclass::ValueClass::text &&
+      value.sqlcType().asStorage() == IDABase::KIV_C_CHAR) {
+    char* buffer = static_cast<char*>(value.buffer());
+    std::fill(std::copy(text.begin(), text.end(), buffer), buffer + room, '\0');
+    value.setIndicator(static_cast<SQLLEN>(text.size()));
+    return;
+  }
   std::string padded = text;
   padded.resize(static_cast<std::size_t>(room - 1), '\0');
   value.setFromString(IString(padded.data(), padded.size()));

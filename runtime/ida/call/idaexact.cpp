@@ -6,7 +6,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace ida::exact {
 namespace {
@@ -271,11 +270,17 @@ std::optional<std::string> doubleText(std::string_view exact, bool& fifteen) {
   // The shortest digits that read back as the double: where they are 15 or
   // fewer, SQLite's 15 digits (the exact value rounded) are those digits and
   // read back as the double too; where they are more, no 15 digits do.
+  // Every row of a column read so comes here: the text is put together in
+  // one buffer on the stack, without a string made for each piece.
   char text[40];
   const auto shortest = std::to_chars(text, text + sizeof text, number, std::chars_format::scientific);
-  const std::string_view mantissa(text, static_cast<std::size_t>(std::find(text, shortest.ptr, 'e') - text));
-  const std::size_t digits = mantissa.size() - (mantissa.front() == '-' ? 1 : 0) - (mantissa.find('.') != std::string_view::npos ? 1 : 0);
-  if (digits > 15) {
+  const bool negative = text[0] == '-';
+  const char* e = std::find(text, shortest.ptr, 'e');
+  char digits[24];
+  std::size_t count = 0;
+  for (const char* c = text + (negative ? 1 : 0); c < e; ++c)
+    if (*c != '.') digits[count++] = *c;
+  if (count > 15) {
     const auto plain = std::to_chars(text, text + sizeof text, number);
     return std::string(text, plain.ptr);
   }
@@ -291,24 +296,41 @@ std::optional<std::string> doubleText(std::string_view exact, bool& fifteen) {
   // As SQLite writes it (%!.15g) from those digits: plain where the power
   // of ten is from -4 to 14, else in exponent form of two digits at least,
   // with a digit after the point always ("100.0", "0.0001", "1.0e+20").
-  const bool negative = mantissa.front() == '-';
-  std::string digitsOnly;
-  for (char c : mantissa)
-    if (c >= '0' && c <= '9') digitsOnly += c;
   int power = 0;
-  const char* e = std::find(text, shortest.ptr, 'e');
   std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), shortest.ptr, power);
-  std::string form = negative ? "-" : "";
+  char form[48];
+  char* at = form;
+  if (negative) *at++ = '-';
+  auto put = [&at](const char* from, std::size_t size) { at = std::copy(from, from + size, at); };
   if (power < -4 || power >= 15) {
-    form += digitsOnly.substr(0, 1) + "." + (digitsOnly.size() > 1 ? digitsOnly.substr(1) : "0");
-    char exponent[16];
-    std::snprintf(exponent, sizeof exponent, "e%c%02d", power < 0 ? '-' : '+', power < 0 ? -power : power);
-    return form + exponent;
+    *at++ = digits[0];
+    *at++ = '.';
+    if (count > 1)
+      put(digits + 1, count - 1);
+    else
+      *at++ = '0';
+    const int magnitude = power < 0 ? -power : power;
+    *at++ = 'e';
+    *at++ = power < 0 ? '-' : '+';
+    if (magnitude < 10) *at++ = '0';
+    at = std::to_chars(at, form + sizeof form, magnitude).ptr;
+  } else if (power < 0) {
+    put("0.", 2);
+    at = std::fill_n(at, -power - 1, '0');
+    put(digits, count);
+  } else {
+    const std::size_t whole = static_cast<std::size_t>(power) + 1;
+    if (count <= whole) {
+      put(digits, count);
+      at = std::fill_n(at, whole - count, '0');
+      put(".0", 2);
+    } else {
+      put(digits, whole);
+      *at++ = '.';
+      put(digits + whole, count - whole);
+    }
   }
-  if (power < 0) return form + "0." + std::string(static_cast<std::size_t>(-power - 1), '0') + digitsOnly;
-  const std::size_t whole = static_cast<std::size_t>(power) + 1;
-  if (digitsOnly.size() <= whole) return form + digitsOnly + std::string(whole - digitsOnly.size(), '0') + ".0";
-  return form + digitsOnly.substr(0, whole) + "." + digitsOnly.substr(whole);
+  return std::string(form, at);
 }
 
 bool isCarriedDateTime(std::string_view serverText) {
