@@ -343,7 +343,7 @@ public class ProductsDatastore implements AutoCloseable {
       }
     } else {
       for (int i = 0; i < columns.length; ++i) {
-        if (breaksItsColumn(columns[i], values[i], state)) {
+        if (breaksItsColumn(columns[i], values[i], state) || breaksItsBitLength(values[i], state, e.getMessage())) {
           names.append(names.length() == 0 ? "" : ", ").append(columns[i][0]);
         }
       }
@@ -523,6 +523,35 @@ public class ProductsDatastore implements AutoCloseable {
   // money's range (22003), a NaN or an infinity for money, which has no
   // such value and takes no double for one (42804). Money is PostgreSQL's
   // FLOAT column with places.
+  // A bit string of another length than its bit(n) column's (22026), or
+  // longer than its bit varying(n) column's (22001), which the server
+  // tells by the lengths alone: the value of that length breaks it.
+  private static final java.util.regex.Pattern BIT_LENGTH =
+      java.util.regex.Pattern.compile("bit string length (\\d+) does not match type bit\\((\\d+)\\)");
+  private static final java.util.regex.Pattern BIT_TOO_LONG =
+      java.util.regex.Pattern.compile("bit string too long for type bit varying\\((\\d+)\\)");
+
+  private static boolean breaksItsBitLength(Object value, String state, String said) {
+    if (!(state.equals("22026") || state.equals("22001")) || !(value instanceof String) || said == null) {
+      return false;
+    }
+    String bits = (String) value;
+    if (bits.isEmpty()) {
+      return false;
+    }
+    for (int i = 0; i < bits.length(); ++i) {
+      if (bits.charAt(i) != '0' && bits.charAt(i) != '1') {
+        return false;
+      }
+    }
+    java.util.regex.Matcher length = BIT_LENGTH.matcher(said);
+    if (length.find()) {
+      return Long.parseLong(length.group(1)) == bits.length();
+    }
+    java.util.regex.Matcher tooLong = BIT_TOO_LONG.matcher(said);
+    return tooLong.find() && bits.length() > Long.parseLong(tooLong.group(1));
+  }
+
   private static boolean breaksItsColumn(String[] column, Object value, String state) {
     String type = column[1];
     long size;
@@ -1368,7 +1397,7 @@ public class ProductsDatastore implements AutoCloseable {
   // more (sqlite-jdbc asks SQLite for a column's declared type each time),
   // so they are asked once a result set, which keeps its columns while it
   // is read, and kept for the last one a thread reads.
-  private static final class ResultColumns {
+  private static final class KivColumns {
     final java.lang.ref.WeakReference<ResultSet> of;
     final boolean sqlite;
     final boolean postgresql;
@@ -1377,7 +1406,7 @@ public class ProductsDatastore implements AutoCloseable {
     final boolean[] typeNameAsked;
     final int[] types;
 
-    ResultColumns(ResultSet rs) throws SQLException {
+    KivColumns(ResultSet rs) throws SQLException {
       of = new java.lang.ref.WeakReference<>(rs);
       Statement st = rs.getStatement();
       String url = st == null ? "" : st.getConnection().getMetaData().getURL();
@@ -1391,12 +1420,12 @@ public class ProductsDatastore implements AutoCloseable {
     }
   }
 
-  private static final ThreadLocal<ResultColumns> LAST_RESULT = new ThreadLocal<>();
+  private static final ThreadLocal<KivColumns> LAST_RESULT = new ThreadLocal<>();
 
-  private static ResultColumns resultColumns(ResultSet rs) throws SQLException {
-    ResultColumns columns = LAST_RESULT.get();
+  private static KivColumns resultColumns(ResultSet rs) throws SQLException {
+    KivColumns columns = LAST_RESULT.get();
     if (columns == null || columns.of.get() != rs) {
-      columns = new ResultColumns(rs);
+      columns = new KivColumns(rs);
       LAST_RESULT.set(columns);
     }
     return columns;
@@ -1411,7 +1440,7 @@ public class ProductsDatastore implements AutoCloseable {
   }
 
   private static String columnTypeName(ResultSet rs, int index) throws SQLException {
-    ResultColumns columns = resultColumns(rs);
+    KivColumns columns = resultColumns(rs);
     if (index >= columns.typeNames.length) {
       return columns.metaData.getColumnTypeName(index);
     }
@@ -1423,7 +1452,7 @@ public class ProductsDatastore implements AutoCloseable {
   }
 
   private static int columnType(ResultSet rs, int index) throws SQLException {
-    ResultColumns columns = resultColumns(rs);
+    KivColumns columns = resultColumns(rs);
     if (index >= columns.types.length) {
       return columns.metaData.getColumnType(index);
     }
