@@ -1624,53 +1624,6 @@ ida::check::SqliteAffinity declaredAffinity(std::string type) {
   return ida::check::SqliteAffinity::numeric;
 }
 
-// The number a text spells as SQLite reads one (blanks around it and a
-// "+" left out) where SQLite's own conversion makes a double of it that
-// the text gives more than 15 significant digits of: a fraction, an
-// exponent, or a whole number beyond the integers of the affinity. That
-// conversion may land a step away from the double the digits stand for
-// (-1.1291327020899217e-296 as ...216e-296), which 15 digits would not
-// show. Nothing for any other text.
-std::optional<std::string> sqliteDoubleDigits(std::string_view text, ida::check::SqliteAffinity affinity) {
-  const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
-  if (first == std::string_view::npos) return std::nullopt;
-  std::string number(text.substr(first, text.find_last_not_of(" \t\n\r\f\v") - first + 1));
-  if (number[0] == '+') number.erase(0, 1);
-  std::size_t at = number[0] == '-' ? 1 : 0;
-  std::string digits;
-  bool point = false, any = false;
-  for (; at < number.size(); ++at) {
-    const char c = number[at];
-    if (c >= '0' && c <= '9') {
-      any = true;
-      if (!digits.empty() || c != '0') digits += c;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (!any) return std::nullopt;
-  const bool exponent = at < number.size();
-  if (exponent) {
-    // An exponent, "e" and digits with a sign or none, ends the number.
-    std::size_t power = at + 1;
-    if (number[at] != 'e' && number[at] != 'E') return std::nullopt;
-    if (power < number.size() && (number[power] == '-' || number[power] == '+')) ++power;
-    if (power >= number.size() || number.find_first_not_of("0123456789", power) != std::string::npos)
-      return std::nullopt;
-  }
-  if (!point && !exponent) {
-    // Plain digits within the integers SQLite reads are no double of it.
-    const std::string_view most = affinity == ida::check::SqliteAffinity::real ? "9007199254740992"
-                                                                              : "9223372036854775808";
-    if (digits.size() < most.size() || (digits.size() == most.size() && digits <= most)) return std::nullopt;
-  }
-  while (!digits.empty() && digits.back() == '0') digits.pop_back();
-  if (digits.size() <= 15) return std::nullopt;
-  return number;
-}
-
 // On SQLite, a number given as text for a column of numbers is kept as
 // SQLite's affinity makes it (ida::check::keptBySqlite), and fails naming
 // the attribute (1356) where SQLite would keep another number. The driver
@@ -1702,7 +1655,7 @@ void requireKeptOnSqlite(const IDAAttribute& attribute, std::string_view text, i
     }
     ida::check::requireKeptBySqlite(attribute.name(), text, affinity);
   }
-  const std::optional<std::string> digits = sqliteDoubleDigits(text, affinity);
+  const std::optional<std::string> digits = ida::check::sqliteDoubleDigits(text, affinity);
   if (!digits) return;
   double wanted = 0;
   const auto [end, error] = std::from_chars(digits->data(), digits->data() + digits->size(), wanted);

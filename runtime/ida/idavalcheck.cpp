@@ -305,56 +305,94 @@ bool atMost(std::string_view digits, std::string_view most) {
   return digits.size() < most.size() || (digits.size() == most.size() && digits <= most);
 }
 
-}  // namespace
+// A text as SQLite reads a number: blanks around it, a sign, digits with
+// at most one point, an exponent (sqliteNumber).
+struct SqliteNumber {
+  std::string_view text;  // without the blanks around it
+  bool negative = false;
+  std::string digits;     // the digits, zeros in front left out
+  bool point = false;
+  bool exponent = false;
+};
 
-bool keptBySqlite(std::string_view text, SqliteAffinity affinity) {
-  if (affinity == SqliteAffinity::text) return true;
-  // The number as SQLite reads one: blanks around it, a sign, digits with
-  // at most one point, an exponent. Any other text stays text.
+// The number a text spells as SQLite reads one; nothing for a text that is
+// no number, which SQLite keeps as text.
+std::optional<SqliteNumber> sqliteNumber(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
-  if (first == std::string_view::npos) return true;
-  const std::string_view number = text.substr(first, text.find_last_not_of(" \t\n\r\f\v") - first + 1);
+  if (first == std::string_view::npos) return std::nullopt;
+  SqliteNumber n;
+  n.text = text.substr(first, text.find_last_not_of(" \t\n\r\f\v") - first + 1);
+  const std::string_view number = n.text;
   std::size_t at = number[0] == '-' || number[0] == '+' ? 1 : 0;
-  const bool negative = number[0] == '-';
-  std::string digits;
-  bool point = false, exponent = false, any = false;
+  n.negative = number[0] == '-';
+  bool any = false;
   for (; at < number.size(); ++at) {
     const char c = number[at];
     if (c >= '0' && c <= '9') {
       any = true;
       // Zeros in front, before or after the point, are no digits of it.
-      if (!digits.empty() || c != '0') digits += c;
-    } else if (c == '.' && !point) {
-      point = true;
+      if (!n.digits.empty() || c != '0') n.digits += c;
+    } else if (c == '.' && !n.point) {
+      n.point = true;
     } else {
       break;
     }
   }
-  if (!any) return true;
+  if (!any) return std::nullopt;
   if (at < number.size()) {
-    if (number[at] != 'e' && number[at] != 'E') return true;
+    if (number[at] != 'e' && number[at] != 'E') return std::nullopt;
     std::size_t power = at + 1;
     if (power < number.size() && (number[power] == '-' || number[power] == '+')) ++power;
-    if (power >= number.size() || number.find_first_not_of("0123456789", power) != std::string_view::npos) return true;
-    exponent = true;
+    if (power >= number.size() || number.find_first_not_of("0123456789", power) != std::string_view::npos)
+      return std::nullopt;
+    n.exponent = true;
   }
+  return n;
+}
+
+// Whether plain digits are a whole number SQLite reads as an integer of the
+// affinity: within 64 bits (within 2^53 under REAL, which keeps it as a
+// double).
+bool wholeOfAffinity(const SqliteNumber& n, SqliteAffinity affinity) {
+  return affinity == SqliteAffinity::real ? atMost(n.digits, "9007199254740992")
+                                          : atMost(n.digits, n.negative ? "9223372036854775808" : "9223372036854775807");
+}
+
+// The significant digits, zeros ending them left out (they say nothing).
+std::string significantDigits(const SqliteNumber& n) {
+  std::string significant = n.digits;
+  while (!significant.empty() && significant.back() == '0') significant.pop_back();
+  return significant;
+}
+
+}  // namespace
+
+bool keptBySqlite(std::string_view text, SqliteAffinity affinity) {
+  if (affinity == SqliteAffinity::text) return true;
+  const std::optional<SqliteNumber> parsed = sqliteNumber(text);
+  if (!parsed) return true;
+  const SqliteNumber& n = *parsed;
+  const std::string_view number = n.text;
   // A whole number in plain digits is read as an integer where it fits 64
   // bits (REAL keeps that integer as a double).
-  if (!point && !exponent) {
-    if (affinity == SqliteAffinity::real ? atMost(digits, "9007199254740992")
-                                         : atMost(digits, negative ? "9223372036854775808" : "9223372036854775807"))
-      return true;
-  }
+  if (!n.point && !n.exponent && wholeOfAffinity(n, affinity)) return true;
   // Any other number becomes a double, which reads back as the number
   // where it has at most 15 significant digits and the double is a normal
   // one (or zero), or where it stands for the double itself.
-  std::string significant = digits;
-  // Zeros after the point before the first digit were not kept; those
-  // ending the digits say nothing.
-  while (!significant.empty() && significant.back() == '0') significant.pop_back();
+  const std::string significant = significantDigits(n);
   if (significant.size() > 15) return standsForDouble(number);
   const double value = std::strtod(std::string(number).c_str(), nullptr);
   return value == 0 ? significant.empty() : std::isnormal(value) || standsForDouble(number);
+}
+
+std::optional<std::string> sqliteDoubleDigits(std::string_view text, SqliteAffinity affinity) {
+  const std::optional<SqliteNumber> parsed = sqliteNumber(text);
+  if (!parsed) return std::nullopt;
+  const SqliteNumber& n = *parsed;
+  // Plain digits within the integers SQLite reads are no double of it.
+  if (!n.point && !n.exponent && wholeOfAffinity(n, affinity)) return std::nullopt;
+  if (significantDigits(n).size() <= 15) return std::nullopt;
+  return std::string(n.text.substr(n.text[0] == '+' ? 1 : 0));
 }
 
 void requireKeptBySqlite(const IString& name, std::string_view text, SqliteAffinity affinity) {

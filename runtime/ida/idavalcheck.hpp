@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace ida::check {
@@ -106,6 +107,15 @@ KIV_RUNTIME_API bool keptBySqlite(std::string_view text, SqliteAffinity affinity
 // stands for as another number (keptBySqlite): 9223372036854775809 would
 // read back as 9223372036854775808, and as a key meet other rows.
 KIV_RUNTIME_API void requireKeptBySqlite(const IString& name, std::string_view text, SqliteAffinity affinity);
+
+// The number a text spells as SQLite reads one (the blanks around it and a
+// "+" left out) where SQLite's own conversion makes a double of it that the
+// text gives more than 15 significant digits of: a fraction, an exponent,
+// or a whole number beyond the integers of the affinity. That conversion
+// may land a step away from the double the digits stand for
+// (-1.1291327020899217e-296 as ...216e-296), which 15 digits would not
+// show. Nothing for any other text. Internal to the runtime (not exported).
+std::optional<std::string> sqliteDoubleDigits(std::string_view text, SqliteAffinity affinity);
 
 // Where a text stops being UTF-8 (a stray byte, a surrogate, an overlong
 // form, a code point past U+10FFFF, a sequence cut short), as the
