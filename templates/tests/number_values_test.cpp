@@ -270,6 +270,30 @@ protected:
     std::string refusedShows = "";
   };
 
+  // Adds one Java object a row, each set by its statement (o.setB(...)):
+  // the first `refused` rows are refused naming their column, the others
+  // are added.
+  void expectJavaAddsNamingRefusals(const Mapped& mapped, const std::vector<std::pair<const char*, std::string>>& rows,
+                                    std::size_t refused) {
+    std::string sets;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      sets += "        if (id == " + std::to_string(i + 1) + ") " + rows[i].second + "\n";
+    CommandResult ran = runCommand(
+        buildJava(mapped, "      for (int id = 1; id <= " + std::to_string(rows.size()) +
+                              "; ++id) {\n        X o = new X(ds);\n        o.setId(id);\n" + sets +
+                              "        try {\n          o.add();\n          System.out.println(\"added\");\n"
+                              "        } catch (java.sql.SQLException e) {\n"
+                              "          System.out.println(e.getMessage().split(\"\\n\")[0]);\n        }\n      }\n"));
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    const std::vector<std::string> said = lines(ran.output);
+    ASSERT_EQ(said.size(), rows.size()) << ran.output;
+    for (std::size_t i = 0; i < refused; ++i)
+      EXPECT_EQ(said[i].rfind(std::string("The database refused the value of column ") + rows[i].first + ": ", 0), 0u)
+          << said[i];
+    for (std::size_t i = refused; i < rows.size(); ++i) EXPECT_EQ(said[i], "added");
+  }
+
   // Makes the table of the columns: row k holds the k-th held value of
   // every column (or its last), and each refused value has a row of its
   // own, the other columns at their first held value. A C++ program run
@@ -1384,31 +1408,15 @@ TEST_F(NumberValues, JavaMoneyItCannotHoldIsNamed) {
     if (attributeOf(mapped, column)->getType() != type) { ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column; }
   }
   // Each row sets one number: m as a double, b as a decimal's text.
-  const std::vector<std::pair<const char*, const char*>> rows = {
-      {"b", "92233720368547758.08"}, {"b", "-92233720368547758.09"}, {"m", "1e20"},
-      {"m", "Double.NaN"},           {"m", "Double.NEGATIVE_INFINITY"}, {"b", "92233720368547758.07"},
-      {"b", "-92233720368547758.08"}, {"m", "1e16"}};
-  std::string sets;
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    sets += "        if (id == " + std::to_string(i + 1) + ") " +
-            (std::string(rows[i].first) == "b"
-                 ? "o.setB(new java.math.BigDecimal(\"" + std::string(rows[i].second) + "\"));"
-                 : "o.setM(" + std::string(rows[i].second) + ");") +
-            "\n";
-  CommandResult ran = runCommand(
-      buildJava(mapped, "      for (int id = 1; id <= " + std::to_string(rows.size()) +
-                            "; ++id) {\n        X o = new X(ds);\n        o.setId(id);\n" + sets +
-                            "        try {\n          o.add();\n          System.out.println(\"added\");\n"
-                            "        } catch (java.sql.SQLException e) {\n"
-                            "          System.out.println(e.getMessage().split(\"\\n\")[0]);\n        }\n      }\n"));
-  ASSERT_FALSE(HasFailure());
-  EXPECT_EQ(ran.status, 0) << ran.output;
-  const std::vector<std::string> said = lines(ran.output);
-  ASSERT_EQ(said.size(), rows.size()) << ran.output;
-  for (std::size_t i = 0; i < 5; ++i)
-    EXPECT_EQ(said[i].rfind(std::string("The database refused the value of column ") + rows[i].first + ": ", 0), 0u)
-        << said[i];
-  for (std::size_t i = 5; i < rows.size(); ++i) EXPECT_EQ(said[i], "added");
+  std::vector<std::pair<const char*, std::string>> rows;
+  for (const char* b : {"92233720368547758.08", "-92233720368547758.09"})
+    rows.emplace_back("b", "o.setB(new java.math.BigDecimal(\"" + std::string(b) + "\"));");
+  for (const char* m : {"1e20", "Double.NaN", "Double.NEGATIVE_INFINITY"})
+    rows.emplace_back("m", "o.setM(" + std::string(m) + ");");
+  for (const char* b : {"92233720368547758.07", "-92233720368547758.08"})
+    rows.emplace_back("b", "o.setB(new java.math.BigDecimal(\"" + std::string(b) + "\"));");
+  rows.emplace_back("m", "o.setM(1e16);");
+  expectJavaAddsNamingRefusals(mapped, rows, 5);
   EXPECT_EQ(query("SELECT id, m::numeric, b::numeric FROM cash ORDER BY id"),
             "6||92233720368547758.07\n7||-92233720368547758.08\n8|10000000000000000.00|\n");
 }
@@ -1425,26 +1433,10 @@ TEST_F(NumberValues, JavaBitStringsOfAnotherLengthAreNamed) {
     ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
     if (attributeOf(mapped, column)->getType() != "String") { ASSERT_TRUE(attributeOf(mapped, column)->setType("String")) << column; }
   }
-  const std::vector<std::pair<const char*, const char*>> rows = {
-      {"b", "101"}, {"b", "10101"}, {"v", "10101"}, {"b", "1010"}, {"v", "1"}};
-  std::string sets;
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    sets += "        if (id == " + std::to_string(i + 1) + ") o.set" + (std::string(rows[i].first) == "b" ? "B" : "V") +
-            "(\"" + rows[i].second + "\");\n";
-  CommandResult ran = runCommand(
-      buildJava(mapped, "      for (int id = 1; id <= " + std::to_string(rows.size()) +
-                            "; ++id) {\n        X o = new X(ds);\n        o.setId(id);\n" + sets +
-                            "        try {\n          o.add();\n          System.out.println(\"added\");\n"
-                            "        } catch (java.sql.SQLException e) {\n"
-                            "          System.out.println(e.getMessage().split(\"\\n\")[0]);\n        }\n      }\n"));
-  ASSERT_FALSE(HasFailure());
-  EXPECT_EQ(ran.status, 0) << ran.output;
-  const std::vector<std::string> said = lines(ran.output);
-  ASSERT_EQ(said.size(), rows.size()) << ran.output;
-  for (std::size_t i = 0; i < 3; ++i)
-    EXPECT_EQ(said[i].rfind(std::string("The database refused the value of column ") + rows[i].first + ": ", 0), 0u)
-        << said[i];
-  for (std::size_t i = 3; i < rows.size(); ++i) EXPECT_EQ(said[i], "added");
+  std::vector<std::pair<const char*, std::string>> rows;
+  for (const auto& [column, bits] : {std::pair{"b", "101"}, {"b", "10101"}, {"v", "10101"}, {"b", "1010"}, {"v", "1"}})
+    rows.emplace_back(column, std::string("o.set") + (std::string(column) == "b" ? "B" : "V") + "(\"" + bits + "\");");
+  expectJavaAddsNamingRefusals(mapped, rows, 3);
   EXPECT_EQ(query("SELECT id, b, v FROM bits ORDER BY id"), "4|1010|\n5||1\n");
 }
 
