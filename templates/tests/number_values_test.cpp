@@ -1457,21 +1457,24 @@ TEST_F(NumberValues, JavaMoneyItCannotHoldIsNamed) {
 
 // A bit string of another length than its bit(n) column, or longer than
 // its bit varying(n) one, is refused by the server without a word of the
-// column (22026): the Java classes name it, and write nothing.
-TEST_F(NumberValues, JavaBitStringsOfAnotherLengthAreNamed) {
-  if (database() != SampleDatabase::Pg) GTEST_SKIP() << "bit strings are PostgreSQL's";
+// column (22026), and so is a text that is no xml content for an xml
+// column (2200N, a line of the document told): the Java classes name the
+// column, and write nothing.
+TEST_F(NumberValues, JavaBitStringsAndXmlTheServerRefusesAreNamed) {
+  if (database() != SampleDatabase::Pg) GTEST_SKIP() << "bit strings and xml are PostgreSQL's";
   const StagedTemplates templates(StagedTemplates::Java);
-  makeTable("bits", "id INTEGER PRIMARY KEY, note VARCHAR(10), b BIT(4), v BIT VARYING(4)", {});
+  makeTable("bits", "id INTEGER PRIMARY KEY, note VARCHAR(10), b BIT(4), v BIT VARYING(4), doc XML, page XML", {});
   const Mapped mapped = mapTable();
-  for (const char* column : {"b", "v"}) {
+  for (const char* column : {"b", "v", "doc", "page"}) {
     ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
     if (attributeOf(mapped, column)->getType() != "String") { ASSERT_TRUE(attributeOf(mapped, column)->setType("String")) << column; }
   }
   std::vector<std::pair<const char*, std::string>> rows;
-  for (const auto& [column, bits] : {std::pair{"b", "101"}, {"b", "10101"}, {"v", "10101"}, {"b", "1010"}, {"v", "1"}})
-    rows.emplace_back(column, std::string("o.set") + (std::string(column) == "b" ? "B" : "V") + "(\"" + bits + "\");");
-  expectJavaAddsNamingRefusals(mapped, rows, 3);
-  EXPECT_EQ(query("SELECT id, b, v FROM bits ORDER BY id"), "4|1010|\n5||1\n");
+  for (const auto& [column, value] : {std::pair{"b", "101"}, {"b", "10101"}, {"v", "10101"}, {"doc", "<a"},
+                                      {"page", "AT&T"}, {"b", "1010"}, {"v", "1"}, {"doc", "<a/>"}})
+    rows.emplace_back(column, std::string("o.set") + capitalised(column) + "(\"" + value + "\");");
+  expectJavaAddsNamingRefusals(mapped, rows, 5);
+  EXPECT_EQ(query("SELECT id, b, v, doc, page FROM bits ORDER BY id"), "6|1010|||\n7||1||\n8|||<a/>|\n");
 }
 
 // PostgreSQL writes money in the form of its monetary locale ("$1,234.56"),
