@@ -8,12 +8,12 @@
 #include "ida/call/idaexact.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
+#include "ida/idaownsql.hpp"
 #include "ida/idasql.hpp"
 #include "ida/idavalcheck.hpp"
 #include "ida/idavalclass.hpp"
 #include "ida/idsmcli.hpp"
 #include "ida/idavaltm.hpp"
-#include "ida/idaownsql.hpp"
 #include "ida/idazoned.hpp"
 
 #include "trellis/itrace.hpp"
