@@ -537,7 +537,7 @@ struct TextInput {
 std::string refusedXmlInputs(IDatastoreBaseCLI* datastore, IDASQLConnection* connection, const std::string& text,
                              std::string_view state, const std::vector<TextInput>& inputs) {
   if (datastore == nullptr || connection == nullptr || !connection->isPostgreSQL() || inputs.empty()) return {};
-  const std::vector<unsigned int> xml = ida::zoned::parametersOfType(connection, text, "pg_catalog.xml");
+  const std::vector<unsigned int> xml = ida::zoned::parametersOfType(connection, text, "pg_catalog.xml", true);
   std::vector<const TextInput*> candidates;
   std::vector<std::string> texts;
   for (const TextInput& input : inputs)

@@ -74,10 +74,12 @@ std::optional<std::vector<unsigned int>> typedOf(IDASQLConnection* connection, c
 
 // A procedure's CALL, which the server cannot prepare: the markers that
 // stand alone in the places of the arguments the catalog declares of the
-// type, of the procedure the call's name stands for alone. Nothing where
-// the text is no such call; no value where the catalog could not be read.
+// type, of the procedure the call's name stands for alone; with
+// `functions`, a function's call escape ("{ call f(?) }") too, of the
+// function so named. Nothing where the text is no such call; no value
+// where the catalog could not be read.
 std::optional<std::vector<unsigned int>> typedOfCall(IDASQLConnection* connection, const std::string& written,
-                                                     const std::string& type) {
+                                                     const std::string& type, bool functions) {
   // A call without outputs runs with its inputs cast to their mapped types
   // (CAST(? AS type), ida::callout::castCallText): each such argument
   // stands for its marker in its place.
@@ -88,13 +90,14 @@ std::optional<std::vector<unsigned int>> typedOfCall(IDASQLConnection* connectio
     text.replace(at, end - at + 1, "?");
   }
   const auto call = ida::calltext::callAsQuery(text, [](unsigned int) { return false; });
-  if (!call || !call->procedure) return std::vector<unsigned int>{};
+  if (!call || (!call->procedure && !functions)) return std::vector<unsigned int>{};
   const std::optional<std::vector<unsigned int>> places = numbersOf(
       connection,
       "SELECT a.n FROM pg_catalog.pg_proc p, pg_catalog.unnest(COALESCE(p.proallargtypes,"
       " CAST(p.proargtypes AS pg_catalog.oid[]))) WITH ORDINALITY AS a(t, n), pg_catalog.pg_type y"
       " WHERE p.oid OPERATOR(pg_catalog.=) CAST(pg_catalog.to_regproc(" +
-          ida::proctext::quotedText(call->name) + ") AS pg_catalog.oid) AND p.prokind OPERATOR(pg_catalog.=) 'p'"
+          ida::proctext::quotedText(call->name) + ") AS pg_catalog.oid) AND p.prokind OPERATOR(pg_catalog.=) " +
+          (call->procedure ? "'p'" : "'f'") +
           " AND y.oid OPERATOR(pg_catalog.=) a.t AND " + isOfType(type));
   if (!places) return std::nullopt;
   std::vector<unsigned int> typed;
@@ -109,11 +112,11 @@ std::optional<std::vector<unsigned int>> typedOfCall(IDASQLConnection* connectio
 }  // namespace
 
 std::vector<unsigned int> zonedParameters(IDASQLConnection* connection, const std::string& text) {
-  return parametersOfType(connection, text, "pg_catalog.timestamptz");
+  return parametersOfType(connection, text, "pg_catalog.timestamptz", false);
 }
 
 std::vector<unsigned int> parametersOfType(IDASQLConnection* connection, const std::string& text,
-                                           const std::string& type) {
+                                           const std::string& type, bool functions) {
   const std::string numbered = withNumberedParameters(text);
   if (numbered.empty() || connection == nullptr) return {};
   // A name no other question of this process uses at once, on any thread.
@@ -130,7 +133,7 @@ std::vector<unsigned int> parametersOfType(IDASQLConnection* connection, const s
   const bool prepared = runs(connection, "PREPARE " + name + " AS " + numbered);
   if (!prepared && transaction) runs(connection, "ROLLBACK TO SAVEPOINT " + savepoint);
   const std::optional<std::vector<unsigned int>> typed =
-      prepared ? typedOf(connection, name, type) : typedOfCall(connection, text, type);
+      prepared ? typedOf(connection, name, type) : typedOfCall(connection, text, type, functions);
   if (!typed && transaction) runs(connection, "ROLLBACK TO SAVEPOINT " + savepoint);
   if (prepared) runs(connection, "DEALLOCATE " + name);
   if (transaction) runs(connection, "RELEASE SAVEPOINT " + savepoint);

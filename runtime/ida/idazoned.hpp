@@ -31,9 +31,11 @@ namespace ida::zoned {
 std::vector<unsigned int> zonedParameters(IDASQLConnection* connection, const std::string& text);
 
 // The same for the type named (a catalog type's name, "pg_catalog.xml"):
-// the parameters the server types as it, or as a domain over it.
+// the parameters the server types as it, or as a domain over it; with
+// `functions`, a function's call escape is answered from the catalog as a
+// procedure's CALL is.
 std::vector<unsigned int> parametersOfType(IDASQLConnection* connection, const std::string& text,
-                                           const std::string& type);
+                                           const std::string& type, bool functions);
 
 // The text with each "?" marker outside constants, quoted names and
 // comments written as the server's numbered parameter ($1, $2, ...);

@@ -577,7 +577,8 @@ TEST_P(StatementDatabase, OverloadsPickedByTheInputsTypeKeepTheServersText) {
 // parameter (1317), on every road: the query, the block and the direct
 // run. The server quotes some refused values but not others (a double
 // too large for a real), and writes a date it cannot place as a field out
-// of range rather than as bad syntax.
+// of range rather than as bad syntax; xml it cannot parse it tells by a
+// line of the document only.
 TEST_P(StatementDatabase, InputsTheServerRefusesAreNamed) {
   struct Refused {
     const char* type;  // the routine's argument type
@@ -595,8 +596,9 @@ TEST_P(StatementDatabase, InputsTheServerRefusesAreNamed) {
       {"date", IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("2024-13-01"); }},
       // No UTF-8: the server quotes no value, but says why by its SQLSTATE.
       {"text", IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("a\xff"); }},
+      {"xml", IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("<a"); }},
   };
-  for (const char* type : {"bigint", "real", "date", "text"}) {
+  for (const char* type : {"bigint", "real", "date", "text", "xml"}) {
     const std::string suffix = std::string(type).substr(0, 1);
     store_->executeSQL(("CREATE FUNCTION pg_temp.st_in" + suffix + "(IN k " + type +
                         ", OUT n text) LANGUAGE sql AS $$ SELECT k::text $$")
