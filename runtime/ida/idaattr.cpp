@@ -224,12 +224,23 @@ bool decimalAsWritten(std::string_view number) {
   return point == std::string_view::npos || point + 1 < number.size();
 }
 
+// A whole number beyond what its attribute's type holds: SQLite keeps 64
+// bits in every integer column, where the whole-number types hold 32 at
+// most, so the error names the value and a type that holds it.
+[[noreturn]] void beyondType(const IDAAttribute& attribute, std::string_view digits, const char* type) {
+  const std::string value(digits);
+  throwLocated(IDAException(IDAMessage(IDA_MSG_BEYOND_TYPE, attribute.name(), value.c_str(), type),
+                            IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+}
+
 template <class Int>
 Int integerFromText(const IDAAttribute& attribute, std::string_view digits, const char* type) {
+  if (!canonicalWhole(digits)) notReadable(attribute, type);
+  // The digits are a whole number as it is written: one the type does not
+  // take (too large, or negative for an unsigned type) lies beyond it.
   Int number{};
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (!canonicalWhole(digits) || error != std::errc() || end != digits.data() + digits.size())
-    notReadable(attribute, type);
+  if (error != std::errc() || end != digits.data() + digits.size()) beyondType(attribute, digits, type);
   return number;
 }
 

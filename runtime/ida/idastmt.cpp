@@ -8,11 +8,13 @@
 #include "ida/call/idaexact.hpp"
 #include "ida/idaexcpt.hpp"
 #include "ida/idamsg.hpp"
+#include "ida/idaownsql.hpp"
 #include "ida/idasql.hpp"
 #include "ida/idavalcheck.hpp"
 #include "ida/idavalclass.hpp"
 #include "ida/idsmcli.hpp"
 #include "ida/idavaltm.hpp"
+#include "ida/idazoned.hpp"
 
 #include "trellis/itrace.hpp"
 
@@ -476,6 +478,82 @@ bool breaksItsColumn(const IDAAttribute& attribute, std::string_view state, std:
   return false;
 }
 
+// Which of the texts PostgreSQL takes for the xml the refusal's SQLSTATE
+// names it could not parse: content (2200N, the session's xmloption
+// CONTENT) or a document (2200M, DOCUMENT, or XMLPARSE(DOCUMENT ...)). Each
+// is asked of the server, whose parser refused the value: 'y' where the
+// text is well formed, 'n' where not, in order; no value where the
+// question could not be asked. Nothing of a transaction the program holds
+// open changes: the question runs inside a savepoint of its own there,
+// and one the refusal failed asks nothing.
+std::optional<std::string> wellFormedXml(IDatastoreBaseCLI* datastore, IDASQLConnection* connection,
+                                         std::string_view state, const std::vector<std::string>& texts) {
+  const char* const test =
+      state == "2200M" ? "pg_catalog.xml_is_well_formed_document" : "pg_catalog.xml_is_well_formed_content";
+  std::string query = "SELECT pg_catalog.concat(";
+  for (std::size_t at = 0; at < texts.size(); ++at)
+    query += std::string(at == 0 ? "" : ", ") + "CASE WHEN " + test +
+             "(CAST(? AS pg_catalog.text)) THEN 'y' ELSE 'n' END";
+  query += ")";
+  const bool transaction = connection->getAutoCommit() == IDABase::KIV_AUTOCOMMIT_OFF;
+  const std::string savepoint = "kiv_xml_question";
+  if (transaction && !ida::ownsql::runs(connection, "SAVEPOINT " + savepoint)) return std::nullopt;
+  std::optional<std::string> answer;
+  try {
+    IDAQueryStatement asked(datastore, query.c_str());
+    asked.prepare();
+    std::vector<IDAAttribute> bound;
+    bound.reserve(texts.size());
+    for (const std::string& text : texts) {
+      bound.push_back(IDAAttribute("value", IDABase::KIV_LONGVARCHAR, static_cast<long>(text.size() + 1), 0,
+                                   IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT));
+      bound.back().setAsString(IString(text));
+    }
+    for (std::size_t at = 0; at < bound.size(); ++at) asked.bindParameter(bound[at], static_cast<unsigned int>(at + 1));
+    asked.execute();
+    std::unique_ptr<IDADataObject> row(asked.newResultObject());
+    if (asked.fetchInto(row.get())) answer = row->attributeAt(1).asString().str();
+  } catch (const IException&) {
+    if (transaction) ida::ownsql::runs(connection, "ROLLBACK TO SAVEPOINT " + savepoint);
+  }
+  if (transaction) ida::ownsql::runs(connection, "RELEASE SAVEPOINT " + savepoint);
+  if (answer && answer->size() != texts.size()) return std::nullopt;
+  return answer;
+}
+
+// A text bound to an input: the marker's number, the input's name.
+struct TextInput {
+  unsigned int number;
+  std::string name, text;
+};
+
+// An xml value the server could not parse: it quotes neither the value
+// nor the parameter, only a line of the document. The inputs it may be
+// are the texts bound to parameters the server types as xml (asked of it,
+// as it plans the statement); of those, each whose text the server's
+// parser finds not well formed is named. Both questions are asked only
+// after such a refusal, so a statement the server takes costs nothing
+// more; none is named where they cannot be asked.
+std::string refusedXmlInputs(IDatastoreBaseCLI* datastore, IDASQLConnection* connection, const std::string& text,
+                             std::string_view state, const std::vector<TextInput>& inputs) {
+  if (datastore == nullptr || connection == nullptr || !connection->isPostgreSQL() || inputs.empty()) return {};
+  const std::vector<unsigned int> xml = ida::zoned::parametersOfType(connection, text, "pg_catalog.xml", true);
+  std::vector<const TextInput*> candidates;
+  std::vector<std::string> texts;
+  for (const TextInput& input : inputs)
+    if (std::find(xml.begin(), xml.end(), input.number) != xml.end()) {
+      candidates.push_back(&input);
+      texts.push_back(input.text);
+    }
+  if (candidates.empty()) return {};
+  const std::optional<std::string> wellFormed = wellFormedXml(datastore, connection, state, texts);
+  if (!wellFormed) return {};
+  std::string names;
+  for (std::size_t at = 0; at < candidates.size(); ++at)
+    if ((*wellFormed)[at] == 'n') names += (names.empty() ? "" : ", ") + candidates[at]->name;
+  return names;
+}
+
 }  // namespace
 
 void IDAStatement::nameRefusedInput(const IDAException& refused) const {
@@ -487,6 +565,24 @@ void IDAStatement::nameRefusedInput(const IDAException& refused) const {
   const std::optional<std::string> value = refusedValue(said);
   const std::string state = refused.errorState().str();
   if (!value && state.rfind("22", 0) != 0) return;
+  if (state == "2200N" || state == "2200M") {
+    std::vector<TextInput> texts;
+    for (const Output& argument : arguments_) {
+      const short direction = argument.parameterType.asStorage();
+      if ((direction != IDABase::KIV_PARAM_INPUT && direction != IDABase::KIV_PARAM_INPUT_OUTPUT) ||
+          argument.attribute.isNull())
+        continue;
+      const IDADataValue& input = *argument.attribute.value();
+      if (ida::valueclass::valueAs<const IDAStringValue>(&input, ida::valueclass::classOf(input)) != nullptr)
+        texts.push_back({argument.number, argument.attribute.name().str(), input.toString().str()});
+    }
+    const std::string names =
+        refusedXmlInputs(datastore_, sql_ == nullptr ? nullptr : sql_->connection(), text_, state, texts);
+    if (!names.empty())
+      throwLocated(IDAException(IDAMessage(IDA_MSG_INPUT_REFUSED, names.c_str(), said.c_str()), IDA_MSG_INPUT_REFUSED,
+                                IException::unrecoverable, refused.errorCode(), refused.errorState().c_str()));
+    return;
+  }
   // A JSON value the server could not read is shown only in part.
   const bool json = !value && said.find("invalid input syntax for type json") != std::string::npos;
   std::string names;

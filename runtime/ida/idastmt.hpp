@@ -249,8 +249,9 @@ private:
   // 1313 for the output.
   [[noreturn]] static void raiseCut(const Output& output);
   // 1317 naming the inputs that hold the value the database refused in
-  // `refused` (an input's text no value of its parameter's type); returns
-  // for any other failure.
+  // `refused` (an input's text no value of its parameter's type; xml the
+  // server could not parse, asked of it after the refusal); returns for
+  // any other failure.
   void nameRefusedInput(const IDAException& refused) const;
   // On PostgreSQL, a call escape with outputs run as its routine's query
   // ("SELECT * FROM name(...)", a marker for each input only), whose one

@@ -5,7 +5,10 @@
 // word, where a time stamp without a zone keeps it as it is. Neither the
 // driver (it describes both kinds as one SQL type) nor the mapping knows
 // which kind a parameter is, so the statement asks the server, only when
-// it holds such a time, before it runs. Internal to the runtime.
+// it holds such a time, before it runs. A value the server refuses as xml
+// is named by its input the same way, the question asked only once the
+// server has refused it (IDAStatement::nameRefusedInput). Internal to the
+// runtime.
 #pragma once
 
 #include <string>
@@ -26,6 +29,13 @@ namespace ida::zoned {
 // Nothing of a transaction the program holds open changes: the question
 // runs inside a savepoint of its own there.
 std::vector<unsigned int> zonedParameters(IDASQLConnection* connection, const std::string& text);
+
+// The same for the type named (a catalog type's name, "pg_catalog.xml"):
+// the parameters the server types as it, or as a domain over it; with
+// `functions`, a function's call escape is answered from the catalog as a
+// procedure's CALL is.
+std::vector<unsigned int> parametersOfType(IDASQLConnection* connection, const std::string& text,
+                                           const std::string& type, bool functions);
 
 // The text with each "?" marker outside constants, quoted names and
 // comments written as the server's numbered parameter ($1, $2, ...);

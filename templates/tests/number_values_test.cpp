@@ -45,6 +45,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -268,7 +269,22 @@ protected:
     // The value the refusal shows, for a value with a text of its own
     // that no value of the type has (24:00:00).
     std::string refusedShows = "";
+    // The refused values are whole numbers beyond what the type holds: the
+    // refusal shows each and names the type that holds it.
+    bool beyond = false;
   };
+
+  // The refusal of a whole number beyond what its C++ type holds.
+  static std::string beyondCpp(const std::string& column, const std::string& value, const std::string& type) {
+    return "The value of column " + column + " cannot be read as " + type + ": " + value + " lies beyond what " +
+           type + " holds. Choose the attribute type IString instead, which holds it.";
+  }
+
+  // The same in Java.
+  static std::string beyondJava(const std::string& column, const std::string& value, const std::string& type) {
+    return "The value of column " + column + " cannot be read as " + type + ": " + value + " lies beyond what " +
+           type + " holds. Choose the attribute type Long (or BigDecimal or String) instead, which holds it.";
+  }
 
   // Adds one Java object a row, each set by its statement (o.setB(...)):
   // the first `refused` rows are refused naming their column, the others
@@ -324,6 +340,7 @@ protected:
     struct Refusal {
       std::size_t row;
       std::string message;
+      bool exact;
     };
     std::vector<Refusal> refusals;
     for (const TypedColumn& c : columns)
@@ -332,7 +349,10 @@ protected:
         const std::string readAs = !c.refusedAs.empty() ? c.refusedAs : c.cppType == "char*" ? "IString" : c.cppType;
         const std::string shown = c.refusedShows.empty() ? "" : ": " + c.refusedShows + " is no value of that type";
         refusals.push_back(
-            {rows.size() + 1, "error: The value of column " + c.name + " cannot be read as " + readAs + shown + ".\n"});
+            {rows.size() + 1,
+             c.beyond ? "error: " + beyondCpp(c.name, value, readAs) + "\n"
+                      : "error: The value of column " + c.name + " cannot be read as " + readAs + shown + ".\n",
+             c.beyond});
         row(0, &c, value);
       }
     makeTable(table, definition, rows);
@@ -363,7 +383,8 @@ protected:
       // A date or time stamp is refused with the server's text of it and
       // why after the type ("...as IDate: 300000-01-01 lies past...").
       const std::string stem = refusal.message.substr(0, refusal.message.size() - 2);
-      const bool withWhy = refused.output.rfind(stem + ": ", 0) == 0 && refused.output.size() > 2 &&
+      const bool withWhy = !refusal.exact && refused.output.rfind(stem + ": ", 0) == 0 &&
+                           refused.output.size() > 2 &&
                            refused.output.compare(refused.output.size() - 2, 2, ".\n") == 0;
       EXPECT_TRUE(refused.output == refusal.message || withWhy) << "row " << refusal.row << "\n" << refused.output;
     }
@@ -591,6 +612,7 @@ TEST_F(NumberValues, JavaReadsEachOfferedTypeWholeOrFailsNamingTheColumn) {
       {wide, "Integer", "2147483647", true},
       {wide, "Integer", "-2147483648", true},
       {wide, "Integer", "2147483648", false},
+      {wide, "Integer", "5000000000", false},
       {wide, "Integer", "9223372036854775807", false},
       {"SMALLINT", "Byte", "-128", true},
       {"SMALLINT", "Byte", "300", false},
@@ -713,10 +735,15 @@ TEST_F(NumberValues, JavaReadsEachOfferedTypeWholeOrFailsNamingTheColumn) {
   expectedRows[0].replace(expectedRows[0].find("|n|"), 3, "|x|");
   for (std::size_t k = 0; k < used.size(); ++k) {
     const Case& c = cases[used[k]];
-    const std::string id = std::to_string(k + 2);
-    expectedOutput.push_back(id + ": " + (c.held ? std::string("1")
-                                                 : "The value of column c" + std::to_string(k + 1) +
-                                                       " cannot be read as " + c.javaType + "."));
+    const std::string id = std::to_string(k + 2), column = "c" + std::to_string(k + 1);
+    // A whole number beyond a Byte, Short or Integer: the refusal names
+    // the type that holds it.
+    const bool beyond = !c.held && std::string_view("Byte Short Integer").find(c.javaType) != std::string_view::npos &&
+                        c.value.find_first_not_of("-0123456789") == std::string::npos;
+    expectedOutput.push_back(id + ": " + (c.held   ? std::string("1")
+                                          : beyond ? beyondJava(column, c.value, c.javaType)
+                                                   : "The value of column " + column + " cannot be read as " +
+                                                         c.javaType + "."));
     if (c.held) expectedRows[k + 1].replace(expectedRows[k + 1].find("|n|"), 3, "|x|");
   }
   const std::vector<std::string> output = lines(ran.output), after = lines(query(select));
@@ -741,10 +768,12 @@ TEST_F(NumberValues, JavaKeysNeverReachAnotherRow) {
     std::string key;  // the key column's definition; empty: no such case here
     const char* javaType;
     std::vector<std::string> keys;
+    std::string refusal = "";  // where it says more than that the key cannot be read as the type
   };
   const bool pg = database() == SampleDatabase::Pg;
   const std::vector<Case> cases = {
-      {pg ? "k BIGINT PRIMARY KEY" : "k INTEGER PRIMARY KEY", "Integer", {"1", "4294967297"}},
+      {pg ? "k BIGINT PRIMARY KEY" : "k INTEGER PRIMARY KEY", "Integer", {"1", "4294967297"},
+       beyondJava("k", "4294967297", "Integer")},
       {pg ? "k BIGINT PRIMARY KEY" : "k INTEGER PRIMARY KEY", "Boolean", {"1", "3"}},
       {"k TIME PRIMARY KEY", "Time", {"'12:00:00'", "'12:00:00.000001'"}},
       // java.sql.Date has no 1582-10-10: made of its fields, it is 1582-10-20.
@@ -775,8 +804,9 @@ TEST_F(NumberValues, JavaKeysNeverReachAnotherRow) {
     ASSERT_EQ(HasFailure(), failedBefore);
     CommandResult ran = runCommand(run);
     EXPECT_NE(ran.status, 0) << ran.output;
-    EXPECT_NE(ran.output.find(std::string("SQLException: The value of column k cannot be read as ") + c.javaType + "."),
-              std::string::npos)
+    const std::string refusal =
+        c.refusal.empty() ? std::string("The value of column k cannot be read as ") + c.javaType + "." : c.refusal;
+    EXPECT_NE(ran.output.find("SQLException: " + refusal), std::string::npos)
         << ran.output;
     EXPECT_EQ(linesAfter(ran.output, "updated: "), std::vector<std::string>{}) << ran.output;
     EXPECT_EQ(query(select), before);
@@ -809,8 +839,9 @@ TEST_F(NumberValues, JavaPrimitiveAttributesReadWholeOrFail) {
   ASSERT_FALSE(HasFailure());
   CommandResult ran = runCommand(run);
   ASSERT_EQ(ran.status, 0) << ran.output;
-  EXPECT_EQ(ran.output, "1: 1\n2: The value of column v cannot be read as int.\n3: The value of column b cannot be read as byte.\n"
-                        "4: The value of column f cannot be read as float.\n5: The value of column t cannot be read as boolean.\n");
+  EXPECT_EQ(ran.output, "1: 1\n2: The value of column v cannot be read as int.\n3: " + beyondJava("b", "128", "byte") +
+                        "\n4: The value of column f cannot be read as float.\n5: The value of column t cannot be read as "
+                        "boolean.\n");
   std::string expected = before;
   expected.replace(expected.find("|n|"), 3, "|x|");
   EXPECT_EQ(query(select), expected);
@@ -879,8 +910,9 @@ TEST_F(NumberValues, JavaCommitSucceedsInAutoCommitMode) {
 // Whole-number columns read into each C++ type offered for them: a value
 // within the type is read and an updateAll writes it back as it was (a
 // negative char among them, which the drivers would take as unsigned); a
-// value beyond it (SQLite keeps 64-bit integers in any integer column)
-// fails naming the column instead of wrapping. A NUMERIC(38,10) column
+// value beyond it (SQLite keeps 64-bit integers in any integer column:
+// 5000000000, an epoch in milliseconds) fails naming the column, the value
+// and the type that holds it, instead of wrapping. A NUMERIC(38,10) column
 // read as text keeps all its digits, where a double would round them.
 TEST_F(NumberValues, CppWholeNumbersAreReadWholeOrRefused) {
   const StagedTemplates templates(StagedTemplates::Cpp);
@@ -888,15 +920,17 @@ TEST_F(NumberValues, CppWholeNumbersAreReadWholeOrRefused) {
   using List = std::vector<std::string>;
   expectHeldOrRefused(
       "whole",
-      {{"c", pg ? "SMALLINT" : "TINYINT", "char", {"-128", "127", "-1"}, pg ? List{"128", "-129"} : List{"128", "300"}},
-       {"uc", "SMALLINT", "unsigned char", {"0", "255"}, {"-128", "256"}},
-       {"s", "SMALLINT", "short", {"-32768", "32767"}, pg ? List{} : List{"40000"}},
-       {"us", "SMALLINT", "unsigned short", {"0", "32767"}, pg ? List{"-32768"} : List{"-32768", "65536"}},
+      {{"c", pg ? "SMALLINT" : "TINYINT", "char", {"-128", "127", "-1"}, pg ? List{"128", "-129"} : List{"128", "300"},
+        "", "", true},
+       {"uc", "SMALLINT", "unsigned char", {"0", "255"}, {"-128", "256"}, "", "", true},
+       {"s", "SMALLINT", "short", {"-32768", "32767"}, pg ? List{} : List{"40000"}, "", "", true},
+       {"us", "SMALLINT", "unsigned short", {"0", "32767"}, pg ? List{"-32768"} : List{"-32768", "65536"}, "", "", true},
        {"l", "INTEGER", "long", {"-2147483648", "2147483647"},
-        pg ? List{} : List{"2147483648", "9223372036854775807", "-9223372036854775808"}},
-       {"i", "INTEGER", "int", {"-2147483648", "2147483647"}, pg ? List{} : List{"-2147483649"}},
-       {"ul", "INTEGER", "unsigned long", {"0", "2147483647"}, {"-1"}},
-       {"ush", "INTEGER", "unsigned short", {"0", "65535"}, {"-2147483648", "2147483647"}},
+        pg ? List{} : List{"2147483648", "5000000000", "9223372036854775807", "-9223372036854775808"}, "", "", true},
+       {"i", "INTEGER", "int", {"-2147483648", "2147483647"}, pg ? List{} : List{"-2147483649"}, "", "", true},
+       {"ul", "INTEGER", "unsigned long", {"0", "2147483647"}, {"-1"}, "", "", true},
+       {"ush", "INTEGER", "unsigned short", {"0", "65535"}, {"-2147483648", "2147483647"}, "", "", true},
+       {"b", "BIGINT", "long", {"-2147483648", "2147483647"}, {"5000000000"}, "", "", true},
        {"t", "NUMERIC(38,10)", "IString", {"1234567890123456789", "-9223372036854775807"}, {}}});
 }
 
@@ -990,7 +1024,7 @@ TEST_F(NumberValues, CppKeysBeyondTheirTypeReachNoOtherRow) {
 
   CommandResult all = runCpp("all");
   EXPECT_EQ(all.status, 1) << all.output;
-  EXPECT_EQ(all.output, "error: The value of column id cannot be read as long.\n");
+  EXPECT_EQ(all.output, "error: " + beyondCpp("id", "2147483648", "long") + "\n");
   for (const char* step : {"update", "delete"})
     for (const char* key : {"4294967297", "2147483648", "-4294967295"}) {
       CommandResult refused = runCommand("cd '" + (dir_ / "src").string() + "' && ./check " + step + " " + kDsn + " " + key);
@@ -1423,21 +1457,24 @@ TEST_F(NumberValues, JavaMoneyItCannotHoldIsNamed) {
 
 // A bit string of another length than its bit(n) column, or longer than
 // its bit varying(n) one, is refused by the server without a word of the
-// column (22026): the Java classes name it, and write nothing.
-TEST_F(NumberValues, JavaBitStringsOfAnotherLengthAreNamed) {
-  if (database() != SampleDatabase::Pg) GTEST_SKIP() << "bit strings are PostgreSQL's";
+// column (22026), and so is a text that is no xml content for an xml
+// column (2200N, a line of the document told): the Java classes name the
+// column, and write nothing.
+TEST_F(NumberValues, JavaBitStringsAndXmlTheServerRefusesAreNamed) {
+  if (database() != SampleDatabase::Pg) GTEST_SKIP() << "bit strings and xml are PostgreSQL's";
   const StagedTemplates templates(StagedTemplates::Java);
-  makeTable("bits", "id INTEGER PRIMARY KEY, note VARCHAR(10), b BIT(4), v BIT VARYING(4)", {});
+  makeTable("bits", "id INTEGER PRIMARY KEY, note VARCHAR(10), b BIT(4), v BIT VARYING(4), doc XML, page XML", {});
   const Mapped mapped = mapTable();
-  for (const char* column : {"b", "v"}) {
+  for (const char* column : {"b", "v", "doc", "page"}) {
     ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
     if (attributeOf(mapped, column)->getType() != "String") { ASSERT_TRUE(attributeOf(mapped, column)->setType("String")) << column; }
   }
   std::vector<std::pair<const char*, std::string>> rows;
-  for (const auto& [column, bits] : {std::pair{"b", "101"}, {"b", "10101"}, {"v", "10101"}, {"b", "1010"}, {"v", "1"}})
-    rows.emplace_back(column, std::string("o.set") + (std::string(column) == "b" ? "B" : "V") + "(\"" + bits + "\");");
-  expectJavaAddsNamingRefusals(mapped, rows, 3);
-  EXPECT_EQ(query("SELECT id, b, v FROM bits ORDER BY id"), "4|1010|\n5||1\n");
+  for (const auto& [column, value] : {std::pair{"b", "101"}, {"b", "10101"}, {"v", "10101"}, {"doc", "<a"},
+                                      {"page", "AT&T"}, {"b", "1010"}, {"v", "1"}, {"doc", "<a/>"}})
+    rows.emplace_back(column, std::string("o.set") + capitalised(column) + "(\"" + value + "\");");
+  expectJavaAddsNamingRefusals(mapped, rows, 5);
+  EXPECT_EQ(query("SELECT id, b, v, doc, page FROM bits ORDER BY id"), "6|1010|||\n7||1||\n8|||<a/>|\n");
 }
 
 // PostgreSQL writes money in the form of its monetary locale ("$1,234.56"),

@@ -79,14 +79,18 @@ TEST(Attribute, NewAttributesValueIsOneNullTextForItAndItsCopies) {
   EXPECT_TRUE(added.isNull());
 }
 
+// A text that does not read as the type fails naming the column (1312);
+// a whole number beyond what the type holds says so, and which type holds
+// it (1359), with the same error id.
 TEST(Attribute, ReadsThatWouldChangeTheValueNameTheColumn) {
-  auto fails = [](const std::function<void()>& read, const char* type) {
+  auto fails = [](const std::function<void()>& read, const char* type, const char* beyond = nullptr) {
     try {
       read();
       ADD_FAILURE() << "read as " << type;
     } catch (const IDAException& e) {
       EXPECT_EQ(e.errorId(), IDA_MSG_NOT_READABLE);
-      EXPECT_STREQ(e.text(), IDAMessage(IDA_MSG_NOT_READABLE, "SKU", type).c_str());
+      EXPECT_STREQ(e.text(), beyond == nullptr ? IDAMessage(IDA_MSG_NOT_READABLE, "SKU", type).c_str()
+                                               : IDAMessage(IDA_MSG_BEYOND_TYPE, "SKU", beyond, type).c_str());
     }
   };
   IDAAttribute sku = plain("SKU", IDABase::KIV_CHAR);
@@ -95,16 +99,19 @@ TEST(Attribute, ReadsThatWouldChangeTheValueNameTheColumn) {
   EXPECT_EQ(sku.asShort(), 42);
   EXPECT_DOUBLE_EQ(sku.asDouble(), 42.0);
   EXPECT_EQ(sku.asDecimal().asString(), "42");
-  for (const char* text : {"PEN-0001", "", "12abc", "4.5", "99999999999", " 42", "+42", "042", "-0", "-", "."}) {
+  for (const char* text : {"PEN-0001", "", "12abc", "4.5", " 42", "+42", "042", "-0", "-", "."}) {
     SCOPED_TRACE(text);
     sku.setAsString(text);
     fails([&] { sku.asLong(); }, "long");
     fails([&] { sku.asInt(); }, "int");
   }
+  sku.setAsString("99999999999");
+  fails([&] { sku.asLong(); }, "long", "99999999999");
+  fails([&] { sku.asInt(); }, "int", "99999999999");
   sku.setAsString("70000");
-  fails([&] { sku.asShort(); }, "short");
+  fails([&] { sku.asShort(); }, "short", "70000");
   sku.setAsString("-1");
-  fails([&] { sku.asULong(); }, "unsigned long");
+  fails([&] { sku.asULong(); }, "unsigned long", "-1");
   for (const char* text : {"2.5x", " 2.5", "1e3", "0x10", "inf", "2.50"}) {
     SCOPED_TRACE(text);
     sku.setAsString(text);

@@ -577,7 +577,8 @@ TEST_P(StatementDatabase, OverloadsPickedByTheInputsTypeKeepTheServersText) {
 // parameter (1317), on every road: the query, the block and the direct
 // run. The server quotes some refused values but not others (a double
 // too large for a real), and writes a date it cannot place as a field out
-// of range rather than as bad syntax.
+// of range rather than as bad syntax; xml it cannot parse it tells by a
+// line of the document only.
 TEST_P(StatementDatabase, InputsTheServerRefusesAreNamed) {
   struct Refused {
     const char* type;  // the routine's argument type
@@ -595,8 +596,9 @@ TEST_P(StatementDatabase, InputsTheServerRefusesAreNamed) {
       {"date", IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("2024-13-01"); }},
       // No UTF-8: the server quotes no value, but says why by its SQLSTATE.
       {"text", IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("a\xff"); }},
+      {"xml", IDABase::KIV_VARCHAR, [](IDAAttribute& a) { a.setAsString("<a"); }},
   };
-  for (const char* type : {"bigint", "real", "date", "text"}) {
+  for (const char* type : {"bigint", "real", "date", "text", "xml"}) {
     const std::string suffix = std::string(type).substr(0, 1);
     store_->executeSQL(("CREATE FUNCTION pg_temp.st_in" + suffix + "(IN k " + type +
                         ", OUT n text) LANGUAGE sql AS $$ SELECT k::text $$")
@@ -675,29 +677,45 @@ TEST_P(StatementDatabase, ColumnsRefusingAnUnquotedValueAreNamed) {
   }
 }
 
-// A text the server refuses for an array, a bit string or an enum fails
-// naming the input that holds it (1317): the refusal quotes the whole text
-// (a malformed array, an enum's value), an element of an array, a
-// character of a bit string, or only tells a bit string's length; an
-// input that fits is not named.
-TEST_P(StatementDatabase, ArraysBitStringsAndEnumsRefusedAreNamed) {
+// A text the server refuses for an array, a bit string, an enum or xml
+// fails naming the input that holds it (1317): the refusal quotes the
+// whole text (a malformed array, an enum's value), an element of an array,
+// a character of a bit string, or only tells a bit string's length or a
+// line of an xml document; an input that fits is not named, nor a text
+// that is no xml bound to a text column. The xml is parsed as the
+// session's xmloption says (content, then document).
+TEST_P(StatementDatabase, ArraysBitStringsEnumsAndXmlRefusedAreNamed) {
   store_->executeSQL("CREATE TYPE pg_temp.st_mood AS ENUM ('sad', 'ok')");
-  store_->executeSQL("CREATE TEMPORARY TABLE st_kinds (a INTEGER[], b BIT(4), m pg_temp.st_mood, t TEXT)");
+  store_->executeSQL("CREATE TEMPORARY TABLE st_kinds (a INTEGER[], b BIT(4), m pg_temp.st_mood, t TEXT, x XML, y XML)");
   struct Case {
     const char *a, *b, *m;
     const char* named;
+    const char *x = "<p/>", *y = "<q/>", *t = "note";
+    const char* xmloption = "content";
   };
   const Case cases[] = {
-      {"{1,", "1010", "ok", "a"},  {"{1,x}", "1010", "ok", "a"}, {"{1}", "101", "ok", "b"},
-      {"{1}", "10x1", "ok", "b"},  {"{1}", "1010", "bad", "m"},  {"{1}", "1010", "ok", nullptr},
+      {"{1,", "1010", "ok", "a"},
+      {"{1,x}", "1010", "ok", "a"},
+      {"{1}", "101", "ok", "b"},
+      {"{1}", "10x1", "ok", "b"},
+      {"{1}", "1010", "bad", "m"},
+      {"{1}", "1010", "ok", nullptr},
+      {"{1}", "1010", "ok", "x", "<a", "<b/>", "AT&T"},
+      {"{1}", "1010", "ok", "y", "<a/>", "<b>", "x < y"},
+      {"{1}", "1010", "ok", "x, y", "AT&T", "</b>"},
+      {"{1}", "1010", "ok", nullptr, "text &amp; more", "<b/>", "AT&T"},
+      {"{1}", "1010", "ok", nullptr, "text", "<b/><c/>", "AT&T", "content"},
+      {"{1}", "1010", "ok", "y", "<a/>", "<b/><c/>", "AT&T", "document"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.a) + " " + c.b + " " + c.m);
+    SCOPED_TRACE(std::string(c.a) + " " + c.b + " " + c.m + " " + c.x + " " + c.y + " " + c.t + " " + c.xmloption);
+    store_->executeSQL((std::string("SET xmloption = ") + c.xmloption).c_str());
     IDADataObject row;
-    for (const auto& [name, text] : {std::pair{"a", c.a}, {"b", c.b}, {"m", c.m}, {"t", "note"}})
+    for (const auto& [name, text] :
+         {std::pair{"a", c.a}, {"b", c.b}, {"m", c.m}, {"t", c.t}, {"x", c.x}, {"y", c.y}})
       row.addAttribute(IDAAttribute(name, IDABase::KIV_VARCHAR, 20, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT))
           .setAsString(text);
-    IDAStatement insert(store_.get(), "INSERT INTO st_kinds (a, b, m, t) VALUES (?, ?, ?, ?)");
+    IDAStatement insert(store_.get(), "INSERT INTO st_kinds (a, b, m, t, x, y) VALUES (?, ?, ?, ?, ?, ?)");
     insert.prepare();
     insert.bindParametersUsing(row, 1);
     try {
@@ -708,6 +726,24 @@ TEST_P(StatementDatabase, ArraysBitStringsAndEnumsRefusedAreNamed) {
       EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_INPUT_REFUSED)) << e.text();
       EXPECT_NE(std::string(e.text()).find("parameter " + std::string(c.named) + ": "), std::string::npos) << e.text();
     }
+  }
+  // In a transaction of the program's too, whose questions run in a
+  // savepoint of their own.
+  store_->enableAutoCommit(false);
+  IDADataObject row;
+  for (const auto& [name, text] :
+       {std::pair{"a", "{1}"}, {"b", "1010"}, {"m", "ok"}, {"t", "AT&T"}, {"x", "<a>"}, {"y", "<b/>"}})
+    row.addAttribute(IDAAttribute(name, IDABase::KIV_VARCHAR, 20, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT))
+        .setAsString(text);
+  IDAStatement insert(store_.get(), "INSERT INTO st_kinds (a, b, m, t, x, y) VALUES (?, ?, ?, ?, ?, ?)");
+  insert.prepare();
+  insert.bindParametersUsing(row, 1);
+  try {
+    insert.execute();
+    ADD_FAILURE() << "written";
+  } catch (const IException& e) {
+    EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_INPUT_REFUSED)) << e.text();
+    EXPECT_NE(std::string(e.text()).find("parameter x: "), std::string::npos) << e.text();
   }
 }
 

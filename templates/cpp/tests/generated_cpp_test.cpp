@@ -254,7 +254,9 @@ TEST_F(CppTemplatesTest, UnsignedAttributeTypesCompileAndWork) {
   // The key as unsigned long, the stock as each of the narrower two.
   for (const Case& c : {Case{"unsigned short", "all checks passed"},
                         Case{"unsigned char", "FAILED with an exception (after: rows of the predefined query in "
-                                              "order): The value of column stock cannot be read as unsigned char."}}) {
+                                              "order): The value of column stock cannot be read as unsigned char: 300 "
+                                              "lies beyond what unsigned char holds. Choose the attribute type "
+                                              "IString instead, which holds it."}}) {
     SCOPED_TRACE(c.type);
     ClassInfo* product = productClass(apiODBC);
     product->findAttribute("productId", true)->setType("unsigned long");

@@ -2491,7 +2491,11 @@ public class NotesDatastore implements AutoCloseable {
       throw unreadable(rs, index, type, "22003", e);
     }
     if (whole < min || whole > max) {
-      throw unreadable(rs, index, type, "22003", null);
+      // SQLite keeps 64 bits in every integer column, which the mapping
+      // gives a type of 32: the error says which type holds the value.
+      throw new SQLException("The value of column " + rs.getMetaData().getColumnName(index) + " cannot be read as "
+          + type + ": " + whole + " lies beyond what " + type + " holds. Choose the attribute type Long (or BigDecimal"
+          + " or String) instead, which holds it.", "22003");
     }
     return whole;
   }
