@@ -759,8 +759,22 @@ public class ProductsDatastore implements AutoCloseable {
     String spelt = number.group(1);
     boolean plain = number.group(2) == null && number.group(3) == null && number.group(4) == null;
     String mantissa = number.group(4) == null ? spelt : spelt.substring(0, spelt.length() - number.group(4).length());
-    String digits = mantissa.replaceAll("[^0-9]", "").replaceFirst("^0+", "");
-    String significant = digits.replaceFirst("0+\\z", "");
+    // Its digits without sign, point and leading zeros, and those without
+    // trailing zeros, counted here rather than by regular expressions,
+    // which are compiled anew at every call.
+    StringBuilder figures = new StringBuilder(mantissa.length());
+    for (int at = 0; at < mantissa.length(); ++at) {
+      char c = mantissa.charAt(at);
+      if (c >= '0' && c <= '9' && (c != '0' || figures.length() > 0)) {
+        figures.append(c);
+      }
+    }
+    String digits = figures.toString();
+    int end = digits.length();
+    while (end > 0 && digits.charAt(end - 1) == '0') {
+      --end;
+    }
+    String significant = digits.substring(0, end);
     boolean kept = sqliteKeeps(spelt, plain, digits, significant, affinity);
     if (!kept && affinity.equals("REAL") && sqliteKeeps(spelt, plain, digits, significant, "NUMERIC")) {
       kept = declaredWithoutRealAffinity(st.getConnection(), name);
