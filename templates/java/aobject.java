@@ -131,7 +131,9 @@ columnDescription(v) {
 
 -- add, retrieve, updateAll and delete, present as the class allows them.
 -- add and updateAll run through the datastore's executeUpdate, which names
--- the column of a value the database refuses.
+-- the column of a value the database refuses. add, updateAll and delete
+-- take their statement from the datastore, which keeps it prepared on the
+-- connection between runs, and give it back after.
 defaultMethods(class) {
   if (class->defaultReadOnly == "false") {
 /*
@@ -142,7 +144,12 @@ defaultMethods(class) {
 
   // Inserts this object as a new row; returns the number of rows inserted.
   public int add() throws SQLException {
-*/ requireDeclared(&class, "connection()", "false") /*    try (PreparedStatement st = connection().prepareStatement(ADD_SQL)) {
+*/ requireDeclared(&class, "connection()", "false") /*    Connection open = connection();
+    PreparedStatement st = datastore.takeStatement(ADD_SQL);
+    if (st == null) {
+      st = open.prepareStatement(ADD_SQL);
+    }
+    try {
       int p = 0;
 */
     repeat (class->attr | condition (attr->currentInsert != "true")) {
@@ -151,6 +158,8 @@ defaultMethods(class) {
 /*      return */ class->name /*Datastore.executeUpdate(st, ADD_COLUMNS*/
     repeat (class->attr | condition (attr->currentInsert != "true")) { /*, this.$attr->name$*/ }
 /*);
+    } finally {
+      datastore.keepStatement(ADD_SQL, st);
     }
   }
 */
@@ -195,7 +204,12 @@ defaultMethods(class) {
   // Writes this object's attributes to the row of its data identifier;
   // returns the number of rows updated.
   public int updateAll() throws SQLException {
-*/ requireDeclared(&class, "connection()", "false") /*    try (PreparedStatement st = connection().prepareStatement(UPDATE_SQL)) {
+*/ requireDeclared(&class, "connection()", "false") /*    Connection open = connection();
+    PreparedStatement st = datastore.takeStatement(UPDATE_SQL);
+    if (st == null) {
+      st = open.prepareStatement(UPDATE_SQL);
+    }
+    try {
       int p = 0;
 */
         repeat (class->attr | condition (attr->isDataId != "true" && attr->currentUpdate != "true")) {
@@ -210,6 +224,8 @@ defaultMethods(class) {
         }
         repeat (class->attr | condition (attr->isDataId == "true")) { /*, this.$attr->name$*/ }
 /*);
+    } finally {
+      datastore.keepStatement(UPDATE_SQL, st);
     }
   }
 */
@@ -220,13 +236,20 @@ defaultMethods(class) {
   // Deletes the row of this object's data identifier; returns the number
   // of rows deleted.
   public int delete() throws SQLException {
-*/ requireDeclared(&class, "connection()", "true") /*    try (PreparedStatement st = connection().prepareStatement(DELETE_SQL)) {
+*/ requireDeclared(&class, "connection()", "true") /*    Connection open = connection();
+    PreparedStatement st = datastore.takeStatement(DELETE_SQL);
+    if (st == null) {
+      st = open.prepareStatement(DELETE_SQL);
+    }
+    try {
       int p = 0;
 */
       repeat (class->attr | condition (attr->isDataId == "true")) {
         /*      */ bindParameter(&class, &attr, "++p", "this." + attr->name, "true") endl
       }
 /*      return st.executeUpdate();
+    } finally {
+      datastore.keepStatement(DELETE_SQL, st);
     }
   }
 */

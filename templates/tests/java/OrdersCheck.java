@@ -1,6 +1,7 @@
 // Uses the classes generated for the products table of the "orders" sample
 // against a real database: add, retrieve, update, user methods, lookup by
-// data identifier, delete, and a missing driver.
+// data identifier, delete, the statements the datastore keeps between runs,
+// and a missing driver.
 // Arguments: [user password]; the driver and URL are the mapping's.
 // Exits with status 1 and a message at the first failed check.
 import java.math.BigDecimal;
@@ -21,6 +22,8 @@ public class OrdersCheck {
     System.out.println("ok: " + what);
   }
 
+  // Closes and connects its datastore again inside the try that closes it.
+  @SuppressWarnings("try")
   public static void main(String[] args) throws Exception {
     try (ProductDatastore datastore = new ProductDatastore()) {
       datastore.connect(args.length > 0 ? args[0] : null, args.length > 1 ? args[1] : null);
@@ -72,6 +75,27 @@ public class OrdersCheck {
       check(again.delete() == 1, "delete removes one row");
       check(!again.retrieve(), "the deleted row is gone");
       check(ids.retrieve(new ProductDataId(90)) == null, "no object for a missing identifier");
+
+      // The datastore keeps the statements of add, updateAll and delete
+      // prepared from one run to the next: one whose run failed serves the
+      // next run, and a datastore closed and connected again prepares anew.
+      check(product.add() == 1, "add runs again on its kept statement");
+      try {
+        product.add();
+        check(false, "an add of a key that is taken fails");
+      } catch (SQLException e) {
+        check(true, "an add of a key that is taken fails");
+      }
+      product.setSku("TST-0091");
+      product.setProductId(91);
+      product.delete();
+      check(product.add() == 1, "an add after a failed one inserts its row");
+      datastore.close();
+      datastore.connect(args.length > 0 ? args[0] : null, args.length > 1 ? args[1] : null);
+      product.setName("Renamed again");
+      check(product.updateAll() == 1 && product.delete() == 1 && again.delete() == 1,
+            "a datastore connected again runs its statements on the new connection");
+      check(!again.retrieve() && !product.retrieve(), "the rows of the kept statements are gone");
     }
 
     try (ProductDatastore missing = new ProductDatastore("sun.jdbc.odbc.JdbcOdbcDriver", ProductDatastore.URL)) {

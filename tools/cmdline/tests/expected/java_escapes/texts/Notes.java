@@ -100,13 +100,20 @@ public class Notes implements java.io.Serializable {
 
   // Inserts this object as a new row; returns the number of rows inserted.
   public int add() throws SQLException {
-    try (PreparedStatement st = connection().prepareStatement(ADD_SQL)) {
+    Connection open = connection();
+    PreparedStatement st = datastore.takeStatement(ADD_SQL);
+    if (st == null) {
+      st = open.prepareStatement(ADD_SQL);
+    }
+    try {
       int p = 0;
       NotesDatastore.bindPlain(st, ++p, this.id, Types.INTEGER);
       NotesDatastore.bindUntypedText(st, ++p, this.prenom, "column", "prénom");
       NotesDatastore.bindUntypedText(st, ++p, this.cafe, "column", "caf\u00e9");
       NotesDatastore.bindUntypedText(st, ++p, this.remark, "column", "re\u2066mark\u2069");
       return NotesDatastore.executeUpdate(st, ADD_COLUMNS, this.id, this.prenom, this.cafe, this.remark);
+    } finally {
+      datastore.keepStatement(ADD_SQL, st);
     }
   }
 
@@ -136,13 +143,20 @@ public class Notes implements java.io.Serializable {
   // Writes this object's attributes to the row of its data identifier;
   // returns the number of rows updated.
   public int updateAll() throws SQLException {
-    try (PreparedStatement st = connection().prepareStatement(UPDATE_SQL)) {
+    Connection open = connection();
+    PreparedStatement st = datastore.takeStatement(UPDATE_SQL);
+    if (st == null) {
+      st = open.prepareStatement(UPDATE_SQL);
+    }
+    try {
       int p = 0;
       NotesDatastore.bindUntypedText(st, ++p, this.prenom, "column", "prénom");
       NotesDatastore.bindUntypedText(st, ++p, this.cafe, "column", "caf\u00e9");
       NotesDatastore.bindUntypedText(st, ++p, this.remark, "column", "re\u2066mark\u2069");
       NotesDatastore.bindPlain(st, ++p, this.id, Types.INTEGER);
       return NotesDatastore.executeUpdate(st, UPDATE_COLUMNS, this.prenom, this.cafe, this.remark, this.id);
+    } finally {
+      datastore.keepStatement(UPDATE_SQL, st);
     }
   }
 
@@ -151,10 +165,17 @@ public class Notes implements java.io.Serializable {
   // Deletes the row of this object's data identifier; returns the number
   // of rows deleted.
   public int delete() throws SQLException {
-    try (PreparedStatement st = connection().prepareStatement(DELETE_SQL)) {
+    Connection open = connection();
+    PreparedStatement st = datastore.takeStatement(DELETE_SQL);
+    if (st == null) {
+      st = open.prepareStatement(DELETE_SQL);
+    }
+    try {
       int p = 0;
       NotesDatastore.bindPlain(st, ++p, this.id, Types.INTEGER);
       return st.executeUpdate();
+    } finally {
+      datastore.keepStatement(DELETE_SQL, st);
     }
   }
 

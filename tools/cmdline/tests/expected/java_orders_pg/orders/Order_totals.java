@@ -101,7 +101,12 @@ public class Order_totals implements java.io.Serializable {
 
   // Inserts this object as a new row; returns the number of rows inserted.
   public int add() throws SQLException {
-    try (PreparedStatement st = connection().prepareStatement(ADD_SQL)) {
+    Connection open = connection();
+    PreparedStatement st = datastore.takeStatement(ADD_SQL);
+    if (st == null) {
+      st = open.prepareStatement(ADD_SQL);
+    }
+    try {
       int p = 0;
       Order_totalsDatastore.bindPlain(st, ++p, this.order_id, Types.BIGINT);
       Order_totalsDatastore.bindUntypedText(st, ++p, this.customer_name, "column", "customer_name");
@@ -109,6 +114,8 @@ public class Order_totals implements java.io.Serializable {
       Order_totalsDatastore.bindPlain(st, ++p, this.line_count, Types.BIGINT);
       Order_totalsDatastore.bindDecimal(st, ++p, this.total, "column", "total");
       return Order_totalsDatastore.executeUpdate(st, ADD_COLUMNS, this.order_id, this.customer_name, this.order_date, this.line_count, this.total);
+    } finally {
+      datastore.keepStatement(ADD_SQL, st);
     }
   }
 

@@ -759,8 +759,22 @@ public class OrderbystatusDatastore implements AutoCloseable {
     String spelt = number.group(1);
     boolean plain = number.group(2) == null && number.group(3) == null && number.group(4) == null;
     String mantissa = number.group(4) == null ? spelt : spelt.substring(0, spelt.length() - number.group(4).length());
-    String digits = mantissa.replaceAll("[^0-9]", "").replaceFirst("^0+", "");
-    String significant = digits.replaceFirst("0+\\z", "");
+    // Its digits without sign, point and leading zeros, and those without
+    // trailing zeros, counted here rather than by regular expressions,
+    // which are compiled anew at every call.
+    StringBuilder figures = new StringBuilder(mantissa.length());
+    for (int at = 0; at < mantissa.length(); ++at) {
+      char c = mantissa.charAt(at);
+      if (c >= '0' && c <= '9' && (c != '0' || figures.length() > 0)) {
+        figures.append(c);
+      }
+    }
+    String digits = figures.toString();
+    int end = digits.length();
+    while (end > 0 && digits.charAt(end - 1) == '0') {
+      --end;
+    }
+    String significant = digits.substring(0, end);
     boolean kept = sqliteKeeps(spelt, plain, digits, significant, affinity);
     if (!kept && affinity.equals("REAL") && sqliteKeeps(spelt, plain, digits, significant, "NUMERIC")) {
       kept = declaredWithoutRealAffinity(st.getConnection(), name);
@@ -1161,12 +1175,24 @@ public class OrderbystatusDatastore implements AutoCloseable {
     return shortestDigits(value, false);
   }
 
+  private static final java.math.BigDecimal TWO = java.math.BigDecimal.valueOf(2);
+
   // The fewest digits that read back as the float or double: Float.toString
   // and Double.toString write more for some (the smallest float as 1.4E-45
   // for 1E-45, 1e23 as 9.999999999999999E22), another number in a column
   // of decimal numbers.
   private static java.math.BigDecimal shortestDigits(double value, boolean single) {
     java.math.BigDecimal exact = new java.math.BigDecimal(value);
+    // Another number of fewer digits than the exact value differs from it
+    // by a multiple of the exact value's last place (its digits end in 5,
+    // a fraction's always do). Where that place is more than half the
+    // spacing of floats or doubles there, every such number reads as
+    // another, so the exact value is the shortest: a fraction of few binary
+    // places (12345.625) takes no search.
+    if (exact.scale() > 0 && java.math.BigDecimal.ONE.scaleByPowerOfTen(-exact.scale()).compareTo(
+        new java.math.BigDecimal(single ? Math.ulp((float) value) : Math.ulp(value)).divide(TWO)) > 0) {
+      return exact;
+    }
     for (int digits = 1;; digits++) {
       java.math.BigDecimal rounded = exact.round(new java.math.MathContext(digits, java.math.RoundingMode.HALF_EVEN));
       String text = rounded.toString();
@@ -1368,8 +1394,61 @@ public class OrderbystatusDatastore implements AutoCloseable {
     }
   }
 
+  // The statements of the classes' inserts, updates and deletes, kept
+  // prepared on the connection from one run to the next: preparing one
+  // anew costs more than binding and running it (SQLite compiles the
+  // statement each time). A statement is taken out while it runs and put
+  // back after, so that a second use at the same time (another thread, or
+  // a nested one) prepares one of its own instead of binding into it.
+  private final java.util.Map<String, PreparedStatement> keptStatements = new java.util.HashMap<>();
+
+  // The statement kept for the text, taken out of the keeping; null when
+  // none is kept, or the one kept is no longer open on this connection.
+  synchronized PreparedStatement takeStatement(String sql) throws SQLException {
+    PreparedStatement st = keptStatements.remove(sql);
+    if (st != null && (st.isClosed() || st.getConnection() != connection)) {
+      closeQuietly(st);
+      return null;
+    }
+    return st;
+  }
+
+  // Keeps a statement after its run, for the next run of the same text;
+  // closes it where another is kept already or the connection is another
+  // (closed, or connected anew) than the one it was prepared on. A kept
+  // statement is cleared of its values and their types, as a new one has
+  // none: the PostgreSQL driver keeps the type of a parameter's last value
+  // for an untyped null bound next (a double's for a null sent untyped
+  // to a money column, which takes no double).
+  synchronized void keepStatement(String sql, PreparedStatement st) {
+    try {
+      if (connection != null && !st.isClosed() && st.getConnection() == connection
+          && !keptStatements.containsKey(sql)) {
+        st.clearParameters();
+        st.clearWarnings();
+        keptStatements.put(sql, st);
+        return;
+      }
+    } catch (SQLException e) {
+      // A statement whose state cannot be read is not kept.
+    }
+    closeQuietly(st);
+  }
+
+  private static void closeQuietly(Statement st) {
+    try {
+      st.close();
+    } catch (SQLException e) {
+      // Closing frees it; a statement that cannot close is dropped all the same.
+    }
+  }
+
   @Override
   public synchronized void close() throws SQLException {
+    for (PreparedStatement st : keptStatements.values()) {
+      closeQuietly(st);
+    }
+    keptStatements.clear();
     if (connection != null) {
       try {
         connection.close();
@@ -2704,13 +2783,16 @@ public class OrderbystatusDatastore implements AutoCloseable {
     if (value instanceof byte[]) {
       throw unreadable(rs, index, type, "22018", null);
     }
-    String text = rs.getString(index);
     if (value instanceof String) {
+      // The driver's text of the value, read once: a second read costs a
+      // call into SQLite and a decoding of its bytes again.
+      String text = (String) value;
       if (!java.util.Arrays.equals(rs.getBytes(index), text.getBytes(java.nio.charset.StandardCharsets.UTF_8))) {
         throw unreadable(rs, index, type, "22021", null);
       }
       return text;
     }
+    String text = rs.getString(index);
     if (blobAffinity(columnTypeName(rs, index))
         || (value instanceof Double && ((Double) value).isInfinite())) {
       throw unreadable(rs, index, type, "22018", null);

@@ -140,7 +140,12 @@ public class Orders implements java.io.Serializable {
 
   // Inserts this object as a new row; returns the number of rows inserted.
   public int add() throws SQLException {
-    try (PreparedStatement st = connection().prepareStatement(ADD_SQL)) {
+    Connection open = connection();
+    PreparedStatement st = datastore.takeStatement(ADD_SQL);
+    if (st == null) {
+      st = open.prepareStatement(ADD_SQL);
+    }
+    try {
       int p = 0;
       OrdersDatastore.bindPlain(st, ++p, this.order_id, Types.BIGINT);
       OrdersDatastore.bindPlain(st, ++p, this.customer_id, Types.INTEGER);
@@ -151,6 +156,8 @@ public class Orders implements java.io.Serializable {
       OrdersDatastore.bindDecimal(st, ++p, this.discount, "column", "discount", 2);
       OrdersDatastore.bindUntypedText(st, ++p, this.remark, "column", "remark");
       return OrdersDatastore.executeUpdate(st, ADD_COLUMNS, this.order_id, this.customer_id, this.order_date, this.delivery_time, this.shipped_at, this.status, this.discount, this.remark);
+    } finally {
+      datastore.keepStatement(ADD_SQL, st);
     }
   }
 
@@ -184,7 +191,12 @@ public class Orders implements java.io.Serializable {
   // Writes this object's attributes to the row of its data identifier;
   // returns the number of rows updated.
   public int updateAll() throws SQLException {
-    try (PreparedStatement st = connection().prepareStatement(UPDATE_SQL)) {
+    Connection open = connection();
+    PreparedStatement st = datastore.takeStatement(UPDATE_SQL);
+    if (st == null) {
+      st = open.prepareStatement(UPDATE_SQL);
+    }
+    try {
       int p = 0;
       OrdersDatastore.bindPlain(st, ++p, this.customer_id, Types.INTEGER);
       OrdersDatastore.bindDate(st, ++p, this.order_date);
@@ -195,6 +207,8 @@ public class Orders implements java.io.Serializable {
       OrdersDatastore.bindUntypedText(st, ++p, this.remark, "column", "remark");
       OrdersDatastore.bindPlain(st, ++p, this.order_id, Types.BIGINT);
       return OrdersDatastore.executeUpdate(st, UPDATE_COLUMNS, this.customer_id, this.order_date, this.delivery_time, this.shipped_at, this.status, this.discount, this.remark, this.order_id);
+    } finally {
+      datastore.keepStatement(UPDATE_SQL, st);
     }
   }
 
@@ -203,10 +217,17 @@ public class Orders implements java.io.Serializable {
   // Deletes the row of this object's data identifier; returns the number
   // of rows deleted.
   public int delete() throws SQLException {
-    try (PreparedStatement st = connection().prepareStatement(DELETE_SQL)) {
+    Connection open = connection();
+    PreparedStatement st = datastore.takeStatement(DELETE_SQL);
+    if (st == null) {
+      st = open.prepareStatement(DELETE_SQL);
+    }
+    try {
       int p = 0;
       OrdersDatastore.bindPlain(st, ++p, this.order_id, Types.BIGINT);
       return st.executeUpdate();
+    } finally {
+      datastore.keepStatement(DELETE_SQL, st);
     }
   }
 

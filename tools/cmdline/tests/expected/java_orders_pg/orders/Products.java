@@ -150,7 +150,12 @@ public class Products implements java.io.Serializable {
 
   // Inserts this object as a new row; returns the number of rows inserted.
   public int add() throws SQLException {
-    try (PreparedStatement st = connection().prepareStatement(ADD_SQL)) {
+    Connection open = connection();
+    PreparedStatement st = datastore.takeStatement(ADD_SQL);
+    if (st == null) {
+      st = open.prepareStatement(ADD_SQL);
+    }
+    try {
       int p = 0;
       ProductsDatastore.bindPlain(st, ++p, this.product_id, Types.INTEGER);
       ProductsDatastore.bindUntypedText(st, ++p, this.sku, "column", "sku");
@@ -162,6 +167,8 @@ public class Products implements java.io.Serializable {
       ProductsDatastore.bindPlain(st, ++p, this.picture, Types.VARBINARY);
       ProductsDatastore.bindUntypedText(st, ++p, this.description, "column", "description");
       return ProductsDatastore.executeUpdate(st, ADD_COLUMNS, this.product_id, this.sku, this.name, this.unit_price, this.weight_kg, this.rating, this.stock, this.picture, this.description);
+    } finally {
+      datastore.keepStatement(ADD_SQL, st);
     }
   }
 
@@ -196,7 +203,12 @@ public class Products implements java.io.Serializable {
   // Writes this object's attributes to the row of its data identifier;
   // returns the number of rows updated.
   public int updateAll() throws SQLException {
-    try (PreparedStatement st = connection().prepareStatement(UPDATE_SQL)) {
+    Connection open = connection();
+    PreparedStatement st = datastore.takeStatement(UPDATE_SQL);
+    if (st == null) {
+      st = open.prepareStatement(UPDATE_SQL);
+    }
+    try {
       int p = 0;
       ProductsDatastore.bindUntypedText(st, ++p, this.sku, "column", "sku");
       ProductsDatastore.bindUntypedText(st, ++p, this.name, "column", "name");
@@ -208,6 +220,8 @@ public class Products implements java.io.Serializable {
       ProductsDatastore.bindUntypedText(st, ++p, this.description, "column", "description");
       ProductsDatastore.bindPlain(st, ++p, this.product_id, Types.INTEGER);
       return ProductsDatastore.executeUpdate(st, UPDATE_COLUMNS, this.sku, this.name, this.unit_price, this.weight_kg, this.rating, this.stock, this.picture, this.description, this.product_id);
+    } finally {
+      datastore.keepStatement(UPDATE_SQL, st);
     }
   }
 
@@ -216,10 +230,17 @@ public class Products implements java.io.Serializable {
   // Deletes the row of this object's data identifier; returns the number
   // of rows deleted.
   public int delete() throws SQLException {
-    try (PreparedStatement st = connection().prepareStatement(DELETE_SQL)) {
+    Connection open = connection();
+    PreparedStatement st = datastore.takeStatement(DELETE_SQL);
+    if (st == null) {
+      st = open.prepareStatement(DELETE_SQL);
+    }
+    try {
       int p = 0;
       ProductsDatastore.bindPlain(st, ++p, this.product_id, Types.INTEGER);
       return st.executeUpdate();
+    } finally {
+      datastore.keepStatement(DELETE_SQL, st);
     }
   }
 
