@@ -1,10 +1,13 @@
 // boxpaint_test.cpp - a box opened from a modal dialog is painted: Save on
 // a new mapping, the name of a file that is there typed into the file
 // dialog, and the question whether to replace it is read pixel by pixel
-// from its own X window, as the X server holds it. A box that is mapped
-// but never drawn shows black. The folder holds some thousands of files, as
-// a home folder does, and the question is asked with no window manager and
-// under one (twm) that reparents and stacks the windows itself.
+// from its own X window, both as the X server holds it and as a screen
+// capture program (xwd, run on its own) dumps it. A box that is mapped but
+// never drawn shows black; so does, in a capture, a box that the capture
+// reads through a lower window hiding under it. The folder holds some
+// thousands of files, as a home folder does, and the question is asked with
+// no window manager and under one (twm) that reparents and stacks the
+// windows itself.
 #include "sessionfixture.hpp"
 #include "xvfb_server.hpp"
 
@@ -24,10 +27,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -53,6 +60,50 @@ double paintedShare(Display* display, Window window, const QImage& drawn) {
       if ((XGetPixel(image, x, y) & 0xffffff) == (drawn.pixel(x, y) & 0xffffff)) ++same;
   XDestroyImage(image);
   return double(same) / (double(attributes.width) * attributes.height);
+}
+
+// The same share in the window's dump by xwd, the capture program run on
+// its own as a user runs it: it reads the window with the regards of other
+// windows (their visuals and colormaps) that a plain XGetImage has not.
+// Its colours are taken by the dump's masks (a TrueColor dump, or the
+// DirectColor one with the identity colormap xwd writes when it composes a
+// capture from several windows); -1 while xwd gives no dump.
+double capturedShare(const std::string& display, Window window, const QImage& drawn) {
+  const std::string command =
+      "xwd -silent -display " + display + " -id " + std::to_string(window) + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  std::vector<unsigned char> dump;
+  unsigned char chunk[65536];
+  for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) dump.insert(dump.end(), chunk, chunk + n);
+  if (pclose(pipe) != 0 || dump.size() < 100) return -1;
+  // The header: 25 big-endian words.
+  auto word = [&](size_t i) {
+    return std::uint32_t(dump[4 * i]) << 24 | std::uint32_t(dump[4 * i + 1]) << 16 |
+           std::uint32_t(dump[4 * i + 2]) << 8 | dump[4 * i + 3];
+  };
+  const std::uint32_t headerSize = word(0), width = word(4), height = word(5), lsbFirst = word(7) == 0,
+                      bitsPerPixel = word(11), bytesPerLine = word(12), ncolors = word(19);
+  const std::uint32_t masks[3] = {word(14), word(15), word(16)};
+  const size_t start = size_t(headerSize) + 12 * size_t(ncolors);  // after the name and the colormap
+  const size_t bytesPerPixel = bitsPerPixel / 8;
+  if ((bytesPerPixel != 3 && bytesPerPixel != 4) || dump.size() < start + size_t(height) * bytesPerLine) return -1;
+  auto channel = [](std::uint32_t pixel, std::uint32_t mask) {
+    if (!mask) return 0u;
+    while (!(mask & 1)) mask >>= 1, pixel >>= 1;
+    return (pixel & mask) * 255 / mask;
+  };
+  long same = 0;
+  for (std::uint32_t y = 0; y < std::min<std::uint32_t>(height, drawn.height()); ++y)
+    for (std::uint32_t x = 0; x < std::min<std::uint32_t>(width, drawn.width()); ++x) {
+      const unsigned char* at = &dump[start + size_t(y) * bytesPerLine + x * bytesPerPixel];
+      std::uint32_t pixel = 0;
+      for (size_t b = 0; b < bytesPerPixel; ++b)
+        pixel |= std::uint32_t(at[b]) << (8 * (lsbFirst ? b : bytesPerPixel - 1 - b));
+      const QRgb rgb = qRgb(int(channel(pixel, masks[0])), int(channel(pixel, masks[1])), int(channel(pixel, masks[2])));
+      if ((rgb & 0xffffff) == (drawn.pixel(int(x), int(y)) & 0xffffff)) ++same;
+    }
+  return double(same) / (double(width) * height);
 }
 
 // A window manager on the test's server while the object lives: twm, once
@@ -137,21 +188,24 @@ TEST_P(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
   IBoxService* scripted = IBoxService::install(nullptr);  // the real dialogs
 
   // The GUI thread finds the box and names its window; a thread of its own,
-  // over a connection of its own, reads the window's pixels, so that a
-  // GUI thread that stopped would not stop the reading.
+  // over a connection of its own and through xwd, reads the window's pixels
+  // in the second after the box is seen, so that a GUI thread that stopped
+  // would not stop the reading.
   std::atomic<Window> boxWindow{0};
   QImage drawn;  // the box as it draws itself, set before boxWindow
   std::atomic<bool> read{false};
-  std::atomic<double> share{-1};
+  std::atomic<double> share{-1}, captured{-1};
   std::thread reader([&] {
     Display* own = XOpenDisplay(xtest::server().display().c_str());
     if (!own) return;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < giveUp && !read) {
-      if (Window w = boxWindow) {
-        share = paintedShare(own, w, drawn);
-        if (share > 0.9) break;
-      }
+    const auto waitForBox = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!boxWindow && !read && std::chrono::steady_clock::now() < waitForBox)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (Window w = boxWindow) {
+      share = paintedShare(own, w, drawn);
+      captured = capturedShare(xtest::server().display(), w, drawn);
+      if ((share > 0.9 && captured > 0.9) || read || std::chrono::steady_clock::now() >= giveUp) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     read = true;
@@ -195,6 +249,7 @@ TEST_P(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
   std::filesystem::current_path(was);
   ASSERT_TRUE(finished) << "the dialogs did not end, at step " << step;
   EXPECT_GT(share.load(), 0.9) << "the box's window does not show the box";
+  EXPECT_GT(captured.load(), 0.9) << "a capture of the box's window does not show the box";
   EXPECT_EQ(model->getSessionName(), IString());
 }
 
