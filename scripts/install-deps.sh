@@ -20,10 +20,11 @@ PACKAGES=(
   sqlite3 libsqlite3-dev
   postgresql postgresql-client libpq-dev  # libpq: calls_bench's floor
   locales  # locale sources: a test builds a German locale with localedef
-  qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxtst-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxtst-dev libxcb1-dev
   openjdk-17-jdk-headless libxerial-sqlite-jdbc-java libpostgresql-jdbc-java
   xvfb xauth dbus-daemon
   twm xfonts-base  # a window manager, and the core fonts it draws with, for the X tests run under one
+  x11-apps  # xwd: an X test reads a box as a screen capture program does
   abigail-tools  # abidw and abidiff: the runtime's exported interface, which the ABI check compares
   fonts-dejavu-core
 )

@@ -1,12 +1,18 @@
 // boxpaint_test.cpp - a box opened from a modal dialog is painted: Save on
 // a new mapping, the name of a file that is there typed into the file
 // dialog, and the question whether to replace it is read pixel by pixel
-// from its own X window, as the X server holds it. A box that is mapped
-// but never drawn shows black. The folder holds some thousands of files, as
-// a home folder does, and the question is asked with no window manager and
-// under one (twm) that reparents and stacks the windows itself.
+// from its own X window, both as the X server holds it and as a screen
+// capture program (xwd, run on its own) dumps it. A box that is mapped but
+// never drawn shows black; so does, in a capture, a box that the capture
+// reads through a lower window hiding under it. The folder holds some
+// thousands of files, as a home folder does, and the question is asked with
+// no window manager and under one (twm) that reparents and stacks the
+// windows itself.
 #include "sessionfixture.hpp"
 #include "xvfb_server.hpp"
+
+#include "framework/schemares.hpp"
+#include "resources/guiids.hpp"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -24,10 +30,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -55,15 +66,62 @@ double paintedShare(Display* display, Window window, const QImage& drawn) {
   return double(same) / (double(attributes.width) * attributes.height);
 }
 
+// The same share in the window's dump by xwd, the capture program run on
+// its own as a user runs it: it reads the window with the regards of other
+// windows (their visuals and colormaps) that a plain XGetImage has not.
+// Its colours are taken by the dump's masks (a TrueColor dump, or the
+// DirectColor one with the identity colormap xwd writes when it composes a
+// capture from several windows); -1 while xwd gives no dump.
+double capturedShare(const std::string& display, Window window, const QImage& drawn) {
+  const std::string command =
+      "xwd -silent -display " + display + " -id " + std::to_string(window) + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  std::vector<unsigned char> dump;
+  unsigned char chunk[65536];
+  for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) dump.insert(dump.end(), chunk, chunk + n);
+  if (pclose(pipe) != 0 || dump.size() < 100) return -1;
+  // The header: 25 big-endian words.
+  auto word = [&](size_t i) {
+    return std::uint32_t(dump[4 * i]) << 24 | std::uint32_t(dump[4 * i + 1]) << 16 |
+           std::uint32_t(dump[4 * i + 2]) << 8 | dump[4 * i + 3];
+  };
+  const std::uint32_t headerSize = word(0), width = word(4), height = word(5), lsbFirst = word(7) == 0,
+                      bitsPerPixel = word(11), bytesPerLine = word(12), ncolors = word(19);
+  const std::uint32_t masks[3] = {word(14), word(15), word(16)};
+  const size_t start = size_t(headerSize) + 12 * size_t(ncolors);  // after the name and the colormap
+  const size_t bytesPerPixel = bitsPerPixel / 8;
+  if ((bytesPerPixel != 3 && bytesPerPixel != 4) || dump.size() < start + size_t(height) * bytesPerLine) return -1;
+  auto channel = [](std::uint32_t pixel, std::uint32_t mask) {
+    if (!mask) return 0u;
+    while (!(mask & 1)) mask >>= 1, pixel >>= 1;
+    return (pixel & mask) * 255 / mask;
+  };
+  long same = 0;
+  for (std::uint32_t y = 0; y < std::min<std::uint32_t>(height, drawn.height()); ++y)
+    for (std::uint32_t x = 0; x < std::min<std::uint32_t>(width, drawn.width()); ++x) {
+      const unsigned char* at = &dump[start + size_t(y) * bytesPerLine + x * bytesPerPixel];
+      std::uint32_t pixel = 0;
+      for (size_t b = 0; b < bytesPerPixel; ++b)
+        pixel |= std::uint32_t(at[b]) << (8 * (lsbFirst ? b : bytesPerPixel - 1 - b));
+      const QRgb rgb = qRgb(int(channel(pixel, masks[0])), int(channel(pixel, masks[1])), int(channel(pixel, masks[2])));
+      if ((rgb & 0xffffff) == (drawn.pixel(int(x), int(y)) & 0xffffff)) ++same;
+    }
+  return double(same) / (double(width) * height);
+}
+
 // A window manager on the test's server while the object lives: twm, once
 // it holds the root window's redirection (which a second client then
-// cannot select).
+// cannot select). It places a window that names no place of its own
+// itself, where by default it waits for a click to place it.
 class WindowManager {
 public:
-  explicit WindowManager(Display* display) {
+  explicit WindowManager(Display* display) : folder_("kivtwm") {
+    const std::string rc = (folder_.path() / "twmrc").string();
+    std::ofstream(rc) << "RandomPlacement\n";
     pid_ = fork();
     if (pid_ == 0) {
-      execlp("twm", "twm", "-display", DisplayString(display), static_cast<char*>(nullptr));
+      execlp("twm", "twm", "-display", DisplayString(display), "-f", rc.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -94,6 +152,7 @@ private:
     XSetErrorHandler(was);
     return refused;
   }
+  kiv::testing::ScopedScratchDir folder_;
   pid_t pid_ = -1;
   bool running_ = false;
 };
@@ -117,6 +176,74 @@ protected:
     if (display_) XCloseDisplay(display_);
     manager_.reset();
   }
+
+  // What was read of the box's window: the share of its pixels as the
+  // server holds them and as xwd dumps them, and whether the dialogs ended.
+  struct Reading {
+    double held = -1;
+    double captured = -1;
+    bool finished = false;
+    std::string text;  // the box's
+  };
+
+  // Runs the GUI thread, calling towardsBox with the active modal widget
+  // every 20 ms until a message box shows; a thread of its own, over a
+  // connection of its own and through xwd, then reads the box's window in
+  // the second after the box is seen, so that a GUI thread that stopped
+  // would not stop the reading. The box is then closed without a yes, and
+  // away is called until it says the windows that led to the box are gone.
+  Reading readTheBox(const std::function<void(QWidget*)>& towardsBox, const std::function<bool(QWidget*)>& away) {
+    std::atomic<Window> boxWindow{0};
+    QImage drawn;  // the box as it draws itself, set before boxWindow
+    std::atomic<bool> read{false};
+    std::atomic<double> held{-1}, captured{-1};
+    std::thread reader([&] {
+      Display* own = XOpenDisplay(xtest::server().display().c_str());
+      if (!own) return;
+      const auto waitForBox = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!boxWindow && !read && std::chrono::steady_clock::now() < waitForBox)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+      while (Window w = boxWindow) {
+        held = paintedShare(own, w, drawn);
+        captured = capturedShare(xtest::server().display(), w, drawn);
+        if ((held > 0.9 && captured > 0.9) || read || std::chrono::steady_clock::now() >= giveUp) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      read = true;
+      XCloseDisplay(own);
+    });
+
+    Reading reading;
+    int step = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (step == 0) {
+        if (!box || !box->isVisible()) return towardsBox(modal);
+        drawn = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        reading.text = box->text().toStdString();
+        boxWindow = Window(box->winId());
+        step = 1;
+      } else if (step == 1 && read) {
+        if (box) box->reject();
+        step = 2;
+      } else if (step == 2 && !box && away(modal)) {
+        step = 3;
+      }
+    });
+    poll.start(20);
+    reading.finished = QTest::qWaitFor([&] { return step == 3; }, 60000);
+    read = true;
+    reader.join();
+    poll.stop();
+    waitForBackground();
+    reading.held = held;
+    reading.captured = captured;
+    return reading;
+  }
+
   Display* display_ = nullptr;
   std::unique_ptr<WindowManager> manager_;
 };
@@ -136,66 +263,66 @@ TEST_P(BoxPaintOnX, TheQuestionToReplaceAFileIsPaintedOverTheFileDialog) {
   std::filesystem::current_path(folder.path());
   IBoxService* scripted = IBoxService::install(nullptr);  // the real dialogs
 
-  // The GUI thread finds the box and names its window; a thread of its own,
-  // over a connection of its own, reads the window's pixels, so that a
-  // GUI thread that stopped would not stop the reading.
-  std::atomic<Window> boxWindow{0};
-  QImage drawn;  // the box as it draws itself, set before boxWindow
-  std::atomic<bool> read{false};
-  std::atomic<double> share{-1};
-  std::thread reader([&] {
-    Display* own = XOpenDisplay(xtest::server().display().c_str());
-    if (!own) return;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < giveUp && !read) {
-      if (Window w = boxWindow) {
-        share = paintedShare(own, w, drawn);
-        if (share > 0.9) break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    read = true;
-    XCloseDisplay(own);
-  });
-
-  int step = 0;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (step == 0) {
-      auto* dialog = qobject_cast<QFileDialog*>(modal);
-      auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-      if (!name || !dialog->isActiveWindow() || QApplication::focusWidget() != name) return;
-      xkeys::type(display_, "lending");
-      xkeys::press(display_, XK_Return);
-      step = 1;
-    } else if (step == 1) {
-      auto* box = qobject_cast<QMessageBox*>(modal);
-      if (!box || !box->isVisible()) return;
-      drawn = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-      boxWindow = Window(box->winId());
-      step = 2;
-    } else if (step == 2 && read) {
-      // No: the file stays, and the dialog is left with Escape.
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) box->reject();
-      step = 3;
-    } else if (step == 3) {
-      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) dialog->reject();
-      if (!modal) step = 4;
-    }
-  });
-  poll.start(20);
   xkeys::press(display_, XK_s, {XK_Control_L});
-  const bool finished = QTest::qWaitFor([&] { return step == 4; }, 60000);
-  read = true;
-  reader.join();
-  poll.stop();
-  waitForBackground();
+  bool typed = false;
+  const Reading reading = readTheBox(
+      [&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (typed || !name || !dialog->isActiveWindow() || QApplication::focusWidget() != name) return;
+        xkeys::type(display_, "lending");
+        xkeys::press(display_, XK_Return);
+        typed = true;
+      },
+      [](QWidget* modal) {
+        // The file stays; the dialog is left as Escape leaves it.
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) dialog->reject();
+        return !modal;
+      });
   IBoxService::install(scripted);
   std::filesystem::current_path(was);
-  ASSERT_TRUE(finished) << "the dialogs did not end, at step " << step;
-  EXPECT_GT(share.load(), 0.9) << "the box's window does not show the box";
+  ASSERT_TRUE(reading.finished) << "the dialogs did not end";
+  EXPECT_GT(reading.held, 0.9) << "the box's window does not show the box";
+  EXPECT_GT(reading.captured, 0.9) << "a capture of the box's window does not show the box";
   EXPECT_EQ(model->getSessionName(), IString());
+}
+
+// The guide's own box: Next on the page that asks for a database, with
+// none chosen, says so over the guide.
+TEST_P(BoxPaintOnX, TheGuidesBoxIsPaintedOverTheGuide) {
+  useModel(Host::none);
+  SessionView* view = openView();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  IBoxService* scripted = IBoxService::install(nullptr);  // the real boxes
+  ICommandEvent guide(view, kCmdGuide, ICommandEvent::menu);
+  view->dispatchEvent(guide);
+
+  auto book = [] {
+    for (IFrameWindow* frame : ViewList::fOpenedViews)
+      if (frame->title() == SchemaRes::instance()->loadString(kTextGuideTitle)) return frame;
+    return static_cast<IFrameWindow*>(nullptr);
+  };
+  int presses = 0;
+  auto lastPress = std::chrono::steady_clock::now();
+  const Reading reading = readTheBox(
+      [&](QWidget*) {
+        // Next, page after page, once the last press has been taken.
+        IFrameWindow* frame = book();
+        if (!frame || !frame->widget()->isActiveWindow() || presses >= 6 ||
+            std::chrono::steady_clock::now() - lastPress < std::chrono::milliseconds(300))
+          return;
+        xkeys::pressAlt(display_, u'N');
+        lastPress = std::chrono::steady_clock::now();
+        ++presses;
+      },
+      [&](QWidget*) {
+        if (IFrameWindow* frame = book()) frame->close();
+        return book() == nullptr;
+      });
+  IBoxService::install(scripted);
+  ASSERT_TRUE(reading.finished) << "the guide's box did not show and end, after " << presses << " presses of Next";
+  EXPECT_GT(reading.held, 0.9) << "the box's window does not show the box: " << reading.text;
+  EXPECT_GT(reading.captured, 0.9) << "a capture of the box's window does not show the box: " << reading.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, BoxPaintOnX, ::testing::Values(false, true),
