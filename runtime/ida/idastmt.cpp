@@ -565,44 +565,43 @@ void IDAStatement::nameRefusedInput(const IDAException& refused) const {
   const std::optional<std::string> value = refusedValue(said);
   const std::string state = refused.errorState().str();
   if (!value && state.rfind("22", 0) != 0) return;
-  if (state == "2200N" || state == "2200M") {
-    std::vector<TextInput> texts;
+  // Each input that holds a value, and whether that value is a text.
+  const auto eachInput = [this](const auto& visit) {
     for (const Output& argument : arguments_) {
       const short direction = argument.parameterType.asStorage();
       if ((direction != IDABase::KIV_PARAM_INPUT && direction != IDABase::KIV_PARAM_INPUT_OUTPUT) ||
           argument.attribute.isNull())
         continue;
       const IDADataValue& input = *argument.attribute.value();
-      if (ida::valueclass::valueAs<const IDAStringValue>(&input, ida::valueclass::classOf(input)) != nullptr)
-        texts.push_back({argument.number, argument.attribute.name().str(), input.toString().str()});
+      visit(argument, input,
+            ida::valueclass::valueAs<const IDAStringValue>(&input, ida::valueclass::classOf(input)) != nullptr);
     }
-    const std::string names =
-        refusedXmlInputs(datastore_, sql_ == nullptr ? nullptr : sql_->connection(), text_, state, texts);
-    if (!names.empty())
-      throwLocated(IDAException(IDAMessage(IDA_MSG_INPUT_REFUSED, names.c_str(), said.c_str()), IDA_MSG_INPUT_REFUSED,
-                                IException::unrecoverable, refused.errorCode(), refused.errorState().c_str()));
+  };
+  const auto refuseNaming = [&](const std::string& names) {
+    if (names.empty()) return;
+    throwLocated(IDAException(IDAMessage(IDA_MSG_INPUT_REFUSED, names.c_str(), said.c_str()), IDA_MSG_INPUT_REFUSED,
+                              IException::unrecoverable, refused.errorCode(), refused.errorState().c_str()));
+  };
+  if (state == "2200N" || state == "2200M") {
+    std::vector<TextInput> texts;
+    eachInput([&](const Output& argument, const IDADataValue& input, bool text) {
+      if (text) texts.push_back({argument.number, argument.attribute.name().str(), input.toString().str()});
+    });
+    refuseNaming(refusedXmlInputs(datastore_, sql_ == nullptr ? nullptr : sql_->connection(), text_, state, texts));
     return;
   }
   // A JSON value the server could not read is shown only in part.
   const bool json = !value && said.find("invalid input syntax for type json") != std::string::npos;
   std::string names;
-  for (const Output& argument : arguments_) {
-    const short direction = argument.parameterType.asStorage();
-    if ((direction != IDABase::KIV_PARAM_INPUT && direction != IDABase::KIV_PARAM_INPUT_OUTPUT) ||
-        argument.attribute.isNull())
-      continue;
-    const IDADataValue& input = *argument.attribute.value();
-    const bool text = ida::valueclass::valueAs<const IDAStringValue>(&input, ida::valueclass::classOf(input)) != nullptr;
+  eachInput([&](const Output& argument, const IDADataValue& input, bool text) {
     if (json ? !text || !holdsRefusedJson(input.toString().view(), said)
-        : value ? !holdsRefused(argument.attribute.value()->toString().str(), *value,
-                                argument.attribute.sqlType().asStorage(), quotedPart(said))
+        : value ? !holdsRefused(input.toString().str(), *value, argument.attribute.sqlType().asStorage(),
+                                quotedPart(said))
                 : !breaksItsColumn(argument.attribute.whole(), state, said))
-      continue;
+      return;
     names += (names.empty() ? "" : ", ") + argument.attribute.name().str();
-  }
-  if (names.empty()) return;
-  throwLocated(IDAException(IDAMessage(IDA_MSG_INPUT_REFUSED, names.c_str(), said.c_str()), IDA_MSG_INPUT_REFUSED,
-                            IException::unrecoverable, refused.errorCode(), refused.errorState().c_str()));
+  });
+  refuseNaming(names);
 }
 
 void IDAStatement::cancel() {
