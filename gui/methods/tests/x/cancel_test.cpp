@@ -17,7 +17,6 @@
 #include "notebook_fixture.hpp"
 #include "notebooks/notebookframes.hpp"
 #include "../raiseprice.hpp"
-#include "xvfb_server.hpp"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -32,6 +31,7 @@
 #include <vector>
 
 // X11 last: its macros (None, Bool) clash with Qt's names.
+#include "sample_on_x.hpp"
 #include "xkeys.hpp"
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -73,20 +73,8 @@ struct Notebook {
 
 }  // namespace
 
-class CancelOnX : public nbtest::SampleSession {
+class CancelOnX : public SampleOnX {
 protected:
-  CancelOnX() : SampleSession("orders-pg.kiv", "JAVA") {}
-  void SetUp() override {
-    ASSERT_FALSE(xtest::server().display().empty()) << "Xvfb did not start";
-    SampleSession::SetUp();
-    display_ = XOpenDisplay(xtest::server().display().c_str());
-    ASSERT_NE(display_, nullptr);
-  }
-  void TearDown() override {
-    SampleSession::TearDown();
-    if (display_) XCloseDisplay(display_);
-  }
-
   // Types into each field of each page, the pages in turn, each left by a
   // click on the next page's tab, the last for the first page again.
   void typeOnEveryPage(KivDialog* frame) {
@@ -118,7 +106,6 @@ protected:
     EXPECT_GT(typedInto, 0);
   }
 
-  Display* display_ = nullptr;
 };
 
 TEST_F(CancelOnX, CancelLeavesTheMappingAsItWasAfterEveryPageWasTypedIntoAndLeft) {

@@ -14,7 +14,6 @@
 #include "resources/guiids.hpp"
 #include "notebook_fixture.hpp"
 #include "trellis-gui/ikeyboard.hpp"
-#include "xvfb_server.hpp"
 
 #include <QApplication>
 #include <QEvent>
@@ -28,6 +27,7 @@
 #include <QTest>
 
 // X11 last: its macros (None, Bool) clash with Qt's names.
+#include "sample_on_x.hpp"
 #include "xkeys.hpp"
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -107,21 +107,7 @@ void expectEachButtonAnswersItsOwnLetter(Display* display, QWidget* frame, int a
 
 }  // namespace
 
-class KeysOnX : public nbtest::SampleSession {
-protected:
-  KeysOnX() : SampleSession("orders-pg.kiv", "JAVA") {}
-  void SetUp() override {
-    ASSERT_FALSE(xtest::server().display().empty()) << "Xvfb did not start";
-    SampleSession::SetUp();
-    display_ = XOpenDisplay(xtest::server().display().c_str());
-    ASSERT_NE(display_, nullptr);
-  }
-  void TearDown() override {
-    SampleSession::TearDown();
-    if (display_) XCloseDisplay(display_);
-  }
-  Display* display_ = nullptr;
-};
+class KeysOnX : public SampleOnX {};
 
 // Every button of the stored-procedures window answers its own letter:
 // Read catalog, Register, the registered list's Add, Modify, Delete and

@@ -15,12 +15,12 @@
 #include "methods/udmnotebook.hpp"
 #include "notebook_fixture.hpp"
 #include "../raiseprice.hpp"
-#include "xvfb_server.hpp"
 
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
+#include "sample_on_x.hpp"
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -39,21 +39,7 @@ void pointerClick(Display* display, QWidget* w) {
 
 }  // namespace
 
-class PointerOnX : public nbtest::SampleSession {
-protected:
-  PointerOnX() : SampleSession("orders-pg.kiv", "JAVA") {}
-  void SetUp() override {
-    ASSERT_FALSE(xtest::server().display().empty()) << "Xvfb did not start";
-    SampleSession::SetUp();
-    display_ = XOpenDisplay(xtest::server().display().c_str());
-    ASSERT_NE(display_, nullptr);
-  }
-  void TearDown() override {
-    SampleSession::TearDown();
-    if (display_) XCloseDisplay(display_);
-  }
-  Display* display_ = nullptr;
-};
+class PointerOnX : public SampleOnX {};
 
 // A row chosen and a name typed: a pointer click on the enabled Modify
 // button writes the name to the row.
