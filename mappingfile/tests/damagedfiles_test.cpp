@@ -42,6 +42,22 @@ std::string joined(const std::vector<std::string>& parts) {
   return text;
 }
 
+// Loads the file into the model and empties the model again: "loaded", or
+// the text of the load's refusal.
+std::string loadOutcome(const std::string& file) {
+  codaModel* model = codaModel::instance();
+  model->setBatchUpdate(true);
+  std::string outcome = "loaded";
+  try {
+    FileKivIO(IString(file)).kivLoad(IString(file));
+  } catch (const IException& e) {
+    outcome = e.text();
+  }
+  model->setBatchUpdate(false);
+  model->reset();
+  return outcome;
+}
+
 // Variants of a version-3 file: each record line dropped, doubled, swapped
 // with the next one, and each of its numbers replaced by others.
 std::vector<std::string> textVariants(const std::string& file) {
@@ -207,19 +223,10 @@ TEST_F(DamagedFiles, SeedsWithADamagedLineAreRefusedNamingTheLine) {
       {"corpus/damaged-default.kiv",
        messages->loadString(586, "purge", "Ord") + " " + messages->loadString(332, "29")},
   };
-  codaModel* model = codaModel::instance();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seed);
     const std::string file = (corpus() / c.seed).string();
-    model->setBatchUpdate(true);
-    std::string outcome = "loaded";
-    try {
-      FileKivIO(IString(file)).kivLoad(IString(file));
-    } catch (const IException& e) {
-      outcome = e.text();
-    }
-    model->setBatchUpdate(false);
-    model->reset();
+    const std::string outcome = loadOutcome(file);
     EXPECT_EQ(outcome, (c.refusal + " " + messages->loadString(333, file.c_str())).str());
   }
 }
@@ -450,19 +457,10 @@ TEST_F(DamagedFiles, RecordsNamingWhatTheFileLacksOrHoldsAreRefusedNamingIt) {
       {"table", joined(doubledTable), messages->loadString(520, "OWNER.ORDERS"), 6},
   };
   const std::string file = (dir_ / "named.kiv").string();
-  codaModel* model = codaModel::instance();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::ofstream(file, std::ios::binary) << c.text;
-    model->setBatchUpdate(true);
-    std::string outcome = "loaded";
-    try {
-      FileKivIO(IString(file)).kivLoad(IString(file));
-    } catch (const IException& e) {
-      outcome = e.text();
-    }
-    model->setBatchUpdate(false);
-    model->reset();
+    const std::string outcome = loadOutcome(file);
     EXPECT_EQ(outcome, (c.refusal + " " + messages->loadString(332, IString(c.line)) + " " +
                         messages->loadString(333, file.c_str()))
                            .str());
@@ -576,20 +574,11 @@ TEST_F(DamagedFiles, NamesGenerationCannotHonourAreRefusedNamingTheLine) {
        messages->loadString(781, shownInMessage("lowStock"), "Products", "2", "1"), 251, "JAVA"},
   };
   const std::string file = (dir_ / "names.kiv").string();
-  codaModel* model = codaModel::instance();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     kiv::testing::ScopedEnv variant("KIVLANG", c.variant);
     std::ofstream(file, std::ios::binary) << c.text;
-    model->setBatchUpdate(true);
-    std::string outcome = "loaded";
-    try {
-      FileKivIO(IString(file)).kivLoad(IString(file));
-    } catch (const IException& e) {
-      outcome = e.text();
-    }
-    model->setBatchUpdate(false);
-    model->reset();
+    const std::string outcome = loadOutcome(file);
     if (c.refusal.isEmpty())
       EXPECT_EQ(outcome, "loaded");
     else
@@ -632,7 +621,6 @@ TEST_F(DamagedFiles, LengthsAndCountsThatDisagreeAreRefusedNamingTheLine) {
   };
   KivMessages* messages = KivMessages::instance();
   const std::string file = (dir_ / "counts.kiv").string();
-  codaModel* model = codaModel::instance();
   // The variant that reads the sample's classes rather than leaving them out.
   kiv::testing::ScopedEnv variant("KIVLANG", "JAVA");
   for (const Case& c : cases) {
@@ -651,15 +639,7 @@ TEST_F(DamagedFiles, LengthsAndCountsThatDisagreeAreRefusedNamingTheLine) {
       head.replace(digits, colon - digits, std::to_string(length));
     }
     std::ofstream(file, std::ios::binary) << joined(text);
-    model->setBatchUpdate(true);
-    std::string outcome = "loaded";
-    try {
-      FileKivIO(IString(file)).kivLoad(IString(file));
-    } catch (const IException& e) {
-      outcome = e.text();
-    }
-    model->setBatchUpdate(false);
-    model->reset();
+    const std::string outcome = loadOutcome(file);
     EXPECT_EQ(outcome, (messages->loadString(408) + " " + messages->loadString(332, IString(c.line)) + " " +
                         messages->loadString(333, file.c_str()))
                            .str());
