@@ -192,6 +192,21 @@ void onTwoThreads(const std::function<void(int)>& work) {
   two.join();
 }
 
+// Runs a statement whose inputs are bound: it must be written when `named`
+// is null, else refused as an input the server refused, naming the
+// parameter `named`. `what` says which case failed.
+void expectWrittenOrRefusedNaming(IDAStatement& statement, const char* named, const std::string& what = {}) {
+  try {
+    statement.execute();
+    EXPECT_EQ(named, nullptr) << what << " written";
+  } catch (const IException& e) {
+    ASSERT_NE(named, nullptr) << what << ": " << e.text();
+    EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_INPUT_REFUSED)) << what << ": " << e.text();
+    EXPECT_NE(std::string(e.text()).find("parameter " + std::string(named) + ": "), std::string::npos)
+        << what << ": " << e.text();
+  }
+}
+
 }  // namespace
 
 // Two threads call through one datastore, each with a statement of its
@@ -622,13 +637,7 @@ TEST_P(StatementDatabase, InputsTheServerRefusesAreNamed) {
       call.bindParameter(amount, 1);
       if (text.find("(?, ?)") != std::string::npos) call.bindParameter(out, 2, IDABase::KIV_PARAM_OUTPUT);
       const std::string what = text + " with " + amount.value()->toString().str();
-      try {
-        call.execute();
-        ADD_FAILURE() << what << " ran";
-      } catch (const IException& e) {
-        EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_INPUT_REFUSED)) << what << ": " << e.text();
-        EXPECT_NE(std::string(e.text()).find("parameter amount: "), std::string::npos) << what << ": " << e.text();
-      }
+      expectWrittenOrRefusedNaming(call, "amount", what);
     }
   }
 }
@@ -666,14 +675,7 @@ TEST_P(StatementDatabase, ColumnsRefusingAnUnquotedValueAreNamed) {
     IDAStatement insert(store_.get(), "INSERT INTO st_fits (v, t, n) VALUES (?, ?, ?)");
     insert.prepare();
     insert.bindParametersUsing(row, 1);
-    try {
-      insert.execute();
-      EXPECT_EQ(c.named, nullptr) << "written";
-    } catch (const IException& e) {
-      ASSERT_NE(c.named, nullptr) << e.text();
-      EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_INPUT_REFUSED)) << e.text();
-      EXPECT_NE(std::string(e.text()).find("parameter " + std::string(c.named) + ": "), std::string::npos) << e.text();
-    }
+    expectWrittenOrRefusedNaming(insert, c.named);
   }
 }
 
@@ -718,14 +720,7 @@ TEST_P(StatementDatabase, ArraysBitStringsEnumsAndXmlRefusedAreNamed) {
     IDAStatement insert(store_.get(), "INSERT INTO st_kinds (a, b, m, t, x, y) VALUES (?, ?, ?, ?, ?, ?)");
     insert.prepare();
     insert.bindParametersUsing(row, 1);
-    try {
-      insert.execute();
-      EXPECT_EQ(c.named, nullptr) << "written";
-    } catch (const IException& e) {
-      ASSERT_NE(c.named, nullptr) << e.text();
-      EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_INPUT_REFUSED)) << e.text();
-      EXPECT_NE(std::string(e.text()).find("parameter " + std::string(c.named) + ": "), std::string::npos) << e.text();
-    }
+    expectWrittenOrRefusedNaming(insert, c.named);
   }
   // In a transaction of the program's too, whose questions run in a
   // savepoint of their own.
@@ -738,13 +733,7 @@ TEST_P(StatementDatabase, ArraysBitStringsEnumsAndXmlRefusedAreNamed) {
   IDAStatement insert(store_.get(), "INSERT INTO st_kinds (a, b, m, t, x, y) VALUES (?, ?, ?, ?, ?, ?)");
   insert.prepare();
   insert.bindParametersUsing(row, 1);
-  try {
-    insert.execute();
-    ADD_FAILURE() << "written";
-  } catch (const IException& e) {
-    EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_INPUT_REFUSED)) << e.text();
-    EXPECT_NE(std::string(e.text()).find("parameter x: "), std::string::npos) << e.text();
-  }
+  expectWrittenOrRefusedNaming(insert, "x", "in a transaction");
 }
 
 // A call input bound while NULL and set afterwards goes as the value it
