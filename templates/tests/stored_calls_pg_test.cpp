@@ -615,18 +615,28 @@ protected:
     EXPECT_EQ(ran.status, 0) << ran.output;
     EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
   }
-  // The same for the generated Java classes and a check class, which
-  // reaches the database through JDBC with the server's user.
-  void expectJavaCheckPasses(const std::string& checkClass) {
-    auto server = kiv::testing::pgServer();
-    ASSERT_TRUE(server.has_value());
+  // Compiles the generated Java classes with a check class of
+  // templates/tests/java.
+  void compileJavaCheck(const std::string& checkClass) {
     CommandResult compiled = runCommand("cd '" + dir_.string() + "' && find . -name '*.java' > sources.txt && '" +
                                         env("KIV_JAVAC") + "' -Xlint:all -Werror -encoding UTF-8 -d classes " +
                                         "@sources.txt " + checkProgram("java/" + checkClass + ".java"));
     ASSERT_EQ(compiled.status, 0) << compiled.output;
-    CommandResult ran = runCommand("cd '" + dir_.string() + "' && '" + env("KIV_JAVA") + "' -cp 'classes:" +
-                                   env("KIV_PG_JDBC_JAR") + "' " + checkClass + " '" + server->user + "' '" +
-                                   server->password + "'");
+  }
+  // Runs the compiled check class, which reaches the database through JDBC
+  // with the server's user.
+  CommandResult runJavaCheck(const std::string& checkClass) {
+    auto server = kiv::testing::pgServer();
+    if (!server) return {1, "no PostgreSQL server"};
+    return runCommand("cd '" + dir_.string() + "' && '" + env("KIV_JAVA") + "' -cp 'classes:" +
+                      env("KIV_PG_JDBC_JAR") + "' " + checkClass + " '" + server->user + "' '" + server->password +
+                      "'");
+  }
+  // The same for the generated Java classes and a check class: it must end
+  // saying that all checks passed.
+  void expectJavaCheckPasses(const std::string& checkClass) {
+    ASSERT_NO_FATAL_FAILURE(compileJavaCheck(checkClass));
+    CommandResult ran = runJavaCheck(checkClass);
     EXPECT_EQ(ran.status, 0) << ran.output;
     EXPECT_NE(ran.output.find("all checks passed"), std::string::npos) << ran.output;
   }
@@ -744,12 +754,8 @@ TEST_F(StoredCalls, JavaCallsReadOutputsByTheirNames) {
   registeredCall(cls, "f_one", "one", false);
   CommandResult generated = zoracmd();
   ASSERT_EQ(generated.status, 0) << generated.output;
-  auto server = kiv::testing::pgServer();
-  ASSERT_TRUE(server.has_value());
-  CommandResult compiled = runCommand("cd '" + dir_.string() + "' && find . -name '*.java' > sources.txt && '" +
-                                      env("KIV_JAVAC") + "' -Xlint:all -Werror -encoding UTF-8 -d classes " +
-                                      "@sources.txt " + checkProgram("java/OutputShapesCheck.java"));
-  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  ASSERT_TRUE(kiv::testing::pgServer().has_value());
+  ASSERT_NO_FATAL_FAILURE(compileJavaCheck("OutputShapesCheck"));
 
   const std::string changed = ": it was made anew since these classes were generated. It ran once and was not"
                               " run again; its outputs were left as they were.";
@@ -814,9 +820,7 @@ TEST_F(StoredCalls, JavaCallsReadOutputsByTheirNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_NO_FATAL_FAILURE(make(c.shape, c.proc, c.one));
-    CommandResult ran = runCommand("cd '" + dir_.string() + "' && '" + env("KIV_JAVA") + "' -cp 'classes:" +
-                                   env("KIV_PG_JDBC_JAR") + "' OutputShapesCheck '" + server->user + "' '" +
-                                   server->password + "'");
+    CommandResult ran = runJavaCheck("OutputShapesCheck");
     EXPECT_EQ(ran.status, 0) << ran.output;
     std::string expected;
     for (const std::string& line : c.said) expected += line + "\n";
@@ -873,16 +877,10 @@ TEST_F(StoredCalls, JavaCallsKeepTheirRoutinesSignature) {
   signaturesClass(langJava);
   CommandResult generated = zoracmd();
   ASSERT_EQ(generated.status, 0) << generated.output;
-  auto server = kiv::testing::pgServer();
-  ASSERT_TRUE(server.has_value());
-  CommandResult compiled = runCommand("cd '" + dir_.string() + "' && find . -name '*.java' > sources.txt && '" +
-                                      env("KIV_JAVAC") + "' -Xlint:all -Werror -encoding UTF-8 -d classes " +
-                                      "@sources.txt " + checkProgram("java/SignaturesCheck.java"));
-  ASSERT_EQ(compiled.status, 0) << compiled.output;
+  ASSERT_TRUE(kiv::testing::pgServer().has_value());
+  ASSERT_NO_FATAL_FAILURE(compileJavaCheck("SignaturesCheck"));
   ASSERT_NO_FATAL_FAILURE(remakeKeptRoutines());
-  CommandResult ran = runCommand("cd '" + dir_.string() + "' && '" + env("KIV_JAVA") + "' -cp 'classes:" +
-                                 env("KIV_PG_JDBC_JAR") + "' SignaturesCheck '" + server->user + "' '" +
-                                 server->password + "'");
+  CommandResult ran = runJavaCheck("SignaturesCheck");
   EXPECT_EQ(ran.status, 0) << ran.output;
   expectSignatureCalls(ran.output, {{"old", "error routine \"u_old\" is not"},
                                     {"out", "error output v of the routine \"u_out\""},
