@@ -178,8 +178,13 @@ int kstClient::shutdown(bool) {
     }
     if (ViewList::isUp() && Tablewright::isGUIup()) {
       // The exit road: a changed mapping is offered for saving and saved
-      // in the foreground, then the session window goes.
-      Tablewright::finished();
+      // in the foreground, then the session window goes. Where the user
+      // keeps the session (Cancel, Escape, a save that failed) nothing
+      // ends, and the IDE hears that its request was refused.
+      if (!Tablewright::finished()) {
+        ITrace::write("The user keeps the session: it does not end");
+        return 1;
+      }
       if (SessionView* view = SessionView::getView()) view->close();
     } else if (ViewList::isUp()) {
       if (SessionView* view = SessionView::getView()) view->close();

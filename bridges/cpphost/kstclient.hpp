@@ -4,7 +4,9 @@
 // The message library calls the requests on its reader thread; each does
 // its work on the GUI thread, where the model's background actions start
 // and report, and answers 0 (done or started) or 1 (refused or failed).
-// While the model's executor is busy every request is refused.
+// While the model's executor is busy every request is refused. Shutdown
+// and user exit offer a changed mapping for saving first; where the user
+// keeps the session instead they are refused and the session goes on.
 //
 // Part files are the generated files "*.vbe" and "*.vbf" of the classes;
 // the IDE names its parts by them. The client keeps the part files as

@@ -5,7 +5,8 @@
 // command line, connects to the IDE, loads the mapping file in the
 // background and tells the IDE the result. It starts the session window
 // when the IDE asks to see the session and ends the process (exit code 8)
-// when the IDE shuts it down or goes away. Its loads, saves and
+// when the IDE shuts it down (unless the user keeps a changed session) or
+// goes away. Its loads, saves and
 // generations started for the IDE are answered through one-shot observers
 // with the replies of the request client (kstClient). Without a launcher
 // (the wizard, the query interface) the model has no connection;

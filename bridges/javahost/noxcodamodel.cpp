@@ -183,11 +183,24 @@ void NOXcodaModel::offerToSaveAndEnd(unsigned long question) {
   ending_ = true;
   SessionView* view = SessionView::getView();
   bool shown = view && ViewList::isUp() && view->isVisible();
+  // While the IDE is there the user may keep the session: its question has
+  // Cancel, which Escape and closing the box give too, so that only an
+  // explicit No drops the changes. Without the IDE the session must end.
+  const bool mayStay = !hostGone_;
+  const IMessageBox::Style buttons = mayStay ? IMessageBox::yesNoCancelButton : IMessageBox::yesNoButton;
   // Changes the user sees in an open window are offered for saving; the
   // save runs in the foreground, so the files are whole when the process
   // goes. A failed save is shown and the question comes again.
   while (shown && isDirty()) {
-    KivWarningBox asked(view, question, IString(), IMessageBox::yesNoButton | IMessageBox::queryIcon, 0);
+    KivWarningBox asked(view, question, IString(), buttons | IMessageBox::queryIcon, 0);
+    if (mayStay && !asked.isYes() && !asked.isNo()) {
+      ITrace::write("The user keeps the session and its changes");
+      ending_ = false;
+      setExitRequested(false);
+      // The IDE went while the question was open: its own end comes now.
+      if (hostGone_) offerToSaveAndEnd(kMsgHostGone);
+      return;
+    }
     if (!asked.isYes()) break;
     try {
       kivSave(getSessionName(), false);

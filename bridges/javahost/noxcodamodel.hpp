@@ -7,8 +7,8 @@
 // mapping-file front NOXKivIO and connects to the IDE through noxClient. The
 // IDE calls back through registerNOX: refocus brings the session window up,
 // userExit ends the session with exit code 8 once unsaved changes were
-// offered for saving, and the end of the connection (the IDE closed it or
-// died) ends the session too.
+// offered for saving (unless the user keeps them), and the end of the
+// connection (the IDE closed it or died) ends the session too.
 #pragma once
 
 #include "core/services/codamodel.hpp"
@@ -50,9 +50,10 @@ public:
   void hostGone();
   // The IDE's user exit (on the GUI thread). A session with unsaved
   // changes in its open window asks whether to save them (message 401,
-  // Yes or No: the IDE waits for no answer) and saves on Yes, telling the
-  // IDE the files while it is there; then the process ends with exit code
-  // 8, whatever the answer.
+  // Yes, No or Cancel: the IDE waits for no answer) and saves on Yes,
+  // telling the IDE the files while it is there; on Yes or No the process
+  // then ends with exit code 8. Cancel (Escape, closing the box) keeps the
+  // session open with its changes, as if no user exit had come.
   void userExit();
   // True once the IDE has gone: a save writes its files without telling
   // anyone.
@@ -71,7 +72,7 @@ private:
   // Yes until a save works, then ends the process with exit code 8. The
   // first end to come asks; one that comes while its question is open
   // (the IDE goes while the user answers its user exit) leaves the end to
-  // it.
+  // it. While the IDE is there Cancel returns and the session goes on.
   void offerToSaveAndEnd(unsigned long question);
 
   IString port_;

@@ -42,10 +42,11 @@ Tablewright::~Tablewright() {
 
 bool Tablewright::isGUIup() { return theInstance_ != nullptr; }
 
-void Tablewright::finished() {
-  if (!theInstance_) return;
-  theInstance_->imp_->shutdown();
+bool Tablewright::finished() {
+  if (!theInstance_) return true;
+  if (!theInstance_->imp_->shutdown()) return false;
   delete theInstance_;
+  return true;
 }
 
 void Tablewright::openSchemaView(IFrameWindow* owner, const IString& fileName) { imp_->openSchemaView(owner, fileName); }
@@ -88,13 +89,14 @@ void KivBuilderImp::openSchemaViewKST(IFrameWindow* owner) {
   thread.start([] { refreshGUI(0); }, true);
 }
 
-void KivBuilderImp::shutdown() {
-  if (!codaModel::instance()->isKstModel()) return;
-  // The session ends once this returns: a changed mapping is saved in the
-  // foreground, so the file is whole before the process goes.
+bool KivBuilderImp::shutdown() {
+  if (!codaModel::instance()->isKstModel()) return true;
+  // The session ends once this returns true: a changed mapping is saved in
+  // the foreground, so the file is whole before the process goes. The exit
+  // action answers true where the user kept the session.
   ActKstExit exit(SessionView::getView());
   exit.setSaveInForeground(true);
-  exit.performAction();
+  return !exit.performAction();
 }
 
 void KivBuilderImp::selectClass(ClassInfo* cls) {

@@ -24,8 +24,10 @@ public:
   // True from the singleton's creation to finished().
   static bool isGUIup();
   // Runs the host's exit road (C++ IDE host) and deletes the singleton,
-  // and with it the session window. A second call does nothing.
-  static void finished();
+  // and with it the session window. False when the user kept the session
+  // on that road (Cancel, Escape or a failed save): the singleton and the
+  // window stay. A second call finds nothing to do and returns true.
+  static bool finished();
 
   ~Tablewright() override;
   // A named mapping file (empty: none); stand-alone callers and the Java
@@ -58,7 +60,8 @@ public:
   void openSchemaView(IFrameWindow* owner, const IString& fileName);
   void openSchemaViewNOX(IFrameWindow* owner);
   void openSchemaViewKST(IFrameWindow* owner);
-  void shutdown();
+  // False when the user kept the session.
+  bool shutdown();
   void selectClass(ClassInfo* cls);
 };
 

@@ -85,7 +85,7 @@ protected:
            (scratch / ("trace" + tag)).string() + "' KIV_BOX_LOG='" + (scratch / ("boxes" + tag)).string() +
            "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" " + environment + " '" +
            (testsDir() / "fakecppide").string() + "' " + ideOptions + " '" + (scratch / ("record" + tag)).string() +
-           "' '" + (scratch / ("script" + tag)).string() + "' /usr/bin/env LD_PRELOAD='" + KIV_BOXLOG + "' '" + stage +
+           "' '" + (scratch / ("script" + tag)).string() + "' /usr/bin/env LD_PRELOAD='" + boxService + "' '" + stage +
            "/bin/" + launcher + "' '{port}' '" + mapping + "' Executable > '" +
            (scratch / ("ide-output" + tag)).string() + "' 2>&1";
   }
@@ -174,6 +174,9 @@ protected:
 
   std::string source, stage;
   fs::path scratch;
+  // The preloaded box service: boxes logged and answered without a person
+  // (KIV_BOXLOG), or real boxes pressed as $KIV_BOX_PRESS says (KIV_BOXPRESS).
+  std::string boxService = KIV_BOXLOG;
 };
 
 std::string dump(const std::vector<Line>& record) {
@@ -492,6 +495,51 @@ TEST_F(Kstkiv, EndsWhenTheIdeGoesAndOffersToSaveChangesInAnOpenWindow) {
     EXPECT_EQ(boxes.find('\n') == boxes.rfind('\n'), true) << boxes;  // at most the one box
     EXPECT_EQ(read(scratch / "orders.kiv").find("newlib") != std::string::npos, c.saved);
     EXPECT_NE(trace().find("The session ends without its IDE"), std::string::npos);
+  }
+}
+
+struct ExitCase {
+  std::string request;  // the IDE's request that ends the session
+  std::string press;    // what the user presses in the question
+  std::string answer;   // the session's answer to the request
+  int response;         // the question's answer (IMessageBox's number)
+  bool kept;            // the session goes on, its change unsaved
+  bool saved;           // the change reached the file at the end
+};
+
+// The IDE's user exit or shutdown under a changed session in an open
+// window asks whether to save the change, on a real box. Cancel and Escape
+// keep the session and its change, and the request is refused; the change
+// can be saved afterwards, and the next user exit ends the clean session.
+// Only No drops the change.
+TEST_F(Kstkiv, AnExitTheUserCancelsKeepsTheSessionAndItsChange) {
+  boxService = KIV_BOXPRESS;
+  const std::string change = "request\tgenerate\tOrders.vbf\tnewlib\tExecutable\t0";
+  const std::vector<ExitCase> cases = {
+      {"userExit", "Cancel", "1", 2, true, true},      {"userExit", "Escape", "1", 2, true, true},
+      {"shutdown\t1", "Cancel", "1", 2, true, true},   {"shutdown\t1", "Escape", "1", 2, true, true},
+      {"userExit", "No", "0", 7, false, false},        {"userExit", "Yes", "0", 6, false, true},
+  };
+  for (const ExitCase& c : cases) {
+    SCOPED_TRACE(c.request + " " + c.press);
+    fs::copy_file(source + "/samples/orders-cpp.kiv", scratch / "orders.kiv", fs::copy_options::overwrite_existing);
+    std::vector<Line> record =
+        run({"await\topenProjectDone", change, "await\tgenerateDone", "request\trefocus\t\tx\t0", "pause\t2500",
+             "request\t" + c.request, "request\tsave", "await\tsaveDone", "request\tuserExit"},
+            "orders.kiv", "kstkiv", "KIV_BOX_PRESS=" + c.press);
+    const std::string name = c.request.substr(0, c.request.find('\t'));
+    EXPECT_EQ(answer(record, name), c.answer) << dump(record);
+    const std::string boxes = read(scratch / "boxes");
+    EXPECT_TRUE(boxes.starts_with("401\t")) << boxes;
+    EXPECT_EQ(split(boxes.substr(0, boxes.find('\n'))).back(), std::to_string(c.response)) << boxes;
+    // A kept session answers the save and the last user exit; an ended one
+    // hears nothing more.
+    EXPECT_EQ(named(record, "saveDone").size(), c.kept ? 1u : 0u) << dump(record);
+    if (c.kept) {
+      EXPECT_EQ(answer(record, "userExit", name == "userExit" ? 1 : 0), "0") << dump(record);
+    }
+    EXPECT_EQ(read(scratch / "orders.kiv").find("newlib") != std::string::npos, c.saved);
+    EXPECT_EQ(ending(record), "#exit 8") << dump(record);
   }
 }
 

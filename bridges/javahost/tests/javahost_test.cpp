@@ -22,6 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -106,6 +111,7 @@ protected:
 
   enum class IdeEnd { dies, userExit };
   void endWhenTheIdeEnds(IdeEnd end, IMessageBox::Response answer, bool saved);
+  void keepAtTheUserExit(bool escape);
 
   fakeide::FakeIde ide;
   kivtest::ScriptedBoxService boxes;
@@ -237,6 +243,71 @@ TEST_F(JavaHostTest, AtTheIdesUserExitAChangedSessionSavedOnYesEndsWith8) {
 TEST_F(JavaHostTest, AtTheIdesUserExitAChangedSessionNotSavedOnNoEndsWith8) {
   endWhenTheIdeEnds(IdeEnd::userExit, IMessageBox::no, false);
 }
+
+// The IDE's user exit under a changed session in its open window: the
+// user answers the question with Cancel, or presses Escape on the real
+// box. The session stays with its change, as if no user exit had come; a
+// second user exit asks again, and Yes there saves the kept change and
+// ends the session.
+void JavaHostTest::keepAtTheUserExit(bool escape) {
+  SessionView* view = openSession();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EXIT(
+      {
+        GlobClass::instance()->findClass("Orders", false)->setDllName("newlib");
+        bool answered = false;
+        QTimer press;
+        if (escape) {
+          // The real box, which gets the key once it is the active modal
+          // window.
+          IBoxService::install(nullptr);
+          QObject::connect(&press, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!qobject_cast<QMessageBox*>(box)) return;
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &key);
+            answered = true;
+            press.stop();
+          });
+          press.start(20);
+        } else {
+          boxes.answer(IMessageBox::cancel);
+        }
+        ide.command("userExit");
+        for (int i = 0; i < 4000 && !(answered || !boxes.shown().empty()); ++i) {
+          kivtest::processEvents();
+          ::usleep(5000);
+        }
+        for (int i = 0; i < 100; ++i) {
+          kivtest::processEvents();
+          ::usleep(5000);
+        }
+        IBoxService::install(&boxes);
+        // The question offered Cancel, and the session is still here,
+        // changed, its window open.
+        if (!escape && !(boxes.shown().size() == 1u && boxes.last().number == 401u &&
+                         boxes.last().style.has(IMessageBox::yesNoCancelButton)))
+          std::exit(2);
+        if (!codaModel::instance()->isDirty() || codaModel::instance()->isExitRequested() ||
+            SessionView::getView() != view)
+          std::exit(3);
+        boxes.answer(IMessageBox::yes);
+        ide.command("userExit");
+        for (int i = 0; i < 4000; ++i) {
+          kivtest::processEvents();
+          ::usleep(5000);
+        }
+        std::exit(1);  // the second user exit did not end the session
+      },
+      ::testing::ExitedWithCode(8), "");
+  std::ifstream in(dir_ / "orders.kiv");
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(text.find("newlib"), std::string::npos);
+}
+
+TEST_F(JavaHostTest, AtTheIdesUserExitCancelKeepsTheSessionAndItsChange) { keepAtTheUserExit(false); }
+
+TEST_F(JavaHostTest, AtTheIdesUserExitEscapeKeepsTheSessionAndItsChange) { keepAtTheUserExit(true); }
 
 TEST_F(JavaHostTest, SavingACleanSessionReportsNothing) {
   SessionView* view = openSession();

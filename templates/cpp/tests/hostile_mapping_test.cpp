@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +209,49 @@ TEST_F(HostileMapping, AQueryWithOtherMarkersThanParametersRefusesItsClass) {
   EXPECT_EQ(generationRefusal::whyNotGenerated(cls, langCpp, false), IString());
 }
 
+// The arguments the compiler gets for the class's sources when its build
+// fragment, generated with these compile options, is configured: the
+// compile command that Ninja would run, read by the shell that runs it,
+// between the fragment's own flags and the output. The runtime's package
+// stands in as an empty target. Fails the test when configuring fails.
+std::vector<std::string> compilerArguments(const kiv::testing::ScopedScratchDir& dir, const std::string& options,
+                                           ClassInfo* cls) {
+  cls->setDllName("hostile");
+  cls->setGenCompOpts(IString(options));
+  codeGenerator* generator = codeGenerator::instance(langCpp);
+  generator->resolve(cls);
+  IString fragment;
+  generator->generateSQL(&fragment, "cppicc");
+  const std::string file = cls->getFilename().str();
+  std::ofstream(dir.path() / (file + ".icc")) << fragment.str();
+  std::ofstream(dir.path() / (file + ".cpp")) << "";
+  std::ofstream(dir.path() / "CMakeLists.txt")
+      << "cmake_minimum_required(VERSION 3.25)\nproject(hostile CXX)\nadd_library(kiv::runtime INTERFACE IMPORTED)\n"
+         "include(" << file << ".icc)\n";
+  const std::string build = (dir.path() / "build").string();
+  std::filesystem::remove_all(build);
+  const kiv::testing::CommandResult configured =
+      kiv::testing::runCommand("cmake -G Ninja -S '" + dir.path().string() + "' -B '" + build + "' 2>&1");
+  EXPECT_EQ(configured.status, 0) << configured.output << fragment;
+  if (configured.status != 0) return {};
+  // The object's compile command with printf in the compiler's place, one
+  // argument a line.
+  const kiv::testing::CommandResult listed = kiv::testing::runCommand(
+      "ninja -C '" + build + "' -t commands | grep -e ' -c .*" + file +
+      "\\.cpp$' | sed 's/^[^ ]* /printf \"%s\\\\n\" /' | sh");
+  EXPECT_EQ(listed.status, 0) << listed.output << fragment;
+  std::vector<std::string> arguments;
+  std::istringstream lines(listed.output);
+  for (std::string line; std::getline(lines, line);) arguments.push_back(line);
+  // The class's options stand between the fragment's flags ("-fPIC") and
+  // the dependency file's ("-MD").
+  const auto first = std::find(arguments.begin(), arguments.end(), "-fPIC");
+  const auto last = std::find(arguments.begin(), arguments.end(), "-MD");
+  EXPECT_TRUE(first != arguments.end() && last != arguments.end()) << listed.output;
+  if (first == arguments.end() || last == arguments.end() || last < first) return arguments;
+  return std::vector<std::string>(first + 1, last);
+}
+
 // A class's compile options reach the compiler one by one and whole when
 // the build fragment is configured: an option cannot end the fragment's
 // command and run one of its own, nor be divided at a semicolon, nor read
@@ -222,30 +266,29 @@ TEST_F(HostileMapping, CompileOptionsReachTheCompilerWholeAndRunNothing) {
   const std::vector<std::string> options = {"-O1", "-DLIST=a;b", "-DQ=\"q\"", "-DB=a\\\\b", "-DV=${CMAKE_COMMAND}",
                                             "-DE=$ENV{HOME}", "-DG=$<1:y>", "-DH=\\$<1:z>", "-DX)",
                                             "execute_process(COMMAND", "touch", pwned + ")", "#"};
+  EXPECT_EQ(compilerArguments(dir, hostile, classOver("k", "v")), options);
+  EXPECT_FALSE(std::filesystem::exists(pwned));
+}
+
+// An option is one argument of the compiler, as written, whatever it ends
+// with or holds, and however often it comes: none takes in the next one,
+// none is dropped as a repeat.
+TEST_F(HostileMapping, EachCompileOptionIsOneArgumentAsWritten) {
+  kiv::testing::ScopedScratchDir dir("kiv-options-");
   ClassInfo* cls = classOver("k", "v");
-  cls->setDllName("hostile");
-  cls->setGenCompOpts(IString(hostile));
-  codeGenerator* generator = codeGenerator::instance(langCpp);
-  generator->resolve(cls);
-  IString fragment;
-  generator->generateSQL(&fragment, "cppicc");
-  const std::string file = cls->getFilename().str();
-  std::ofstream(dir.path() / (file + ".icc")) << fragment.str();
-  std::ofstream(dir.path() / (file + ".cpp")) << "";
-  // The runtime's package stands in as an empty target; the options are
-  // listed as the compile command gets them.
-  std::ofstream(dir.path() / "CMakeLists.txt")
-      << "cmake_minimum_required(VERSION 3.25)\nproject(hostile CXX)\nadd_library(kiv::runtime INTERFACE IMPORTED)\n"
-         "include(" << file << ".icc)\n"
-         "file(GENERATE OUTPUT options.txt CONTENT \"$<JOIN:$<TARGET_PROPERTY:hostile,COMPILE_OPTIONS>,\\n>\\n\")\n";
-  const kiv::testing::CommandResult configured =
-      kiv::testing::runCommand("cmake -S '" + dir.path().string() + "' -B '" + (dir.path() / "build").string() + "'");
-  ASSERT_EQ(configured.status, 0) << configured.output << fragment;
-  EXPECT_FALSE(std::filesystem::exists(pwned)) << fragment;
-  std::ifstream listed(dir.path() / "build/options.txt");
-  std::vector<std::string> passed;
-  for (std::string line; std::getline(listed, line);) passed.push_back(line);
-  EXPECT_EQ(passed, options) << fragment;
+  const std::vector<std::vector<std::string>> cases = {
+      {"-DKIV_P=x\\", "-DKIV_Q=2"},
+      {"-DKIV_P=\\\\", "-DKIV_Q=2", "-DKIV_R=a\\;b", "\\"},
+      {"-DKIV_A=[", "-DKIV_B=1", "-DKIV_C=]", "-DKIV_D=[[x;y]]", "-DKIV_E=2"},
+      {"-include", "a.h", "-include", "b.h", "-DKIV_X=1", "-DKIV_X=1"},
+      {"-DKIV_S='s'", "'", "\"", "-DKIV_T=\\'\\\"", "-DKIV_U=$(id)`id`|&*?~!<>{}%^#", "SHELL:-DKIV_V=1"},
+  };
+  for (const std::vector<std::string>& options : cases) {
+    std::string written;
+    for (const std::string& option : options) written += (written.empty() ? "" : " ") + option;
+    SCOPED_TRACE(written);
+    EXPECT_EQ(compilerArguments(dir, written, cls), options);
+  }
 }
 
 }  // namespace
