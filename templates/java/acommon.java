@@ -250,10 +250,13 @@ argumentPlaces(v) {
 -- the type of its place: at every marker of a default method, each of which
 -- stands for a column (of any type: json, inet, numeric ...), and at a
 -- marker of the user's own SQL whose SQL type is known and no character
--- type. A text marker of the user's SQL keeps its type, so that text
--- operators and functions around it still resolve. A marker of a default
--- method goes through the column binder where there is one (a stream
--- through its holder's binder for a column), and a float
+-- type. A text marker of the user's SQL (columnPlace "marker": a
+-- predefined query's or user method's) keeps its type where the server
+-- gives its place a type of text (bindMarkerText), so that text operators
+-- and functions around it still resolve; a call's text argument (columnPlace
+-- "false") keeps it. A marker of a default method goes through the column
+-- binder where there is one (a stream through its holder's binder for a
+-- column), and a float
 -- for a DECIMAL or NUMERIC place goes as the digits it holds anywhere. A
 -- value for a place with places (placesKept), a column's or a marker's of
 -- a predefined query or user method alike, is also given them, to refuse
@@ -263,8 +266,10 @@ argumentPlaces(v) {
 -- of numbers, goes through the binder of a column of its type, so that it
 -- is refused where the column's would be (a time stamp finer than the
 -- server keeps, a number SQLite would keep as another) and compared in the
--- form the column holds; every other time stamp and text goes through a
--- binder that names its column or parameter where it refuses it.
+-- form the column holds; so does a float for a floating-point marker of
+-- the user's SQL, which goes as the digits it is read from, as for a
+-- column; every other time stamp and text goes through a binder that
+-- names its column or parameter where it refuses it.
 bindParameter(class, v, idx, expr, columnPlace) {
   Var binder
   Var places
@@ -296,7 +301,11 @@ bindParameter(class, v, idx, expr, columnPlace) {
   if (columnPlace != "true" && " Byte Short Integer Long " contains " " + wrapperOf(v->type) + " " && " REAL FLOAT DOUBLE " contains " " + v->SQLType + " ") {
     binder = columnBinder(&v)
   }
+  if (columnPlace == "marker" && wrapperOf(v->type) == "Float" && " REAL FLOAT DOUBLE " contains " " + v->SQLType + " ") {
+    binder = columnBinder(&v)
+  }
   if (binder == "" && v->type == "Timestamp") { binder = "bindTimestamp" }
+  if (binder == "" && v->type == "String" && columnPlace == "marker") { binder = "bindMarkerText" }
   if (binder == "" && v->type == "String") { binder = "bindText" }
   places = ""
   if (" bindDouble bindFloatAsDecimal bindDecimal bindUntypedText " contains " " + binder + " ") {
@@ -315,7 +324,7 @@ bindParameter(class, v, idx, expr, columnPlace) {
     class->name /*Datastore.bindDecimal(st, $idx$, $expr$, "$kind$", */ javaString(name) /*, "$affinity$");*/
   } else { if (places != "") {
     class->name /*Datastore.$binder$(st, $idx$, $expr$, "$kind$", */ javaString(name) /*, $places$);*/
-  } else { if (" bindTimestamp bindDecimal bindDecimalAsReal bindUntypedText bindText bindNumber " contains " " + binder + " ") {
+  } else { if (" bindTimestamp bindDecimal bindDecimalAsReal bindUntypedText bindText bindMarkerText bindNumber " contains " " + binder + " ") {
     class->name /*Datastore.$binder$(st, $idx$, $expr$, "$kind$", */ javaString(name) /*);*/
   } else { if (" bindNumberAsBoolean bindDouble bindFloatAsDecimal bindFloatAsReal bindNumberAsText " contains " " + binder + " ") {
     class->name /*Datastore.$binder$(st, $idx$, $expr$, */ javaString(name) /*);*/
@@ -518,6 +527,35 @@ requireRoutine(class, m, connection) {
     /*    */ class->name /*Datastore.requireRoutine($connection$, */ javaString(m->callName) /*, */
     javaString(m->keptSignature) /*, */ javaString(m->keptNames) /*, */ javaString(m->keptPlaces) /*, */
     javaString(m->keptTypes) /*);*/ endl
+  }
+}
+
+-- "true" where call m has outputs, which its statements read after the
+-- routine ran.
+readsOutputs(m) {
+  repeat (m->arg | condition (arg->isOutput == "true") stop (arg->isOutput == "true")) {/*true*/}
+}
+
+-- Opens, where reads is "true", the block of the statements that read a
+-- call's outputs or rows after its routine ran; outputsCatch closes it.
+outputsTry(reads, indent) {
+  if (reads == "true") {/*$indent$try {
+*/}
+}
+
+-- Closes the block outputsTry opened: a failure to read the outputs of
+-- call m, after its routine ran, goes through the datastore's
+-- outputsUnread, which says that the routine ran and has "connection"
+-- forget the check of the routine's signature (requireRoutine), so that
+-- the next call checks it again before it runs: the routine may have been
+-- made anew since.
+outputsCatch(class, m, reads, indent, connection) {
+  if (reads == "true") {
+/*$indent$} catch (SQLException unread) {
+$indent$  throw */ class->name /*Datastore.outputsUnread($connection$, */ javaString(m->callName) /*, */
+    javaString(m->keptSignature) /*, */ javaString(m->keptNames) /*, */ javaString(m->keptTypes) /*, unread);
+$indent$}
+*/
   }
 }
 

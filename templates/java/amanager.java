@@ -23,6 +23,11 @@ readsRows(m) {
   repeat (m->arg | condition (arg->isResultCol == "true") stop (arg->isResultCol == "true")) {/*true*/}
 }
 
+-- "true" where call m reads anything after its routine ran: rows or outputs.
+readsResult(m) {
+  if (readsRows(&m) == "true" || readsOutputs(&m) == "true") {/*true*/}
+}
+
 manager(class) {
   fileHeader(&class, "Manager") managerImports()
 /*// Runs the queries and calls of $class->name$ on a datastore.
@@ -78,9 +83,13 @@ public class $class->name$Manager {
       int p = 0;
 */
     repeat (pdqMethod->arg | condition (arg->name != "sqlSuffix")) {
-      /*      */ bindParameter(&class, &arg, "++p", arg->name, "false") endl
+      /*      */ bindParameter(&class, &arg, "++p", arg->name, "marker") endl
     }
-/*      return rows(st);
+/*      return rows(*/ class->name /*Datastore.runQuery(st, new String[] {*/
+    repeat (pdqMethod->arg | middle {/*, */} condition (arg->name != "sqlSuffix")) { javaString(arg->name) }
+    /*}*/
+    repeat (pdqMethod->arg | condition (arg->name != "sqlSuffix")) { /*, */ arg->name }
+/*));
     }
   }
 */
@@ -107,10 +116,12 @@ public class $class->name$Manager {
 /*      $class->name$From$mSpcMethod->name$Map result = new $class->name$From$mSpcMethod->name$Map();
       try (ResultSet rs = */ runCall(&class, &mSpcMethod, "executeCall") /*) {
 */
-      outputColumns(&class, "        ", &mSpcMethod)
+      outputsTry("true", "        ")
+      outputColumns(&class, "          ", &mSpcMethod)
       repeat (mSpcMethod->arg | condition (arg->isOutput == "true")) {
-        /*        */ readQueryOutput(&class, &arg, wrapperOf(arg->type), "result." + arg->name) endl
+        /*          */ readQueryOutput(&class, &arg, wrapperOf(arg->type), "result." + arg->name) endl
       }
+      outputsCatch(&class, &mSpcMethod, "true", "        ", "datastore.getConnection()")
 /*      }
       return result;
     }
@@ -137,41 +148,43 @@ public class $class->name$Manager {
 */
 /*      $class->name$From$mSpcMethod->name$Map result = new $class->name$From$mSpcMethod->name$Map();
 */
+    outputsTry(readsResult(&mSpcMethod), "      ")
     if (readsRows(&mSpcMethod) == "true") {
       -- The rows come before the outputs, as JDBC hands them over.
       -- Each result column is found by its name, and read as an output is
       -- (readQueryOutput), checked against the type the server reports.
-/*      if (hasRows) {
-        try (ResultSet rs = st.getResultSet()) {
-          int[] columns = */ class->name /*Datastore.resultColumns(rs, */ javaString(mSpcMethod->callName)
+/*        if (hasRows) {
+          try (ResultSet rs = st.getResultSet()) {
+            int[] columns = */ class->name /*Datastore.resultColumns(rs, */ javaString(mSpcMethod->callName)
       repeat (mSpcMethod->arg | condition (arg->isResultCol == "true")) { /*, */ javaString(arg->resultName) }
 /*);
-          int c = 0;
+            int c = 0;
 */
       repeat (mSpcMethod->arg | condition (arg->isResultCol == "true")) {
-/*          final int col$arg->Name$ = columns[c++];
+/*            final int col$arg->Name$ = columns[c++];
 */
       }
-/*          while (rs.next()) {
-            $class->name$ row = new $class->name$(datastore);
+/*            while (rs.next()) {
+              $class->name$ row = new $class->name$(datastore);
 */
       repeat (mSpcMethod->arg | condition (arg->isResultCol == "true" && arg->isAttribute == "true")) {
-/*            {
-              */ javaType(&class, arg->type) /* value;
-              */ readQueryOutput(&class, &arg, arg->type, "value") /*
-              row.set$arg->Name$(value);
-            }
+/*              {
+                */ javaType(&class, arg->type) /* value;
+                */ readQueryOutput(&class, &arg, arg->type, "value") /*
+                row.set$arg->Name$(value);
+              }
 */
       }
-/*            result.rows.add(row);
+/*              result.rows.add(row);
+            }
           }
         }
-      }
 */
     }
     repeat (mSpcMethod->arg | condition (arg->isOutput == "true")) {
-      /*      */ readOutput(&class, &arg, wrapperOf(arg->type), "result." + arg->name) endl
+      /*        */ readOutput(&class, &arg, wrapperOf(arg->type), "result." + arg->name) endl
     }
+    outputsCatch(&class, &mSpcMethod, readsResult(&mSpcMethod), "      ", "datastore.getConnection()")
 /*      return result;
     }
   }
@@ -205,8 +218,13 @@ public class $class->name$Manager {
   }
 /*
   private List<$class->name$> rows(PreparedStatement st) throws SQLException {
+    return rows(st.executeQuery());
+  }
+
+  // The objects of the rows of a query's result, which it closes.
+  private List<$class->name$> rows(ResultSet result) throws SQLException {
     List<$class->name$> rows = new ArrayList<>();
-    try (ResultSet rs = st.executeQuery()) {
+    try (ResultSet rs = result) {
       while (rs.next()) {
         rows.add($class->name$Map.fromRow(rs, datastore));
       }

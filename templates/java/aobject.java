@@ -287,6 +287,7 @@ keepOutputs(m, indent) {
 -- element of an array of its wrapper type that the caller passes (null for
 -- an SQL NULL); an input-output one sends that element first.
 userMethodCode(class, m) {
+  Var inner
 /*
 */ commentLine("  ", m->comment) /*  public */
   if (m->isSPC == "true" && returnsOutput(&m) == "true") {
@@ -325,32 +326,38 @@ userMethodCode(class, m) {
     }
 /*      try (ResultSet rs = */ runCall(&class, &m, "executeCall") /*) {
 */
-    outputColumns(&class, "        ", &m)
+    outputsTry("true", "        ")
+    outputColumns(&class, "          ", &m)
     -- Every output is read before any is kept: one that fails to read
     -- leaves the object and the caller's arrays as they were.
     repeat (m->arg | condition (arg->isOutput == "true" && arg->isAttribute == "true")) {
-      /*        */ javaType(&class, arg->type) /* output$arg->Name$;
-        */ readQueryOutput(&class, &arg, arg->type, "output" + arg->Name) endl
+      /*          */ javaType(&class, arg->type) /* output$arg->Name$;
+          */ readQueryOutput(&class, &arg, arg->type, "output" + arg->Name) endl
     }
     repeat (m->arg | condition (arg->isOutput == "true" && arg->isParameter == "true")) {
-      /*        */ javaType(&class, wrapperOf(arg->type)) /* output$arg->Name$;
-        */ readQueryOutput(&class, &arg, wrapperOf(arg->type), "output" + arg->Name) endl
+      /*          */ javaType(&class, wrapperOf(arg->type)) /* output$arg->Name$;
+          */ readQueryOutput(&class, &arg, wrapperOf(arg->type), "output" + arg->Name) endl
     }
     if (returnsOutput(&m) == "true") {
       repeat (m->arg | condition (arg->isReturnVal == "true" && arg->isOutput == "true") stop (arg->isReturnVal == "true" && arg->isOutput == "true")) {
-        /*        */ javaType(&class, wrapperOf(arg->type)) /* returned;
-        */ readQueryOutput(&class, &arg, wrapperOf(arg->type), "returned") endl
+        /*          */ javaType(&class, wrapperOf(arg->type)) /* returned;
+          */ readQueryOutput(&class, &arg, wrapperOf(arg->type), "returned") endl
       }
     }
-    keepOutputs(&m, "        ")
-    if (returnsOutput(&m) == "true") {/*        return returned;
-*/  } else {/*        return true;
+    keepOutputs(&m, "          ")
+    if (returnsOutput(&m) == "true") {/*          return returned;
+*/  } else {/*          return true;
 */  }
+    outputsCatch(&class, &m, "true", "        ", "connection()")
 /*      }
     }
   }
 */
   } else { if (m->isSPC == "true") {
+    -- The statements that read the outputs stand in a block of their own
+    -- where there are any (outputsTry).
+    inner = "      "
+    if (readsOutputs(&m) == "true") { inner = "        " }
     requireRoutine(&class, &m, "connection()")
 /*    try (CallableStatement st = connection().prepareCall(*/ javaString(m->SQLStatement) /*)) {
       int p = 0;
@@ -372,24 +379,26 @@ userMethodCode(class, m) {
     }
 /*      */ runCall(&class, &m, "executeEscape") /*;
 */
+    outputsTry(readsOutputs(&m), "      ")
     repeat (m->arg | condition (arg->isOutput == "true" && arg->isAttribute == "true")) {
-      /*      */ javaType(&class, arg->type) /* output$arg->Name$;
-      */ readOutput(&class, &arg, arg->type, "output" + arg->Name) endl
+      /*$inner$*/ javaType(&class, arg->type) /* output$arg->Name$;
+$inner$*/ readOutput(&class, &arg, arg->type, "output" + arg->Name) endl
     }
     repeat (m->arg | condition (arg->isOutput == "true" && arg->isParameter == "true")) {
-      /*      */ javaType(&class, wrapperOf(arg->type)) /* output$arg->Name$;
-      */ readOutput(&class, &arg, wrapperOf(arg->type), "output" + arg->Name) endl
+      /*$inner$*/ javaType(&class, wrapperOf(arg->type)) /* output$arg->Name$;
+$inner$*/ readOutput(&class, &arg, wrapperOf(arg->type), "output" + arg->Name) endl
     }
     if (returnsOutput(&m) == "true") {
       repeat (m->arg | condition (arg->isReturnVal == "true" && arg->isOutput == "true") stop (arg->isReturnVal == "true" && arg->isOutput == "true")) {
-        /*      */ javaType(&class, wrapperOf(arg->type)) /* returned;
-      */ readOutput(&class, &arg, wrapperOf(arg->type), "returned") endl
+        /*$inner$*/ javaType(&class, wrapperOf(arg->type)) /* returned;
+$inner$*/ readOutput(&class, &arg, wrapperOf(arg->type), "returned") endl
       }
     }
-    keepOutputs(&m, "      ")
-    if (returnsOutput(&m) == "true") {/*      return returned;
-*/  } else {/*      return true;
+    keepOutputs(&m, inner)
+    if (returnsOutput(&m) == "true") {/*$inner$return returned;
+*/  } else {/*$inner$return true;
 */  }
+    outputsCatch(&class, &m, readsOutputs(&m), "      ", "connection()")
 /*    }
   }
 */
@@ -398,10 +407,10 @@ userMethodCode(class, m) {
       int p = 0;
 */
     repeat (m->arg | condition (arg->isInput == "true")) {
-      /*      */ bindParameter(&class, &arg, "++p", argValue(&arg), "false") endl
+      /*      */ bindParameter(&class, &arg, "++p", argValue(&arg), "marker") endl
     }
     if (m->isQuery == "true") {
-/*      try (ResultSet rs = st.executeQuery()) {
+/*      try (ResultSet rs = */ runMarked(&class, &m, "runQuery") /*) {
         if (!rs.next()) {
           return false;
         }
@@ -417,13 +426,25 @@ userMethodCode(class, m) {
       }
 */
     } else {
-/*      return st.executeUpdate();
+/*      return */ runMarked(&class, &m, "runUpdate") /*;
 */
     }
 /*    }
   }
 */
   } }
+}
+
+-- Runs user method m's statement "st" through the datastore (how
+-- "runQuery" or "runUpdate"), which names the parameter a value the
+-- database refuses is bound to: the inputs' names, then their values, in
+-- the order of their markers.
+runMarked(class, m, how) {
+  class->name /*Datastore.$how$(st, new String[] {*/
+  repeat (m->arg | middle {/*, */} condition (arg->isInput == "true")) { javaString(arg->name) }
+  /*}*/
+  repeat (m->arg | condition (arg->isInput == "true")) { /*, */ argValue(&arg) }
+  /*)*/
 }
 
 -- The Java expression of an argument's value: the attribute of this object,

@@ -70,8 +70,8 @@ TEST_F(JavaPgTest, ProductsWorkOnThePostgresqlSample) {
   CommandResult generated = zoracmd();
   ASSERT_EQ(generated.status, 0) << generated.output;
 
-  CommandResult compiled =
-      javac(checkProgram() + " " + checkProgram("OrdersQueryCheck") + " " + checkProgram("OrdersCallCheck"));
+  CommandResult compiled = javac(checkProgram() + " " + checkProgram("OrdersQueryCheck") + " " +
+                                 checkProgram("OrdersCallCheck") + " " + checkProgram("KeptStatementsCheck"));
   ASSERT_EQ(compiled.status, 0) << compiled.output;
   CommandResult run = java(env("KIV_PG_JDBC_JAR"), "OrdersCheck", credentials());
   EXPECT_EQ(run.status, 0) << run.output;
@@ -80,6 +80,9 @@ TEST_F(JavaPgTest, ProductsWorkOnThePostgresqlSample) {
   EXPECT_EQ(query.status, 0) << query.output;
   CommandResult call = java(env("KIV_PG_JDBC_JAR"), "OrdersCallCheck", credentials());
   EXPECT_EQ(call.status, 0) << call.output;
+  CommandResult kept = java(env("KIV_PG_JDBC_JAR"), "orders.KeptStatementsCheck", credentials());
+  EXPECT_EQ(kept.status, 0) << kept.output;
+  EXPECT_NE(kept.output.find("all checks passed"), std::string::npos) << kept.output;
 }
 
 // Negative zeros of real and double precision columns and values at the

@@ -245,13 +245,17 @@ TEST_F(JavaTemplatesTest, ProductsWorkOnTheSqliteSample) {
     EXPECT_EQ(text.find("%QUAL%"), std::string::npos) << file;
   }
 
-  CommandResult compiled = javac(checkProgram() + " " + checkProgram("OrdersQueryCheck"));
+  CommandResult compiled =
+      javac(checkProgram() + " " + checkProgram("OrdersQueryCheck") + " " + checkProgram("KeptStatementsCheck"));
   ASSERT_EQ(compiled.status, 0) << compiled.output;
   CommandResult run = java(env("KIV_SQLITE_JDBC_JAR"), "OrdersCheck", "");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("all checks passed"), std::string::npos) << run.output;
   CommandResult query = java(env("KIV_SQLITE_JDBC_JAR"), "OrdersQueryCheck", "");
   EXPECT_EQ(query.status, 0) << query.output;
+  CommandResult kept = java(env("KIV_SQLITE_JDBC_JAR"), "orders.KeptStatementsCheck", "");
+  EXPECT_EQ(kept.status, 0) << kept.output;
+  EXPECT_NE(kept.output.find("all checks passed"), std::string::npos) << kept.output;
 }
 
 // Values SQLite keeps in a column of another declared type, as another

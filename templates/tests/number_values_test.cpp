@@ -38,7 +38,10 @@
 #include <sql.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1208,6 +1211,139 @@ TEST_F(NumberValues, NaNIsRefusedNamingTheColumnInBothLanguages) {
     EXPECT_EQ(query("SELECT id, quote(d), quote(r) FROM nans ORDER BY id"), "3|Inf|NULL\n");
   }
 }
+// SQLite's text of a double, as its ieee754() writes it: the significand
+// and the power of two, as the shell shows a value bit for bit.
+std::string sqliteBits(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  std::int64_t exponent = static_cast<std::int64_t>((bits >> 52) & 0x7FF);
+  std::int64_t significand = static_cast<std::int64_t>(bits & ((std::uint64_t{1} << 52) - 1));
+  if (exponent == 0 && significand == 0) return "ieee754(0,0)";
+  if (exponent == 0) {
+    significand <<= 1;
+  } else {
+    significand |= std::int64_t{1} << 52;
+  }
+  while (exponent < 1075 && significand > 0 && (significand & 1) == 0) {
+    significand >>= 1;
+    ++exponent;
+  }
+  return "ieee754(" + std::to_string(negative ? -significand : significand) + "," + std::to_string(exponent - 1075) + ")";
+}
+
+// Doubles whose text of at most 15 (or 16) digits SQLite's own conversion
+// lands a step off the double nearest it, and floats whose shortest
+// digits it lands a step off the double those digits are: each is written
+// by add and by a user method to a REAL, DOUBLE, FLOAT and NUMERIC column
+// (a Double attribute, and a String one holding the double's text; a
+// Float one on a REAL column), then read by selectAll and written back by
+// updateAll. The sqlite3 shell reads every value bit for bit as the
+// double nearest the text (the float's digits), before and after the
+// updateAll, and the reads and writes back all succeed.
+TEST_F(NumberValues, JavaDoublesAndFloatsReachSqliteBitForBit) {
+  const StagedTemplates templates(StagedTemplates::Java);
+  const std::vector<std::string> doubles = {"9.88966910595464e+297", "-1.69589658865074e-180",
+                                            "1.27265210664653e-308", "2.30126065347523e-295",
+                                            "5.427959040174139e-308", "1.674044930774422e+60"};
+  const std::vector<std::string> floats = {"2.9294388651436105E-12", "6.1446184e-31", "1.2277058e-13"};
+  const std::vector<std::string> doubleColumns = {"dr", "dd", "df", "dn", "sr", "sd", "sf", "sn"};
+  makeTable("exact", "id INTEGER PRIMARY KEY, note VARCHAR(10), dr REAL, dd DOUBLE, df FLOAT, dn NUMERIC, "
+                     "sr REAL, sd DOUBLE, sf FLOAT, sn NUMERIC, fr REAL", {});
+  const Mapped mapped = mapTable();
+  for (const std::string& column : doubleColumns) {
+    attrInfo* attribute = attributeOf(mapped, column);
+    ASSERT_NE(attribute, nullptr) << column;
+    const char* type = column[0] == 'd' ? "Double" : "String";
+    if (attribute->getType() != type) { ASSERT_TRUE(attribute->setType(type)) << column; }
+  }
+  ASSERT_NE(attributeOf(mapped, "fr"), nullptr);
+  if (attributeOf(mapped, "fr")->getType() != "Float") { ASSERT_TRUE(attributeOf(mapped, "fr")->setType("Float")); }
+  // putAll sets every value column of the row of its id, its markers
+  // made from the columns as the method notebook makes them.
+  ClassInfo* cls = GlobClass::instance()->getClsDict().begin()->second;
+  std::string sets;
+  for (const std::string& column : doubleColumns) sets += column + " = ?, ";
+  auto* update = new SqlStatementInfo("putAll", ("UPDATE exact SET " + sets + "fr = ?").c_str(), "WHERE id = ?");
+  auto* method = new UserDefinedMethod("putAll", update, cls);
+  std::vector<std::string> markers = doubleColumns;
+  markers.push_back("fr");
+  markers.push_back("id");
+  for (const std::string& column : markers) {
+    const colInfo* c = attributeOf(mapped, column)->getColumn();
+    auto* marker = new SqlParamInfo(column.c_str(), c->getColumnType(), c->getLengthOrPrecision(), c->getScale(), "Y");
+    update->addParameter(marker);
+    method->addParameter(new OOParamInfo(column.c_str(), marker, method, attributeOf(mapped, column)->getType(),
+                                         dirInput, styleAttribute));
+  }
+  ASSERT_TRUE(method->isValid());
+  cls->addUDM(method);
+
+  // Row 2k-1 is added with value k, row 2k added empty and given it by
+  // putAll; the float rows follow the double rows.
+  std::vector<std::pair<std::string, std::string>> rows;  // a value, and the Java statements that set it
+  for (const std::string& value : doubles) {
+    std::string set;
+    for (const std::string& column : doubleColumns)
+      set += "o.set" + capitalised(column) + "(" + (column[0] == 'd' ? value : "\"" + value + "\"") + "); ";
+    rows.emplace_back(value, set);
+  }
+  for (const std::string& value : floats) rows.emplace_back(value, "o.setFr((float) " + value + "); ");
+  std::string calls;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const std::string added = std::to_string(2 * k + 1), put = std::to_string(2 * k + 2);
+    calls += "      try {\n        X o = new X(ds);\n        o.setId(" + added + ");\n        " + rows[k].second +
+             "\n        o.add();\n        o = new X(ds);\n        o.setId(" + put + ");\n        o.add();\n        " +
+             rows[k].second + "\n        o.putAll();\n      } catch (java.sql.SQLException e) {\n"
+             "        System.out.println(\"" + rows[k].first + ": \" + e.getMessage());\n      }\n";
+  }
+  const std::string run = buildJava(mapped, calls);
+  ASSERT_FALSE(HasFailure());
+  CommandResult written = runCommand(run);
+  EXPECT_EQ(written.status, 0) << written.output;
+  EXPECT_EQ(written.output, "");
+
+  // Each value bit for bit where it is a double, else as quote() writes it.
+  std::string select = "SELECT id";
+  for (const std::string& column : markers)
+    if (column != "id") select += ", iif(typeof(" + column + ") = 'real', ieee754(" + column + "), quote(" + column + "))";
+  select += " FROM exact ORDER BY id";
+  std::string expected;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    std::string line;
+    if (k < doubles.size()) {
+      const std::string bits = sqliteBits(std::strtod(doubles[k].c_str(), nullptr));
+      for (std::size_t c = 0; c < doubleColumns.size(); ++c) line += "|" + bits;
+      line += "|NULL";
+    } else {
+      // The float's shortest digits, as the double nearest them.
+      const float single = std::strtof(rows[k].first.c_str(), nullptr);
+      std::string digits;
+      for (int precision = 1; precision <= 9; ++precision) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*e", precision - 1, static_cast<double>(single));
+        if (std::strtof(text, nullptr) == single) {
+          digits = text;
+          break;
+        }
+      }
+      for (std::size_t c = 0; c < doubleColumns.size(); ++c) line += "|NULL";
+      line += "|" + sqliteBits(std::strtod(digits.c_str(), nullptr));
+    }
+    expected += std::to_string(2 * k + 1) + line + "\n" + std::to_string(2 * k + 2) + line + "\n";
+  }
+  EXPECT_EQ(query(select), expected);
+
+  // Every row reads and writes back as it was.
+  CommandResult rewritten = runCommand(buildJava(
+      mapped, "      for (X o : new XManager(ds).selectAll()) {\n        o.setNote(\"x\");\n"
+              "        System.out.println(o.getId() + \" \" + o.updateAll());\n      }\n"));
+  EXPECT_EQ(rewritten.status, 0) << rewritten.output;
+  std::string updated;
+  for (std::size_t id = 1; id <= 2 * rows.size(); ++id) updated += std::to_string(id) + " 1\n";
+  EXPECT_EQ(rewritten.output, updated);
+  EXPECT_EQ(query(select), expected);
+}
 #endif
 
 #ifdef KIV_NUMBERS_PG
@@ -1951,6 +2087,94 @@ TEST_F(NumberValues, UserMethodsAndQueriesHoldTheirMarkersPlacesInBothLanguages)
   }
 }
 
+// String markers of a user method and a predefined query for columns that
+// take no text typed as such (an enum, bit(4), xml, an integer array) take
+// every value the column takes, as add does, and refuse one that is none
+// of its type naming the parameter, leaving the row as it was. Text
+// markers whose type only text around them tells (? IS NULL, concat) go
+// as text still.
+TEST_F(NumberValues, JavaTextMarkersReachColumnsThatTakeNoText) {
+  const StagedTemplates templates(StagedTemplates::Java);
+  query("DROP TABLE IF EXISTS kinds; DROP TYPE IF EXISTS kmood; CREATE TYPE kmood AS ENUM ('sad', 'ok');");
+  makeTable("kinds", "id INTEGER PRIMARY KEY, note VARCHAR(10), m kmood, b BIT(4), doc XML, a INTEGER[]",
+            {"1, 'n', 'sad', NULL, NULL, NULL", "2, 'n', NULL, NULL, NULL, NULL"});
+  const Mapped mapped = mapTable();
+  const std::vector<std::string> columns = {"m", "b", "doc", "a"};
+  for (const std::string& column : columns) {
+    ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
+    if (attributeOf(mapped, column)->getType() != "String") {
+      ASSERT_TRUE(attributeOf(mapped, column)->setType("String")) << column;
+    }
+  }
+  ClassInfo* cls = GlobClass::instance()->getClsDict().begin()->second;
+  auto marker = [&](const std::string& column) {
+    const colInfo* c = attributeOf(mapped, column)->getColumn();
+    return new SqlParamInfo(column.c_str(), c->getColumnType(), c->getLengthOrPrecision(), c->getScale(), "Y");
+  };
+  // put<C>(value) sets column c of the row of the object's id.
+  for (const std::string& column : columns) {
+    const std::string name = "put" + capitalised(column);
+    auto* update = new SqlStatementInfo(name.c_str(), ("UPDATE kinds SET " + column + " = ?").c_str(), "WHERE id = ?");
+    auto* method = new UserDefinedMethod(name.c_str(), update, cls);
+    SqlParamInfo* value = marker(column);
+    SqlParamInfo* key = marker("id");
+    update->addParameter(value);
+    update->addParameter(key);
+    method->addParameter(new OOParamInfo(column.c_str(), value, method, "String", dirInput, styleArgument));
+    method->addParameter(new OOParamInfo("id", key, method, "", dirInput, styleAttribute));
+    ASSERT_TRUE(method->isValid()) << name;
+    cls->addUDM(method);
+  }
+  // Queries: by a column (xml has no equality), by a mood or none, by the note's text joined.
+  auto addQuery = [&](const std::string& name, const std::string& where,
+                      const std::vector<std::pair<std::string, std::string>>& parameters) {
+    auto* select = new SqlStatementInfo(name.c_str(), cls->getFixedPdqPart(), where.c_str());
+    auto* pdq = new PreDefinedQuery(name.c_str(), select, cls);
+    for (const auto& [parameter, column] : parameters) {
+      SqlParamInfo* value = marker(column);
+      value->setName(parameter.c_str());
+      select->addParameter(value);
+      pdq->addParameter(new OOParamInfo(parameter.c_str(), value, pdq, "String", dirInput, styleArgument));
+    }
+    ASSERT_TRUE(pdq->isValid()) << name;
+    cls->addPDQ(pdq);
+  };
+  for (const std::string column : {"m", "b", "a"}) addQuery("by" + capitalised(column), "WHERE " + column + " = ?", {{column, column}});
+  addQuery("anyOrM", "WHERE ? IS NULL OR m = ?", {{"any", "m"}, {"m", "m"}});
+  addQuery("noteWith", "WHERE concat(note, ?) = ?", {{"tail", "note"}, {"whole", "note"}});
+  ASSERT_FALSE(HasFailure());
+
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"o.putM(\"ok\")", "1"},         {"o.putM(\"bad\")", "refused m"},
+      {"o.putB(\"0101\")", "1"},       {"o.putB(\"101\")", "refused b"},
+      {"o.putDoc(\"<a/>\")", "1"},     {"o.putDoc(\"<a\")", "refused doc"},
+      {"o.putA(\"{1,2}\")", "1"},      {"o.putA(\"{1,\")", "refused a"},
+      {"q.byM(\"ok\").size()", "1"},   {"q.byM(\"bad\").size()", "refused m"},
+      {"q.byB(\"0101\").size()", "1"}, {"q.byB(\"2\").size()", "refused b"},
+      {"q.byA(\"{1,2}\").size()", "1"}, {"q.anyOrM(null, null).size()", "2"},
+      {"q.anyOrM(\"\", \"ok\").size()", "1"}, {"q.noteWith(\"x\", \"nx\").size()", "2"}};
+  std::string calls = "      XManager q = new XManager(ds);\n";
+  for (std::size_t k = 0; k < cases.size(); ++k)
+    calls += "      try {\n        X o = new X(ds);\n        o.setId(1);\n        System.out.println(\"" +
+             std::to_string(k) + " \" + " + cases[k].first + ");\n      } catch (java.sql.SQLException e) {\n"
+             "        System.out.println(\"" + std::to_string(k) + " \" + e.getMessage().split(\"\\n\")[0]);\n      }\n";
+  CommandResult ran = runCommand(buildJava(mapped, calls));
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  const std::vector<std::string> said = lines(ran.output);
+  ASSERT_EQ(said.size(), cases.size()) << ran.output;
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(cases[k].first);
+    const std::string got = said[k].substr(said[k].find(' ') + 1), expected = cases[k].second;
+    if (expected.rfind("refused ", 0) == 0) {
+      EXPECT_EQ(got.rfind("The database refused the value of parameter " + expected.substr(8) + ": ", 0), 0u) << got;
+    } else {
+      EXPECT_EQ(got, expected);
+    }
+  }
+  EXPECT_EQ(query("SELECT id, m, b, doc, a FROM kinds ORDER BY id"), "1|ok|0101|<a/>|{1,2}\n2||||\n");
+}
+
 // A money key held as a double reaches its own row: retrieve, updateAll
 // and delete compare it with the column as money (the server has no
 // operator for money and a decimal number), and a key finer than money's
@@ -1991,11 +2215,11 @@ TEST_F(NumberValues, JavaMoneyKeysReachTheirRows) {
 // turns into a double that reads back as another number (a whole one
 // beyond the 64-bit range in a BIGINT UNSIGNED or INTEGER column,
 // 12345678901234567890.5 in a NUMERIC one, one beyond 2^53 in a REAL or
-// DOUBLE one), or that SQLite's own conversion lands a step off
-// (-1.1291327020899217e-296); on PostgreSQL a time stamp at a marker finer
-// than its microseconds. The values next to them that the database keeps
-// are written as given: a whole number beyond 2^53 stays that integer in a
-// NUMERIC column.
+// DOUBLE one); on PostgreSQL a time stamp at a marker finer than its
+// microseconds. The values next to them that the database keeps are
+// written as given: a whole number beyond 2^53 stays that integer in a
+// NUMERIC column, and a double's text that SQLite's own conversion would
+// land a step off (-1.1291327020899217e-296) the double it is.
 TEST_F(NumberValues, JavaRefusesValuesTheDatabaseWouldChange) {
   const bool pg = database() == SampleDatabase::Pg;
   const StagedTemplates templates(StagedTemplates::Java);
@@ -2071,8 +2295,7 @@ TEST_F(NumberValues, JavaRefusesValuesTheDatabaseWouldChange) {
       {'s', "o.setU(new java.math.BigDecimal(\"7\")); o.setM(\"12345678901234567890.5\"); o.add()", "refused column m"},
       {'s', "o.setU(new java.math.BigDecimal(\"7\")); o.setR(\"9007199254740993\"); o.add()", "refused column r"},
       {'s', "o.setU(new java.math.BigDecimal(\"7\")); o.setL(9007199254740993L); o.add()", "refused column l"},
-      {'s', "o.setU(java.math.BigDecimal.ONE); o.retrieve(); o.setR(\"-1.1291327020899217e-296\"); o.updateAll()",
-       "refused column r"},
+      {'s', "o.setU(new java.math.BigDecimal(\"8\")); o.setR(\"-1.1291327020899217e-296\"); o.add()", "1"},
       {'s', "o.setU(java.math.BigDecimal.ONE); o.retrieve(); o.setL(-9007199254740993L); o.updateAll()", "refused column l"},
       {'s', "o.setU(java.math.BigDecimal.ONE); o.putL(9007199254740993L)", "refused parameter l"},
       {'s', "o.setU(java.math.BigDecimal.ONE); o.putR(\"18446744073709551615\")", "refused parameter r"},
@@ -2115,7 +2338,10 @@ TEST_F(NumberValues, JavaRefusesValuesTheDatabaseWouldChange) {
   EXPECT_EQ(query(kept), before);
   EXPECT_EQ(query(std::string("SELECT note, n, ") + (pg ? "" : "typeof(m), ") + "m FROM vals WHERE u = 9223372036854775807"),
             std::string("\xF0\x9F\x98\x80|0.1|") + (pg ? "" : "integer|") + "9007199254740993\n");
-  EXPECT_EQ(query("SELECT count(*) FROM vals"), "3\n");
+  if (!pg) {
+    EXPECT_EQ(query("SELECT ieee754(r) FROM vals WHERE u = 8"), "ieee754(-2078550125461083,-1034)\n");
+  }
+  EXPECT_EQ(query("SELECT count(*) FROM vals"), pg ? "3\n" : "4\n");
 }
 
 // Values a column would keep as another value, refused naming the column

@@ -757,8 +757,8 @@ TEST_F(StoredCalls, JavaCallsReadOutputsByTheirNames) {
   ASSERT_TRUE(kiv::testing::pgServer().has_value());
   ASSERT_NO_FATAL_FAILURE(compileJavaCheck("OutputShapesCheck"));
 
-  const std::string changed = ": it was made anew since these classes were generated. It ran once and was not"
-                              " run again; its outputs were left as they were.";
+  const std::string ranOnce = " It ran once and was not run again; its outputs were left as they were.";
+  const std::string changed = ": it was made anew since these classes were generated." + ranOnce;
   auto shapeSaid = [&](const std::string& what) {
     return "The routine \"f_shape\" gives " + what + changed + " (42703)";
   };
@@ -799,23 +799,20 @@ TEST_F(StoredCalls, JavaCallsReadOutputsByTheirNames) {
       {"no row", rows + "0) $$", proc,
        "CREATE FUNCTION f_one(IN a INTEGER) RETURNS SETOF INTEGER LANGUAGE sql"
        " AS $$ INSERT INTO shape_runs VALUES ('o'); SELECT a + 10 WHERE false $$",
-       {"manager f_shape: The routine \"f_shape\" gave no row, so its outputs have no values; they were left as they"
-        " were. (02000)",
-        "object f_shape: The routine \"f_shape\" gave no row, so its outputs have no values; they were left as they"
-        " were. (02000)",
+       {"manager f_shape: The routine \"f_shape\" gave no row, so its outputs have no values." + ranOnce + " (02000)",
+        "object f_shape: The routine \"f_shape\" gave no row, so its outputs have no values." + ranOnce + " (02000)",
         "procedure p_shape: x=13 y=23 z=33",
-        "manager f_one: The routine \"f_one\" gave no row, so its outputs have no values; they were left as they were."
-        " (02000)"}},
+        "manager f_one: The routine \"f_one\" gave no row, so its outputs have no values." + ranOnce + " (02000)"}},
       {"several rows", rows + "3) $$", proc,
        "CREATE FUNCTION f_one(IN a INTEGER) RETURNS SETOF INTEGER LANGUAGE sql"
        " AS $$ INSERT INTO shape_runs VALUES ('o'); SELECT a + 10 FROM generate_series(1, 2) $$",
-       {"manager f_shape: The routine \"f_shape\" gave more than one row, where its outputs take one; they were left as"
-        " they were. (21000)",
-        "object f_shape: The routine \"f_shape\" gave more than one row, where its outputs take one; they were left as"
-        " they were. (21000)",
+       {"manager f_shape: The routine \"f_shape\" gave more than one row, where its outputs take one." + ranOnce +
+            " (21000)",
+        "object f_shape: The routine \"f_shape\" gave more than one row, where its outputs take one." + ranOnce +
+            " (21000)",
         "procedure p_shape: x=13 y=23 z=33",
-        "manager f_one: The routine \"f_one\" gave more than one row, where its outputs take one; they were left as they"
-        " were. (21000)"}},
+        "manager f_one: The routine \"f_one\" gave more than one row, where its outputs take one." + ranOnce +
+            " (21000)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -885,6 +882,29 @@ TEST_F(StoredCalls, JavaCallsKeepTheirRoutinesSignature) {
   expectSignatureCalls(ran.output, {{"old", "error routine \"u_old\" is not"},
                                     {"out", "error output v of the routine \"u_out\""},
                                     {"esc", "enum red"}});
+}
+
+// A routine made anew with another type of its output while a program's
+// connection is open, after a call checked it there: the next call runs
+// it, fails reading its output and says that it ran; the one after checks
+// the routine again and is refused before it runs. It ran twice in all.
+TEST_F(StoredCalls, JavaCallOfARoutineMadeAnewWhileConnectedRunsItOnce) {
+  const StagedTemplates templates(StagedTemplates::Java);
+  ASSERT_NO_FATAL_FAILURE(makeKeptRoutines());
+  signaturesClass(langJava);
+  CommandResult generated = zoracmd();
+  ASSERT_EQ(generated.status, 0) << generated.output;
+  ASSERT_TRUE(kiv::testing::pgServer().has_value());
+  ASSERT_NO_FATAL_FAILURE(compileJavaCheck("RemadeWhileConnectedCheck"));
+  CommandResult ran = runJavaCheck("RemadeWhileConnectedCheck");
+  EXPECT_EQ(ran.status, 0) << ran.output;
+  EXPECT_EQ(ran.output,
+            "first: 4\n"
+            "again: error The value of output parameter v cannot be read as Integer. The routine \"u_out\" ran once and"
+            " was not run again; its outputs were left as they were.\n"
+            "then: error The value of output v of the routine \"u_out\" cannot be read as \"pg_catalog\".\"int4\": the"
+            " routine gives it as text since it was made anew. Nothing was run.\n");
+  EXPECT_EQ(database_->psql("SELECT last_value FROM u_runs").output, "2\n");
 }
 
 // A mapping saved before calls told typed routine names from the

@@ -26,10 +26,11 @@ public class CallEdgesCheck {
     }
   }
 
-  // Checks that the call failed naming the output as the type.
+  // Checks that the call failed naming the output as the type, and
+  // saying that its routine ran.
   private static void checkRefused(SQLException e, String output, String type, String what) {
-    check(e.getMessage().equals("The value of output parameter " + output + " cannot be read as " + type + "."),
-        what + ": " + e.getMessage());
+    check(e.getMessage().startsWith("The value of output parameter " + output + " cannot be read as " + type
+        + ". The routine ") && e.getMessage().contains(" ran once and was not run again"), what + ": " + e.getMessage());
   }
 
   public static void main(String[] args) throws Exception {

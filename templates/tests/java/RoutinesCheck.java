@@ -66,7 +66,8 @@ public class RoutinesCheck {
       try {
         check(false, "clock(2) reads 24:00:00 as " + manager.clock(2).getParm1());
       } catch (java.sql.SQLException e) {
-        check(e.getMessage().equals("The value of output parameter parm1 cannot be read as Time."), e.getMessage());
+        check(e.getMessage().startsWith("The value of output parameter parm1 cannot be read as Time. The routine ")
+            && e.getMessage().contains(" ran once and was not run again"), e.getMessage());
       }
 
       // A money and an interval argument reach the routine of those types,
@@ -101,8 +102,9 @@ public class RoutinesCheck {
           var out = manager.cashOut(Integer.parseInt(refused[0]));
           check(false, "cashOut(" + refused[0] + ") reads " + out.getParm1() + " and " + out.getParm2());
         } catch (java.sql.SQLException e) {
-          check(e.getMessage().equals("The value of output parameter " + refused[1] + " cannot be read as "
-              + refused[2] + "."), e.getMessage());
+          check(e.getMessage().startsWith("The value of output parameter " + refused[1] + " cannot be read as "
+              + refused[2] + ". The routine ") && e.getMessage().contains(" ran once and was not run again"),
+              e.getMessage());
         }
       }
       for (String amount : amounts) {

@@ -156,6 +156,79 @@ public class NotesDatastore implements AutoCloseable {
     bindText(st, index, value, false, kind, name);
   }
 
+  // A String for a marker of a predefined query or user method that is
+  // described as text, or not described: typed as VARCHAR, so that the
+  // text operators and functions around it resolve (PostgreSQL gives an
+  // untyped marker no type in concat(?, ...) or ? IS NULL), unless the
+  // server gives the marker another type where it stands. An enum, bit(n),
+  // xml or array column takes no VARCHAR, whatever its text: there the
+  // text goes untyped, as for a column, which the server reads as the
+  // marker's type, refusing a text that is no value of it (naming the
+  // parameter: runQuery, runUpdate).
+  static void bindMarkerText(PreparedStatement st, int index, String value, String kind, String name)
+      throws SQLException {
+    bindText(st, index, value, onPostgresql(st) && !textMarker(st, index), kind, name);
+  }
+
+  // The type names the server gives the markers of each statement, asked
+  // once a statement (markerTypes).
+  private static final java.util.Map<PreparedStatement, String[]> MARKER_TYPES =
+      java.util.Collections.synchronizedMap(new java.util.WeakHashMap<>());
+
+  // The types whose places take a VARCHAR as the text it is.
+  private static final java.util.Set<String> TEXT_TYPES =
+      java.util.Set.of("text", "varchar", "bpchar", "char", "name", "unknown");
+
+  // Whether the server gives marker index of the statement a type of text,
+  // or none it can tell.
+  private static boolean textMarker(PreparedStatement st, int index) throws SQLException {
+    String[] types = MARKER_TYPES.get(st);
+    if (types == null) {
+      types = markerTypes(st, index);
+      MARKER_TYPES.put(st, types);
+    }
+    return index > types.length || types[index - 1] == null || TEXT_TYPES.contains(types[index - 1]);
+  }
+
+  private static final java.util.regex.Pattern UNTOLD_MARKER =
+      java.util.regex.Pattern.compile("could not determine data type of parameter \\x24(\\d+)");
+
+  // The type the server gives each marker of the statement, asked before
+  // the markers from first on are bound; those before it keep the types
+  // they were bound as. A marker whose type nothing around it tells (? IS
+  // NULL) is asked as text, the type it then goes as, so that the others
+  // are told. Where the statement cannot be described, no marker's type is
+  // told, and the statement fails as it runs. A question that fails leaves
+  // the transaction as it was.
+  private static String[] markerTypes(PreparedStatement st, int first) throws SQLException {
+    Connection open = st.getConnection();
+    for (int asked = 0; asked < 100; ++asked) {
+      java.sql.Savepoint savepoint = open.getAutoCommit() ? null : open.setSavepoint();
+      try {
+        java.sql.ParameterMetaData markers = st.getParameterMetaData();
+        String[] types = new String[markers.getParameterCount()];
+        for (int i = 0; i < types.length; ++i) {
+          types[i] = markers.getParameterTypeName(i + 1);
+        }
+        return types;
+      } catch (SQLException e) {
+        if (savepoint != null) {
+          open.rollback(savepoint);
+        }
+        java.util.regex.Matcher untold = UNTOLD_MARKER.matcher(String.valueOf(e.getMessage()));
+        if (!"42P18".equals(e.getSQLState()) || !untold.find() || Integer.parseInt(untold.group(1)) < first) {
+          return new String[0];
+        }
+        st.setNull(Integer.parseInt(untold.group(1)), Types.VARCHAR);
+      } finally {
+        if (savepoint != null) {
+          open.releaseSavepoint(savepoint);
+        }
+      }
+    }
+    return new String[0];
+  }
+
   // Every String a generated statement sends passes here. Java holds text
   // as UTF-16, where a surrogate stands for a character only in a pair; a
   // lone one is no character, and both drivers write it as "?", so the
@@ -488,21 +561,55 @@ public class NotesDatastore implements AutoCloseable {
     }
   }
 
+  // Runs the statement of a predefined query or user method, which names
+  // a value the database refuses for its marker's type as executeCall
+  // does: inputs holds the name of each marker's parameter, in order, and
+  // values its value, by which a bit string of another length than its
+  // place's, which the server tells by the lengths alone, is named too.
+  static ResultSet runQuery(PreparedStatement st, String[] inputs, Object... values) throws SQLException {
+    try {
+      return st.executeQuery();
+    } catch (SQLException e) {
+      throw namingParameter(e, inputs, values);
+    }
+  }
+
+  static int runUpdate(PreparedStatement st, String[] inputs, Object... values) throws SQLException {
+    try {
+      return st.executeUpdate();
+    } catch (SQLException e) {
+      throw namingParameter(e, inputs, values);
+    }
+  }
+
   private static SQLException namingParameter(SQLException e, String[] inputs) {
+    return namingParameter(e, inputs, null);
+  }
+
+  private static SQLException namingParameter(SQLException e, String[] inputs, Object[] values) {
     String state = e.getSQLState();
     if (state == null || !state.startsWith("22")) {
       return e;
     }
+    StringBuilder names = new StringBuilder();
     java.util.regex.Matcher place = PARAMETER_PLACE.matcher(serverWhere(e));
-    if (!place.find()) {
+    if (place.find()) {
+      int at = Integer.parseInt(place.group(1));
+      if (at >= 1 && at <= inputs.length) {
+        names.append(inputs[at - 1]);
+      }
+    } else if (values != null && values.length == inputs.length) {
+      for (int i = 0; i < inputs.length; ++i) {
+        if (breaksItsBitLength(values[i], state, e.getMessage())) {
+          names.append(names.length() == 0 ? "" : ", ").append(inputs[i]);
+        }
+      }
+    }
+    if (names.length() == 0) {
       return e;
     }
-    int at = Integer.parseInt(place.group(1));
-    if (at < 1 || at > inputs.length) {
-      return e;
-    }
-    return new SQLException("The database refused the value of parameter " + inputs[at - 1] + ": " + e.getMessage(),
-        state, e.getErrorCode(), e);
+    return new SQLException("The database refused the value of parameter " + names + ": " + e.getMessage(), state,
+        e.getErrorCode(), e);
   }
 
   // The Where field of PostgreSQL's error, which names a parameter's place;
@@ -688,13 +795,13 @@ public class NotesDatastore implements AutoCloseable {
   // floating-point column's is REAL.
   static void bindDecimal(PreparedStatement st, int index, java.math.BigDecimal value, String kind, String name,
       String affinity) throws SQLException {
-    if (value != null) {
-      requireKeptBySqlite(st, value.toString(), affinity, kind, name);
-    }
+    Double real = value == null ? null : keptBySqlite(st, value.toString(), affinity, kind, name);
     if (value != null && onSqlite(st) && sqliteInteger(value)) {
       // Sent as its integer: as text with a fraction of zeros
       // ("1234567890123456789.0") SQLite would take the double nearest it.
       st.setLong(index, value.longValueExact());
+    } else if (real != null) {
+      st.setDouble(index, real);
     } else {
       bindNumberValue(st, index, value);
     }
@@ -704,16 +811,19 @@ public class NotesDatastore implements AutoCloseable {
   // SQLite gives the affinity of numbers), whose SQLite affinity is given
   // (sqliteAffinity): held to the places given (none where negative) as
   // bindUntypedText holds it, and to what SQLite keeps of the number it
-  // spells, then sent untyped.
+  // spells, then sent untyped; on SQLite a number it makes a double of goes
+  // as that double (keptBySqlite).
   static void bindNumberText(PreparedStatement st, int index, String value, String kind, String name, int places,
       String affinity) throws SQLException {
     if (places >= 0) {
       requirePlaces(st, exactDigits(value), value == null ? null : value.strip(), kind, name, places);
     }
-    if (value != null) {
-      requireKeptBySqlite(st, value, affinity, kind, name);
+    Double real = value == null ? null : keptBySqlite(st, value, affinity, kind, name);
+    if (real != null) {
+      st.setDouble(index, real);
+    } else {
+      bindText(st, index, value, true, kind, name);
     }
-    bindText(st, index, value, true, kind, name);
   }
 
   // A whole number (Byte, Short, Integer, Long) for a floating-point column
@@ -724,7 +834,7 @@ public class NotesDatastore implements AutoCloseable {
       throws SQLException {
     if (value != null && !(value instanceof Double || value instanceof Float
         || value instanceof java.math.BigDecimal)) {
-      requireKeptBySqlite(st, Long.toString(value.longValue()), "REAL", kind, name);
+      keptBySqlite(st, Long.toString(value.longValue()), "REAL", kind, name);
     }
     bindNumber(st, index, value);
   }
@@ -740,21 +850,23 @@ public class NotesDatastore implements AutoCloseable {
   // It fails naming the column or parameter instead. The driver describes
   // a NUMERIC column as it describes REAL, FLOAT and DOUBLE ones, so a whole
   // number that only REAL changes is kept where SQLite declares every
-  // column of that name in the database of another affinity. A number that
-  // SQLite makes a double of by its own conversion, given with more than 15
-  // significant digits, is kept where that conversion gives the double its
-  // digits stand for, which it misses by a step at some magnitudes
-  // (-1.1291327020899217e-296): SQLite is asked. Text that is no number
-  // stays text; other databases keep every digit or refuse the value
-  // themselves. The same rule holds in the C++ classes.
-  private static void requireKeptBySqlite(PreparedStatement st, String text, String affinity, String kind,
+  // column of that name in the database of another affinity. A number
+  // kept that SQLite makes a double of is returned as the double nearest
+  // it, for the caller to send as that double: SQLite's own conversion of
+  // its text misses the nearest double by a step at some magnitudes, with
+  // 15 digits too (9.88966910595464e+297, -1.1291327020899217e-296), and
+  // would store another number. Null where the value goes as it is: a
+  // whole number SQLite keeps as an integer, text that is no number, and
+  // any value for another database, which keeps every digit or refuses the
+  // value itself. The same rule holds in the C++ classes.
+  private static Double keptBySqlite(PreparedStatement st, String text, String affinity, String kind,
       String name) throws SQLException {
     if (affinity == null || affinity.isEmpty() || affinity.equals("TEXT") || !onSqlite(st)) {
-      return;
+      return null;
     }
     java.util.regex.Matcher number = SQLITE_NUMBER.matcher(text);
     if (!number.matches()) {
-      return;
+      return null;
     }
     String spelt = number.group(1);
     boolean plain = number.group(2) == null && number.group(3) == null && number.group(4) == null;
@@ -779,14 +891,12 @@ public class NotesDatastore implements AutoCloseable {
     if (!kept && affinity.equals("REAL") && sqliteKeeps(spelt, plain, digits, significant, "NUMERIC")) {
       kept = declaredWithoutRealAffinity(st.getConnection(), name);
     }
-    if (kept && !(plain && sqliteWhole(digits, spelt.startsWith("-"), affinity)) && significant.length() > 15) {
-      kept = sqliteConverts(st.getConnection(), spelt.startsWith("+") ? spelt.substring(1) : spelt);
-    }
     if (!kept) {
       throw new SQLException("The value " + spelt + " of " + kind + " " + name + " cannot be written: SQLite keeps a"
           + " number there as a whole number of 64 bits or with 15 significant digits, and would store it changed.",
           "22003");
     }
+    return plain && sqliteWhole(digits, spelt.startsWith("-"), "NUMERIC") ? null : Double.parseDouble(spelt);
   }
 
   // A number as SQLite reads one from text, blanks around it: the number,
@@ -855,18 +965,6 @@ public class NotesDatastore implements AutoCloseable {
     return found;
   }
 
-  // Whether SQLite's own conversion of the number's text gives the double
-  // nearest it, as Java's does.
-  private static boolean sqliteConverts(Connection open, String spelt) throws SQLException {
-    try (PreparedStatement ask = open.prepareStatement("SELECT CAST(? AS REAL) = ?")) {
-      ask.setString(1, spelt);
-      ask.setDouble(2, Double.parseDouble(spelt));
-      try (ResultSet rs = ask.executeQuery()) {
-        return rs.next() && rs.getInt(1) == 1;
-      }
-    }
-  }
-
   // Whether a number is whole and of the 64-bit range, which SQLite keeps
   // as an integer in a column of numbers.
   private static boolean sqliteInteger(java.math.BigDecimal value) {
@@ -921,12 +1019,16 @@ public class NotesDatastore implements AutoCloseable {
       bindNumberText(st, index, (String) value, kind, name, -1, "REAL");
     } else if (value instanceof java.math.BigDecimal) {
       bindDecimal(st, index, digits, kind, name, "REAL");
+    } else if (value instanceof Double) {
+      // A double goes as itself: its digits would be converted by SQLite,
+      // which misses some doubles by a step.
+      bindDouble(st, index, (Double) value, name);
+    } else if (value instanceof Float) {
+      bindFloatAsDecimal(st, index, (Float) value, name);
     } else {
-      if (value != null && !(value instanceof Float || value instanceof Double)) {
-        requireKeptBySqlite(st, digits.toPlainString(), "REAL", kind, name);
+      if (value != null) {
+        keptBySqlite(st, digits.toPlainString(), "REAL", kind, name);
       }
-      // A float or double goes as its digits, which are that float or
-      // double again where SQLite makes a double of them.
       bindNumberValue(st, index, digits);
     }
   }
@@ -956,6 +1058,9 @@ public class NotesDatastore implements AutoCloseable {
       st.setByte(index, (Byte) value);
     } else if (value instanceof Boolean) {
       st.setBoolean(index, (Boolean) value);
+    } else if (value instanceof Float && onSqlite(st)) {
+      // SQLite keeps it as a double: the one readFloat reads as the float.
+      bindFloatAsDecimal(st, index, (Float) value);
     } else if (value instanceof Float) {
       st.setFloat(index, (Float) value);
     } else if (value instanceof Double) {
@@ -1036,8 +1141,11 @@ public class NotesDatastore implements AutoCloseable {
       st.setNull(index, Types.DECIMAL);
     } else if (value.isNaN() || value.isInfinite()) {
       st.setFloat(index, value);
-    } else if (onSqlite(st) && (value >= 0x1p63f || value < -0x1p63f)) {
-      // Beyond the 64-bit range SQLite keeps a whole number as a double.
+    } else if (onSqlite(st) && (value != Math.rint(value) || value >= 0x1p63f || value < -0x1p63f)) {
+      // SQLite keeps a fraction, and a whole number beyond the 64-bit range,
+      // as a double: the one nearest its digits, which readFloat reads as
+      // the float again, goes as itself. As text SQLite's own conversion
+      // would miss it by a step at some magnitudes (2.9294389E-12).
       st.setDouble(index, floatDigits(value).doubleValue());
     } else {
       st.setBigDecimal(index, floatDigits(value));
@@ -1064,12 +1172,15 @@ public class NotesDatastore implements AutoCloseable {
   // decimal number as doubles, so a key read from a real (0.1) and sent as
   // a decimal number meets no row. A number that is a float's own digits,
   // as every one read from a real is, goes as that float, which meets its
-  // row; any other as the decimal number it is. Elsewhere it goes as a
+  // row; any other as the decimal number it is. SQLite makes a double of
+  // it, which goes as that double (keptBySqlite); elsewhere it goes as a
   // decimal number.
   static void bindDecimalAsReal(PreparedStatement st, int index, java.math.BigDecimal value, String kind,
       String name) throws SQLException {
-    if (value != null) {
-      requireKeptBySqlite(st, value.toString(), "REAL", kind, name);
+    Double real = value == null ? null : keptBySqlite(st, value.toString(), "REAL", kind, name);
+    if (real != null) {
+      st.setDouble(index, real);
+      return;
     }
     if (value != null && onPostgresql(st)) {
       float single = value.floatValue();
@@ -1943,17 +2054,17 @@ public class NotesDatastore implements AutoCloseable {
   // give its outputs in another order, which the names read right; one
   // that gives an output the classes do not read, lacks one they read, or
   // gives no row or more than one fails naming the routine and the
-  // output. The routine ran once and is not run again; no output was
-  // read, so the outputs keep the values they had.
+  // output, which the generated call hands to outputsUnread: the routine
+  // ran once and is not run again; no output was read, so the outputs
+  // keep the values they had.
   static int[] outputRow(ResultSet rs, String routine, String... names) throws SQLException {
     int[] found = columnsByName(rs, routine, "output", names);
     if (!rs.next()) {
-      throw new SQLException("The routine " + routine + " gave no row, so its outputs have no values; they were left"
-          + " as they were.", "02000");
+      throw new SQLException("The routine " + routine + " gave no row, so its outputs have no values.", "02000");
     }
     if (!rs.isLast()) {
-      throw new SQLException("The routine " + routine + " gave more than one row, where its outputs take one; they"
-          + " were left as they were.", "21000");
+      throw new SQLException("The routine " + routine + " gave more than one row, where its outputs take one.",
+          "21000");
     }
     return found;
   }
@@ -2013,7 +2124,27 @@ public class NotesDatastore implements AutoCloseable {
 
   private static SQLException routineChanged(String routine, String what) {
     return new SQLException("The routine " + routine + " gives " + what + ": it was made anew since these classes"
-        + " were generated. It ran once and was not run again; its outputs were left as they were.", "42703");
+        + " were generated.", "42703");
+  }
+
+  // The refusal of a call whose routine ran but whose outputs or rows
+  // failed to read (unread): it says that the routine ran, once, as the
+  // call never runs it again. The routine may have been made anew since
+  // the connection checked its signature (requireRoutine), and would run
+  // again at every later call before its outputs failed: the connection
+  // forgets that check, so that the next call checks the routine first and
+  // is refused before it runs. signature, names and types are those the
+  // call gives requireRoutine (empty where it gives none).
+  static SQLException outputsUnread(Connection connection, String routine, String signature, String names,
+      String types, SQLException unread) {
+    java.util.Set<String> found = ROUTINES_FOUND.get(connection);
+    if (found != null) {
+      found.remove(signature + "\u0000" + names + "\u0000" + types);
+    }
+    String said = unread.getMessage() == null ? "" : unread.getMessage();
+    String ran = said.startsWith("The routine " + routine + " ") ? "It" : "The routine " + routine;
+    return new SQLException(said + " " + ran + " ran once and was not run again; its outputs were left as they"
+        + " were.", unread.getSQLState(), unread.getErrorCode(), unread);
   }
 
   // An output of a call run as its routine's query (every call with
@@ -2671,7 +2802,7 @@ public class NotesDatastore implements AutoCloseable {
       // A double (SQLite's real) is held when the float is written as that
       // double again; any other number when the float's digits are it.
       java.math.BigDecimal number = exactNumber(value);
-      float single = value instanceof Double ? (float) (double) (Double) value : number.floatValue();
+      float single = value instanceof Double ? floatWrittenAs((Double) value) : number.floatValue();
       if (!Float.isInfinite(single) && (value instanceof Double
           ? floatDigits(single).doubleValue() == (Double) value
           : writtenAs(rs, index, number, floatDigits(single)))) {
@@ -2681,6 +2812,19 @@ public class NotesDatastore implements AutoCloseable {
       throw unreadable(rs, index, type, "22003", e);
     }
     throw unreadable(rs, index, type, "22003", null);
+  }
+
+  // The float that bindFloatAsDecimal writes as the double: the float
+  // nearest it, or a neighbour of that one, as the double of a float's
+  // digits may round to a float beside it; the nearest where none is.
+  private static float floatWrittenAs(double value) {
+    float nearest = (float) value;
+    for (float single : new float[] {nearest, Math.nextDown(nearest), Math.nextUp(nearest)}) {
+      if (Float.isFinite(single) && floatDigits(single).doubleValue() == value) {
+        return single;
+      }
+    }
+    return nearest;
   }
 
   static Double readDouble(ResultSet rs, int index, String type) throws SQLException {

@@ -39,14 +39,19 @@ public class NotesManager {
   public List<Notes> byName(String name) throws SQLException {
     try (PreparedStatement st = datastore.getConnection().prepareStatement("SELECT \"notes\".\"id\", \"notes\".\"prénom\", \"notes\".\"caf\u00e9\", \"notes\".\"re\u2066mark\u2069\" FROM \"notes\" WHERE \"prénom\" = ? AND \"caf\u00e9\" <> '\u001Bx\u202Ey'")) {
       int p = 0;
-      NotesDatastore.bindText(st, ++p, name, "parameter", "name");
-      return rows(st);
+      NotesDatastore.bindMarkerText(st, ++p, name, "parameter", "name");
+      return rows(NotesDatastore.runQuery(st, new String[] {"name"}, name));
     }
   }
 
   private List<Notes> rows(PreparedStatement st) throws SQLException {
+    return rows(st.executeQuery());
+  }
+
+  // The objects of the rows of a query's result, which it closes.
+  private List<Notes> rows(ResultSet result) throws SQLException {
     List<Notes> rows = new ArrayList<>();
-    try (ResultSet rs = st.executeQuery()) {
+    try (ResultSet rs = result) {
       while (rs.next()) {
         rows.add(NotesMap.fromRow(rs, datastore));
       }

@@ -36,8 +36,13 @@ public class Order_totalsManager {
   }
 
   private List<Order_totals> rows(PreparedStatement st) throws SQLException {
+    return rows(st.executeQuery());
+  }
+
+  // The objects of the rows of a query's result, which it closes.
+  private List<Order_totals> rows(ResultSet result) throws SQLException {
     List<Order_totals> rows = new ArrayList<>();
-    try (ResultSet rs = st.executeQuery()) {
+    try (ResultSet rs = result) {
       while (rs.next()) {
         rows.add(Order_totalsMap.fromRow(rs, datastore));
       }

@@ -37,8 +37,13 @@ public class OrderbystatusManager {
   }
 
   private List<Orderbystatus> rows(PreparedStatement st) throws SQLException {
+    return rows(st.executeQuery());
+  }
+
+  // The objects of the rows of a query's result, which it closes.
+  private List<Orderbystatus> rows(ResultSet result) throws SQLException {
     List<Orderbystatus> rows = new ArrayList<>();
-    try (ResultSet rs = st.executeQuery()) {
+    try (ResultSet rs = result) {
       while (rs.next()) {
         rows.add(OrderbystatusMap.fromRow(rs, datastore));
       }

@@ -44,12 +44,16 @@ public class OrdersManager {
       OrdersDatastore.bindPlain(st, atOrderId, orderId, Types.BIGINT);
       OrdersFromOrderSummaryMap result = new OrdersFromOrderSummaryMap();
       try (ResultSet rs = OrdersDatastore.executeCall(st, "orderId")) {
-        int[] columns = OrdersDatastore.outputRow(rs, "\"order_summary\"", "line_count", "total");
-        int c = 0;
-        final int colLineCount = columns[c++];
-        final int colTotal = columns[c++];
-        result.lineCount = (Integer) OrdersDatastore.readOutput(rs, colLineCount, "lineCount", "Integer");
-        result.total = (BigDecimal) OrdersDatastore.readOutput(rs, colTotal, "total", "BigDecimal");
+        try {
+          int[] columns = OrdersDatastore.outputRow(rs, "\"order_summary\"", "line_count", "total");
+          int c = 0;
+          final int colLineCount = columns[c++];
+          final int colTotal = columns[c++];
+          result.lineCount = (Integer) OrdersDatastore.readOutput(rs, colLineCount, "lineCount", "Integer");
+          result.total = (BigDecimal) OrdersDatastore.readOutput(rs, colTotal, "total", "BigDecimal");
+        } catch (SQLException unread) {
+          throw OrdersDatastore.outputsUnread(datastore.getConnection(), "\"order_summary\"", "\"order_summary\"(\"pg_catalog\".\"int8\")", "{\"line_count\",\"total\"}", "{\"\\\"pg_catalog\\\".\\\"int4\\\"\",\"\\\"pg_catalog\\\".\\\"numeric\\\"\"}", unread);
+        }
       }
       return result;
     }
@@ -70,8 +74,13 @@ public class OrdersManager {
   }
 
   private List<Orders> rows(PreparedStatement st) throws SQLException {
+    return rows(st.executeQuery());
+  }
+
+  // The objects of the rows of a query's result, which it closes.
+  private List<Orders> rows(ResultSet result) throws SQLException {
     List<Orders> rows = new ArrayList<>();
-    try (ResultSet rs = st.executeQuery()) {
+    try (ResultSet rs = result) {
       while (rs.next()) {
         rows.add(OrdersMap.fromRow(rs, datastore));
       }

@@ -40,13 +40,18 @@ public class ProductsManager {
     try (PreparedStatement st = datastore.getConnection().prepareStatement("SELECT \"public\".\"products\".\"product_id\", \"public\".\"products\".\"sku\", \"public\".\"products\".\"name\", \"public\".\"products\".\"unit_price\", \"public\".\"products\".\"weight_kg\", \"public\".\"products\".\"rating\", \"public\".\"products\".\"stock\", \"public\".\"products\".\"picture\", \"public\".\"products\".\"description\" FROM \"public\".\"products\" WHERE stock < ? ORDER BY product_id")) {
       int p = 0;
       ProductsDatastore.bindPlain(st, ++p, maxStock, Types.SMALLINT);
-      return rows(st);
+      return rows(ProductsDatastore.runQuery(st, new String[] {"maxStock"}, maxStock));
     }
   }
 
   private List<Products> rows(PreparedStatement st) throws SQLException {
+    return rows(st.executeQuery());
+  }
+
+  // The objects of the rows of a query's result, which it closes.
+  private List<Products> rows(ResultSet result) throws SQLException {
     List<Products> rows = new ArrayList<>();
-    try (ResultSet rs = st.executeQuery()) {
+    try (ResultSet rs = result) {
       while (rs.next()) {
         rows.add(ProductsMap.fromRow(rs, datastore));
       }
