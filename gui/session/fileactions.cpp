@@ -62,7 +62,8 @@ bool isInstalledMapping(const IString& name) {
     if (templates.isEmpty()) continue;
     const fs::path installed = fs::weakly_canonical(fs::path(templates.str()).parent_path(), error);
     if (error || installed.empty()) continue;
-    if (std::mismatch(installed.begin(), installed.end(), file.begin(), file.end()).first == installed.end()) return true;
+    const auto differ = std::mismatch(installed.begin(), installed.end(), file.begin(), file.end());
+    if (differ.first == installed.end()) return true;
   }
   return false;
 }

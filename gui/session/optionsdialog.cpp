@@ -167,8 +167,8 @@ void OptionsDialogControl::performAction() {
       if (!problem.isEmpty() && ::stat(folder.c_str(), &status) != 0 && errno == ENOENT) {
         // A folder that is not there yet: the user may want it made, as a
         // new project's output folder often is.
-        KivWarningBox question(this, problem + " " + guiText(kTextMakeFolderQuestion), guiText(OptionsDialog::titleTextId),
-                               IMessageBox::yesNoButton, 0);
+        KivWarningBox question(this, problem + " " + guiText(kTextMakeFolderQuestion),
+                               guiText(OptionsDialog::titleTextId), IMessageBox::yesNoButton, 0);
         if (!question.isYes()) {
           stayOpen_ = true;
           return;
