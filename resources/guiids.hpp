@@ -25,6 +25,8 @@ inline constexpr unsigned long kTextHelpWindowTitle = 11700;
 inline constexpr unsigned long kTextSessionTitle = 16000;
 // Said under the reason why the settings profile could not be read.
 inline constexpr unsigned long kTextSettingsDefaults = 17140;
+// Asked after the message that a chosen generation folder is not there.
+inline constexpr unsigned long kTextMakeFolderQuestion = 17160;
 inline constexpr unsigned long kTextOpenGuide = 11400;
 inline constexpr unsigned long kTextOpenGuideHint = 11401;
 inline constexpr unsigned long kTextGenerate = 11402;

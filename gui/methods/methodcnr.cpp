@@ -13,6 +13,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -153,13 +154,28 @@ void MethodCnrControl::addRow(MethodCnrObject* row) {
   updateGeometry();
 }
 
+int MethodCnrControl::columnsWidth() const {
+  int columns = 0, headings = 0;
+  for (int column = 0; column < header()->count(); ++column) {
+    columns += std::max(header()->sectionSizeHint(column), sizeHintForColumn(column));
+    headings += header()->sectionSizeHint(column);
+  }
+  const int chrome = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+  int width = columns + chrome;
+  if (const QScreen* shown = screen()) width = std::min(width, shown->availableGeometry().width() / 2);
+  // The headings are never cut.
+  return std::max(width, headings + chrome);
+}
+
 QSize MethodCnrControl::minimumSizeHint() const {
   QSize size = IContainerControl::minimumSizeHint();
-  int columns = 0;
-  for (int column = 0; column < header()->count(); ++column)
-    columns += std::max(header()->sectionSizeHint(column), sizeHintForColumn(column));
-  const int width = columns + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+  const int width = shownWidth_ >= 0 ? shownWidth_ : columnsWidth();
   return QSize(std::max(size.width(), width), size.height());
+}
+
+void MethodCnrControl::showEvent(QShowEvent* event) {
+  if (shownWidth_ < 0) shownWidth_ = columnsWidth();
+  IContainerControl::showEvent(event);
 }
 
 std::vector<MethodCnrObject*> MethodCnrControl::rows() const {

@@ -85,9 +85,17 @@ public:
   MethodCnrObject* selectedRow() const;
   MethodCnrHandler* handler() const { return handler_.get(); }
   // As wide as its columns together, each as wide as its heading and its
-  // widest text: the window shows every parameter list whole.
+  // widest text, so that the window opens showing the methods whole; but
+  // no wider than half the screen, and once shown it keeps that width: a
+  // method added later, or a longer row, scrolls sideways rather than
+  // widening the window, which would outgrow the screen.
   QSize minimumSizeHint() const override;
 
+protected:
+  void showEvent(QShowEvent* event) override;
+
 private:
+  int columnsWidth() const;
+  int shownWidth_ = -1;  // the width taken at the first show
   std::unique_ptr<MethodCnrHandler> handler_;
 };

@@ -21,6 +21,8 @@
 #include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace {
@@ -183,7 +185,10 @@ IWindow* MethodSummaryControl::createClientControls() {
   addToCell(heading_, 1, 2, 3, 1);
   addToCell(container_, 1, 3, 6, 1);
   setRowHeight(3, 0, true);
-  if (buttonBar()) addToCell(buttonBar(), 1, 4, 3, 1);
+  // The buttons span the list's columns: a grid gives an item that spans
+  // fewer columns its width on top of what the list's own columns take, and
+  // the window would be as wide as the buttons and the list together.
+  if (buttonBar()) addToCell(buttonBar(), 1, 4, 6, 1);
   setColumnWidth(4, 0, true);
   setColumnWidth(5, 0, false);
   heading_->setText(guiText(headingTextId()));
@@ -214,6 +219,12 @@ void MethodSummaryControl::refreshList() {
     container_->setCursoredObject(added);
     container_->setSelected(added);
     container_->scrollToItem(container_->itemOf(added));
+    // A row wider than the list brings the sideways scroll bar once the
+    // list is laid out again, and the bar must not hide the row when it is
+    // the last: it is brought into sight again then.
+    QTimer::singleShot(0, container_, [list = container_] {
+      if (MethodCnrObject* row = list->selectedRow()) list->scrollToItem(list->itemOf(row));
+    });
     if (buttonBar()) buttonBar()->itemSelected();
   }
   if (auto* parent = dynamic_cast<MethodSummaryDlgControl*>(parent_)) parent->listRefreshed();

@@ -5,6 +5,7 @@
 #include "core/model/columnsetinfo.hpp"
 #include "help/ihelpwindow.hpp"
 #include "notebooks/nbcommon.hpp"
+#include "notebooks/notebookframes.hpp"
 #include "resources/guiids.hpp"
 #include "trellis/itrace.hpp"
 
@@ -94,6 +95,19 @@ IString ColumnContainerObject::textForColumn(unsigned long columnNumber) const {
 
 ColumnPageCnrHandler::ColumnPageCnrHandler(KivClient* parent, IWindow* window, bool isTable)
     : parent_(parent), window_(window), isTable_(isTable) {}
+
+bool ColumnPageCnrHandler::dispatchHandlerEvent(IEvent& event) {
+  if (event.eventId() == IEventIds::containerEnter) return enter(static_cast<ICnrEvent&>(event));
+  return IHelpHandler::dispatchHandlerEvent(event);
+}
+
+bool ColumnPageCnrHandler::enter(ICnrEvent& event) {
+  auto* row = dynamic_cast<ColumnContainerObject*>(event.object());
+  if (!row || !row->column()) return false;
+  // Taken: the key goes no further, to the frame's default button.
+  ColumnNotebook::open(window_, row->column());
+  return true;
+}
 
 bool ColumnPageCnrHandler::help(IHelpEvent&) {
   if (IHelpWindow* help = IHelpWindow::helpWindow(window_))

@@ -91,14 +91,17 @@ private:
 };
 
 // Help asked on the column list: panel 2013 for a table, 2023 otherwise,
-// in the help window of the page's frame.
+// in the help window of the page's frame. Enter or a double click on a
+// row opens that column's notebook, as on a column's node in the tree.
 class ColumnPageCnrHandler : public IHelpHandler {
 public:
   ColumnPageCnrHandler(KivClient* parent, IWindow* window, bool isTable);
   unsigned long helpPanel() const { return isTable_ ? kHelpTable : kHelpView; }
+  bool dispatchHandlerEvent(IEvent& event) override;
 
 protected:
   bool help(IHelpEvent& event) override;
+  bool enter(ICnrEvent& event);
 
 private:
   KivClient* parent_;

@@ -1,6 +1,7 @@
 // The File menu's actions of a session without an IDE host.
 #include "session/fileactions.hpp"
 
+#include "core/model/codaenv.hpp"
 #include "core/services/codamodel.hpp"
 #include "framework/kivmsgbox.hpp"
 #include "framework/kivsettings.hpp"
@@ -13,6 +14,10 @@
 #include "session/viewactions.hpp"
 #include "trellis-gui/iapplication.hpp"
 #include "trellis/itrace.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -40,6 +45,27 @@ Unsaved askToSave(SessionView* view, const IString& title, const char* cancelTra
   if (box.isNo()) return Unsaved::discarded;
   ITrace::write(cancelTrace);
   return Unsaved::cancelled;
+}
+
+// Whether the file lies in the folder of the data installed with kiv (the
+// sample mappings beside the template sets). Those mappings are every
+// user's and the demos read them again: a session opened on one, and
+// changed (a generation folder chosen is a change), saves under a new name
+// rather than over the installed file.
+bool isInstalledMapping(const IString& name) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path file = fs::weakly_canonical(fs::path(name.str()), error);
+  if (error) return false;
+  for (genLanguage language : {langJava, langCpp}) {
+    const IString templates = codaEnv::getTemplateDir(language);
+    if (templates.isEmpty()) continue;
+    const fs::path installed = fs::weakly_canonical(fs::path(templates.str()).parent_path(), error);
+    if (error || installed.empty()) continue;
+    const auto differ = std::mismatch(installed.begin(), installed.end(), file.begin(), file.end());
+    if (differ.first == installed.end()) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -125,12 +151,15 @@ bool ActFileSave::performAction() {
   codaModel* model = codaModel::instance();
   try {
     IString name = model->getSessionName();
-    if (name.length() != 0) {
+    if (name.length() != 0 && !isInstalledMapping(name)) {
       ITrace::write(IString("Session has a user assigned filename: ") + name);
       model->kivSave(name, false);
       return true;
     }
-    ITrace::write("Session has no user assigned filename");
+    if (name.length() != 0)
+      ITrace::write(IString("The session's file was installed with kiv; it is saved under a new name: ") + name);
+    else
+      ITrace::write("Session has no user assigned filename");
     ActFileSaveAs saveAs(view_);
     saveAs.performAction();
     if (saveAs.isCancelled()) {

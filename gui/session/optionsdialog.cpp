@@ -3,18 +3,26 @@
 
 #include "core/model/codadebug.hpp"
 #include "core/model/codaenv.hpp"
+#include "core/model/kivmessages.hpp"
 #include "core/services/codamodel.hpp"
 #include "framework/guitext.hpp"
 #include "framework/kivbuttonbar.hpp"
+#include "framework/kivmsgbox.hpp"
 #include "framework/kivsettings.hpp"
 #include "framework/schemares.hpp"
 #include "framework/viewlist.hpp"
 #include "resources/guiids.hpp"
 #include "trellis-gui/imsgbox.hpp"
+#include "trellis/filegate.hpp"
 #include "trellis/itrace.hpp"
 
 #include <QFontMetrics>
 #include <QPushButton>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 const INotificationId GenerateDirectoryType::CwdSelectedId = "GenerateDirectoryType::CwdSelectedId";
 const INotificationId GenerateDirectoryType::UwdSelectedId = "GenerateDirectoryType::UwdSelectedId";
@@ -55,6 +63,14 @@ OptionsDialog::OptionsDialog(IWindow* owner, KivSettings* settings)
 }
 
 KivButtonBar* OptionsDialog::createButtonBar() { return new KivBasicButtons(this, this); }
+
+void OptionsDialog::closeDialog() {
+  if (control_ && control_->takeStayOpen()) {
+    control_->directoryView()->entryField()->setFocus();
+    return;
+  }
+  KivDialog::closeDialog();
+}
 
 IWindow* OptionsDialog::createClientControls() {
   control_ = new OptionsDialogControl(this, this, settings_);
@@ -147,6 +163,20 @@ void OptionsDialogControl::performAction() {
     IString folder = directory_->controlValue();
     if (!folder.isEmpty()) {
       IString problem = codaEnv::folderProblem(folder);
+      struct stat status {};
+      if (!problem.isEmpty() && ::stat(folder.c_str(), &status) != 0 && errno == ENOENT) {
+        // A folder that is not there yet: the user may want it made, as a
+        // new project's output folder often is.
+        KivWarningBox question(this, problem + " " + guiText(kTextMakeFolderQuestion),
+                               guiText(OptionsDialog::titleTextId), IMessageBox::yesNoButton, 0);
+        if (!question.isYes()) {
+          stayOpen_ = true;
+          return;
+        }
+        if (!fileGate::makeFolders(folder.str()))
+          throw IException(KivMessages::instance()->loadString(KIV_MSG_FOLDER_REFUSED, folder, std::strerror(errno)));
+        problem = codaEnv::folderProblem(folder);
+      }
       if (!problem.isEmpty()) throw IException(problem);
     }
   }

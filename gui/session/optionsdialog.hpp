@@ -22,6 +22,7 @@
 #include "trellis/inotifier.hpp"
 
 #include <memory>
+#include <utility>
 
 class KivSettings;
 class OptionsDialogControl;
@@ -43,6 +44,8 @@ public:
   KivButtonBar* createButtonBar() override;
   // Help shows the dialog's own page.
   unsigned long helpId() override { return helpTableId; }
+  // OK closes the dialog unless the choice was left to be changed.
+  void closeDialog() override;
   OptionsDialogControl* control() const { return control_; }
 
 private:
@@ -138,8 +141,13 @@ public:
   IWindow* createClientControls() override;
   void windowNotification(const INotificationEvent& event) override;
   // Applies the choice; a folder that generation could not use is refused
-  // with what is wrong with it, and the dialog keeps the typed name.
+  // with what is wrong with it, and the dialog keeps the typed name. A
+  // folder that is not there yet is made when the user says so; when not,
+  // nothing is applied and the dialog stays open on the typed name.
   void performAction() override;
+  // Whether the last performAction left the choice to be changed, which
+  // the dialog asks once, as it is about to close.
+  bool takeStayOpen() { return std::exchange(stayOpen_, false); }
 
   GenerateDirectoryType* typeView() const { return type_.get(); }
   GenerateDirectory* directoryView() const { return directory_.get(); }
@@ -158,6 +166,7 @@ private:
   IPushButton* browse_ = nullptr;
   IStaticText* effectiveLabel_ = nullptr;
   IEntryField* effective_ = nullptr;
+  bool stayOpen_ = false;
 };
 
 class CwdSelectHandler : public ISelectHandler {

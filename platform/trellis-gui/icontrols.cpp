@@ -15,6 +15,15 @@ bool sendControlEvent(IWindow* control, unsigned long eventId) {
   IControlEvent event(eventId, control);
   return control->dispatchEvent(event, true);
 }
+
+// Alt with a key that has text is a control's letter. Where no enabled
+// control takes it (its button is disabled, or the window is not active,
+// so its letters were not looked up) a text field would type it: the key
+// goes on to the window instead.
+bool isAltLetter(QKeyEvent* event) {
+  const Qt::KeyboardModifiers m = event->modifiers();
+  return (m & Qt::AltModifier) && !(m & Qt::ControlModifier) && !event->text().isEmpty();
+}
 }  // namespace
 
 IStaticText::IStaticText(unsigned long id, IWindow* parent, const IString& text)
@@ -50,10 +59,7 @@ IEntryField::IEntryField(unsigned long id, IWindow* parent) : IWindowOn<QLineEdi
 }
 
 void IEntryField::keyPressEvent(QKeyEvent* event) {
-  // A line edit types the letter of an Alt key that no shortcut took (the
-  // window not active, so its buttons' letters were not looked up).
-  const Qt::KeyboardModifiers m = event->modifiers();
-  if ((m & Qt::AltModifier) && !(m & Qt::ControlModifier) && !event->text().isEmpty()) {
+  if (isAltLetter(event)) {
     event->ignore();
     return;
   }
@@ -89,6 +95,14 @@ IMultiLineEdit::IMultiLineEdit(unsigned long id, IWindow* parent) : IWindowOn<QP
   QObject::connect(this, &QPlainTextEdit::textChanged, this, [this] {
     if (!settingText_) sendControlEvent(this, IEventIds::edit);
   });
+}
+
+void IMultiLineEdit::keyPressEvent(QKeyEvent* event) {
+  if (isAltLetter(event)) {
+    event->ignore();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
 }
 
 IMultiLineEdit& IMultiLineEdit::setText(const IString& text) {

@@ -57,6 +57,10 @@ public:
   IMultiLineEdit& enableDataUpdate(bool enable = true);
   IMultiLineEdit& enableWordWrap(bool wrap = true);
 
+protected:
+  // As in an entry field, Alt with a letter is never text.
+  void keyPressEvent(QKeyEvent* event) override;
+
 private:
   bool settingText_ = false;
 };

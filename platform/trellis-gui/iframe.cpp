@@ -1,6 +1,7 @@
 // IFrameWindow, its menus and its status line.
 #include "trellis-gui/iframe.hpp"
 #include "trellis-gui/ikeyboard.hpp"
+#include "trellis-gui/screencolormap.hpp"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -21,6 +22,9 @@ QWidget* frameParentFor(IWindow* owner) {
 
 IFrameWindow::IFrameWindow(unsigned long id, IWindow* owner) : IWindowOn<QMainWindow>(frameParentFor(owner), Qt::Window) {
   setId(id);
+  // The frame and its native windows take the screen's colormap, as the
+  // boxes over it do, so that a capture of it with a box over it shows it.
+  IScreenColormap::watch();
   center_ = new QWidget(this);
   outer_ = new QBoxLayout(QBoxLayout::TopToBottom, center_);
   outer_->setContentsMargins(0, 0, 0, 0);

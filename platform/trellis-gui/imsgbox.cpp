@@ -3,6 +3,7 @@
 
 #include "trellis-gui/icontrols.hpp"
 #include "trellis-gui/ikeyboard.hpp"
+#include "trellis-gui/screencolormap.hpp"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,13 +14,8 @@
 #include <QScrollBar>
 #include <QTreeView>
 #include <QAbstractButton>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QRegularExpression>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 
 namespace {
 IQtBoxService qtService;
@@ -28,34 +24,6 @@ IBoxService* installed = &qtService;
 QWidget* ownerWidget(IWindow* owner) {
   QWidget* w = owner ? owner->widget() : nullptr;
   return w ? w->window() : nullptr;
-}
-
-// On X11, Qt gives its windows a colormap of its own even when their visual
-// is the screen's default one. Screen capture programs that follow colormaps
-// (xwd and the tools built on its code) then take the pixels of a window
-// lying wholly inside a lower window of the same colormap from that lower
-// window, where it is hidden: a box over a dialog over the session window is
-// captured black although the server shows it drawn. A box or file dialog
-// with the screen's own colormap, the root window's, is read as shown.
-void useScreenColormap(QWidget* window) {
-  // Only on the xcb platform: the offscreen one answers for X11 too, with
-  // no connection and windows the server does not know.
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-  if (!connection) return;
-  const auto id = static_cast<xcb_window_t>(window->winId());
-  xcb_get_window_attributes_reply_t* attributes =
-      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr);
-  if (!attributes) return;
-  for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem; xcb_screen_next(&screen)) {
-    if (screen.data->root_visual != attributes->visual) continue;  // e.g. a translucent window's visual
-    if (attributes->colormap != screen.data->default_colormap)
-      xcb_change_window_attributes(connection, id, XCB_CW_COLORMAP, &screen.data->default_colormap);
-    break;
-  }
-  std::free(attributes);
-  xcb_flush(connection);
 }
 }  // namespace
 
@@ -117,7 +85,8 @@ IMessageBox::Response IQtBoxService::messageBox(const IBoxRequest& request) {
   if (s.has(MB::retryCancelButton)) buttons = QMessageBox::Retry | QMessageBox::Cancel;
   if (s.has(MB::abortRetryIgnoreButton)) buttons = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
   box.setStandardButtons(buttons);
-  useScreenColormap(&box);
+  IScreenColormap::watch();
+  IScreenColormap::use(&box);
   // The platform's texts mark Yes and No but not OK or Cancel: every
   // button gets a letter, none of them taken twice.
   QString used;
@@ -238,7 +207,8 @@ std::unique_ptr<QFileDialog> IQtBoxService::makeFileDialog(const IBoxRequest& re
 
 IString IQtBoxService::fileDialog(const IBoxRequest& request) {
   std::unique_ptr<QFileDialog> dialog = makeFileDialog(request);
-  useScreenColormap(dialog.get());
+  IScreenColormap::watch();
+  IScreenColormap::use(dialog.get());
   for (;;) {
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return IString();
     const QString chosen = dialog->selectedFiles().first();

@@ -156,10 +156,14 @@ protected:
   }
 
   // Runs README text as the user's shell does: in the folder that holds
-  // `out`, with the user's home and data source.
+  // `out`, with the user's home and data source, after the README's line
+  // that names the installation there.
   CommandResult run(const std::string& script) const {
+    std::smatch named;
+    const std::string& text = readme();
+    const std::string install = std::regex_search(text, named, std::regex("`(export KIV=[^`]*)`")) ? named[1].str() : "";
     return runCommand("cd " + quoted(work_) + " && HOME=" + quoted(*home_) + " bash -e -c '" +
-                      std::regex_replace(script, std::regex("'"), "'\\''") + "' </dev/null");
+                      std::regex_replace(install + "\n" + script, std::regex("'"), "'\\''") + "' </dev/null");
   }
 
   static inline fs::path* home_ = nullptr;

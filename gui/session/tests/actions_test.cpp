@@ -545,6 +545,49 @@ TEST_F(Actions, AfterNewASaveAsOntoTheOldSessionsChangedFileIsNoSaveOverIt) {
   EXPECT_FALSE(model->isDirty());
 }
 
+// A sample mapping installed with kiv is every user's: a session opened on
+// it and changed (here a generation folder chosen) saves under a name the
+// user gives, from Exit's question and from Save alike, and the installed
+// file stays as it was.
+TEST_F(Actions, AChangedInstalledSampleIsSavedUnderANewName) {
+  const fs::path installed = fs::path(std::getenv("KIV_STAGE_DIR")) / "share/kiv/samples/orders.kiv";
+  const std::string before = readFile(installed);
+  ASSERT_FALSE(before.empty());
+  // The staged installation is the other tests' too: a save over it is
+  // undone when the test ends, however it ends.
+  struct PutBack {
+    const fs::path& file;
+    const std::string& text;
+    ~PutBack() {
+      if (readFile(file) != text) std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    }
+  } putBack{installed, before};
+  for (unsigned long command : {kCmdExit, kCmdSave}) {
+    SCOPED_TRACE(command);
+    SessionView* view = openSession();
+    codaModel* model = codaModel::instance();
+    ASSERT_EQ(model->kivLoad(IString(installed.string()), false), 0);
+    ASSERT_EQ(model->getSessionName(), IString(installed.string()));
+    model->setGenDirectory(IString(dir_.string()));
+    ASSERT_TRUE(model->isDirty());
+    const fs::path mine = dir_ / ("mine" + std::to_string(command) + ".kiv");
+    boxes.clear();
+    if (command == kCmdExit) boxes.answer(IMessageBox::yes);
+    boxes.answerFile(IString(mine.string()));
+    view->actions()->findAction(command)->performAction();
+
+    ASSERT_FALSE(boxes.shown().empty());
+    EXPECT_EQ(boxes.last().kind, IBoxRequest::saveFile) << "no name was asked for";
+    EXPECT_EQ(readFile(installed), before) << "the installed sample was written";
+    EXPECT_EQ(model->getSessionName(), IString(mine.string()));
+    EXPECT_FALSE(model->isDirty());
+    EXPECT_EQ(readFile(mine).substr(0, 6), "KIV103");
+    boxes.clear();
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(Actions, AFailedSaveStopsNewOpenAndExitAndKeepsTheSession) {
   for (unsigned long commandId : {11396UL, 11395UL, 11394UL}) {
     SCOPED_TRACE(commandId);

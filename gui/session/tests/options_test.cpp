@@ -241,15 +241,18 @@ TEST_F(Options, EnterPressesOkFromTheFieldAndTheRadioButtons) {
 }
 
 // A folder that generation could not use is refused on OK, saying what is
-// wrong with it; the dialog stays open with the typed name, the model as it
-// was. Generation into such a folder says the same.
+// wrong with it; one that is not there is offered to be made, and the
+// answer No refuses it too. The dialog stays open with the typed name, the
+// model as it was. Generation into such a folder says the same.
 TEST_F(Options, AFolderThatCannotTakeTheFilesIsRefusedWithTheReason) {
   std::ofstream(std::string(at("plain")) + "/file") << "not a folder";
   const std::string missing = std::string(at("plain")) + "/missing", file = std::string(at("plain")) + "/file";
+  const IString makeIt = " " + SchemaRes::instance()->loadString(kTextMakeFolderQuestion);
   struct Case {
     std::string folder;
     unsigned long message;
-  } const cases[] = {{missing, KIV_MSG_NO_SUCH_FOLDER}, {file, KIV_MSG_NOT_A_FOLDER}};
+    IString after;  // what the box says after the message
+  } const cases[] = {{missing, KIV_MSG_NO_SUCH_FOLDER, makeIt}, {file, KIV_MSG_NOT_A_FOLDER, IString()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
     OptionsDialog* dialog = openDialog(true, at("generated"));
@@ -261,9 +264,11 @@ TEST_F(Options, AFolderThatCannotTakeTheFilesIsRefusedWithTheReason) {
     QTest::keyClick(entry, Qt::Key_Delete);
     QTest::keyClicks(entry, c.folder.c_str());
     boxes.clear();
+    boxes.answer(IMessageBox::no);
     ok(dialog);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.last().text, KivMessages::instance()->loadString(c.message, c.folder.c_str()));
+    EXPECT_EQ(boxes.last().text, KivMessages::instance()->loadString(c.message, c.folder.c_str()) + c.after);
+    EXPECT_FALSE(std::filesystem::exists(missing));
     EXPECT_EQ(OptionsDialog::openDialogOf(KivSettings::instance()), dialog) << "the dialog stays open";
     EXPECT_EQ(entry->text(), IString(c.folder.c_str()));
     EXPECT_TRUE(codaModel::instance()->isGenToCWD());
@@ -286,6 +291,31 @@ TEST_F(Options, AFolderThatCannotTakeTheFilesIsRefusedWithTheReason) {
                     .str());
     }
   }
+}
+
+// A folder that is not there yet, some levels deep, is made on OK when the
+// user says Yes, and becomes the generation folder.
+TEST_F(Options, AFolderThatIsNotThereIsMadeOnYes) {
+  const std::string folder = std::string(at("plain")) + "/new/out";
+  OptionsDialog* dialog = openDialog(true, at("generated"));
+  OptionsDialogControl* control = dialog->control();
+  clickRadio(control->typeView()->userDirectoryButton());
+  IEntryField* entry = control->directoryView()->entryField();
+  entry->setFocus();
+  entry->selectAll();
+  QTest::keyClick(entry, Qt::Key_Delete);
+  QTest::keyClicks(entry, folder.c_str());
+  boxes.clear();
+  boxes.answer(IMessageBox::yes);
+  ok(dialog);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.last().text, KivMessages::instance()->loadString(KIV_MSG_NO_SUCH_FOLDER, folder.c_str()) + " " +
+                                   SchemaRes::instance()->loadString(kTextMakeFolderQuestion));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(OptionsDialog::openDialogOf(KivSettings::instance()), nullptr) << "the dialog did not close";
+  EXPECT_FALSE(codaModel::instance()->isGenToCWD());
+  EXPECT_EQ(codaModel::instance()->getGenDirectory(), IString(folder.c_str()));
+  EXPECT_EQ(codaModel::instance()->getGenToDirectory(), IString(folder.c_str()));
 }
 
 TEST_F(Options, CancelKeepsTheModelAndTheChoice) {

@@ -465,8 +465,8 @@ TEST_F(MethodSummaries, CancelKeepsTheCommentsAndAClassWithoutMethodsShowsAnEmpt
 }
 
 // A method added to a summary is selected and scrolled into sight, with a
-// scroll bar once the rows no longer fit; a window widened by a long row
-// stays within the screen's free area, though it stood at its right edge.
+// scroll bar once the rows no longer fit; the window stays within the
+// screen's free area, though it stood at its right edge.
 TEST_F(MethodSummaries, AnAddedMethodIsSelectedInSightAndTheWindowStaysOnTheScreen) {
   ClassInfo* orders = cls("Orders");
   IPOMethodSummaryDlg* frame = objectSummary(orders);
@@ -492,7 +492,11 @@ TEST_F(MethodSummaries, AnAddedMethodIsSelectedInSightAndTheWindowStaysOnTheScre
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(selected->iconText(), name);
     const QRect shown = rows->visualItemRect(rows->itemOf(selected));
-    EXPECT_TRUE(rows->viewport()->rect().contains(shown)) << "the new row lies out of sight";
+    // In sight from top to bottom; a row longer than the list is read by
+    // scrolling sideways.
+    const QRect view = rows->viewport()->rect();
+    EXPECT_TRUE(shown.top() >= view.top() && shown.bottom() <= view.bottom() && shown.intersects(view))
+        << "the new row lies out of sight";
     const int rowsHigh = shown.height() * static_cast<int>(rows->rows().size());
     EXPECT_EQ(rows->verticalScrollBar()->isVisible(), rowsHigh > rows->viewport()->height());
     EXPECT_TRUE(area.contains(frame->frameGeometry()))
@@ -501,6 +505,44 @@ TEST_F(MethodSummaries, AnAddedMethodIsSelectedInSightAndTheWindowStaysOnTheScre
   }
   EXPECT_TRUE(rows->verticalScrollBar()->isVisible());
   kivtest::saveShot(frame, "method-summary-object-added");
+}
+
+// The window keeps the width it opened with as methods are added, however
+// long their rows: a longer row scrolls sideways. Opened on such methods,
+// it takes no more than half the screen for its lists.
+TEST_F(MethodSummaries, TheWindowKeepsItsWidthAsMethodsAreAdded) {
+  ClassInfo* orders = cls("Orders");
+  IPOMethodSummaryDlg* frame = objectSummary(orders);
+  ASSERT_NE(frame, nullptr);
+  frame->show();
+  kivtest::processEvents();
+  const int opened = frame->width();
+  const QRect area = frame->screen()->availableGeometry();
+  MethodSummaryControl* list = nullptr;
+  for (MethodSummaryControl* side : {frame->control()->firstList(), frame->control()->secondList()})
+    if (rowOf(side, "retrieve")) list = side;
+  ASSERT_NE(list, nullptr);
+
+  IString name = "raisePrice";
+  for (int i = 1; i <= 4; ++i) {
+    name += "OfEveryOrderOfTheCustomer";
+    SCOPED_TRACE(name.str());
+    orders->addUDM(new UserDefinedMethod(name, new SqlStatementInfo(name, "DELETE FROM ORDERS", ""), orders));
+    kivtest::processEvents();
+    EXPECT_EQ(frame->width(), opened);
+  }
+  EXPECT_TRUE(list->container()->horizontalScrollBar()->isVisible()) << "the longest row cannot be read";
+
+  frame->close();
+  kivtest::processEvents();
+  ASSERT_TRUE(framesOf<IPOMethodSummaryDlg>().empty());
+  frame = objectSummary(orders);
+  ASSERT_NE(frame, nullptr);
+  frame->show();
+  kivtest::processEvents();
+  EXPECT_LE(frame->control()->firstList()->container()->minimumSizeHint().width(), area.width() / 2);
+  EXPECT_LE(frame->frameGeometry().width(), area.width());
+  kivtest::saveShot(frame, "method-summary-object-long-rows");
 }
 
 // A row added to a summary, by the model or by Copy, is selected as a

@@ -33,6 +33,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -135,23 +136,65 @@ TEST_F(KeysOnX, EachButtonOfTheStoredProceduresWindowAnswersItsOwnLetter) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull() || !closing->isVisible(); }, 5000));
 }
 
-// The manager's methods: two lists, each with Add, Modify, Delete, Copy
-// and Enable/Disable, above Close and Help. Each of the ten buttons has a
-// letter of its own, the stored-procedure calls' Add too.
-TEST_F(KeysOnX, EachButtonOfTheManagerMethodsAnswersItsOwnLetter) {
-  ClassInfo* orders = cls("Orders");
+// Opens the method summary of the Orders class of the given side and holds
+// each of its lettered buttons to its own letter.
+template <class Summary>
+void expectEachSummaryButtonAnswersItsOwnLetter(Display* display, ClassInfo* orders, const char* shot) {
   ASSERT_NE(orders, nullptr);
-  IPOMgrMethodSummaryDlg::open(desktop(), orders);
-  IPOMgrMethodSummaryDlg* frame = nullptr;
+  Summary::open(IWindow::desktopWindow(), orders);
+  Summary* frame = nullptr;
   for (QWidget* open : QApplication::topLevelWidgets())
-    if (auto* summary = dynamic_cast<IPOMgrMethodSummaryDlg*>(open); summary && summary->isVisible()) frame = summary;
+    if (auto* summary = dynamic_cast<Summary*>(open); summary && summary->isVisible()) frame = summary;
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
   frame->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-  kivtest::saveShot(frame, "manager-methods-keys");
-  expectEachButtonAnswersItsOwnLetter(display_, frame, 12);
+  kivtest::saveShot(frame, shot);
+  expectEachButtonAnswersItsOwnLetter(display, frame, 12);
   frame->close();
+  kivtest::processEvents();
+}
+
+// The manager's methods: two lists, each with Add, Modify, Delete, Copy
+// and Enable/Disable, above Close and Help. Each of the twelve buttons has
+// a letter of its own, the stored-procedure calls' Add too.
+TEST_F(KeysOnX, EachButtonOfTheManagerMethodsAnswersItsOwnLetter) {
+  expectEachSummaryButtonAnswersItsOwnLetter<IPOMgrMethodSummaryDlg>(display_, cls("Orders"), "manager-methods-keys");
+}
+
+// The class's own methods: the user-defined methods' list and the
+// object's stored-procedure calls, with the same twelve buttons.
+TEST_F(KeysOnX, EachButtonOfTheClassMethodsAnswersItsOwnLetter) {
+  expectEachSummaryButtonAnswersItsOwnLetter<IPOMethodSummaryDlg>(display_, cls("Orders"), "class-methods-keys");
+}
+
+// Alt with the letter of a disabled button is no text: a new query's OK
+// and Apply wait for a change, and their letters pressed in its statement
+// type nothing there; the key typed after them does.
+TEST_F(KeysOnX, AltWithADisabledButtonsLetterTypesNothingInTheStatement) {
+  ClassInfo* orders = cls("Orders");
+  ASSERT_NE(orders, nullptr);
+  PdqNotebook* frame = PdqNotebook::open(desktop(), orders, nullptr);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  PdqStatementPage* page = static_cast<PdqNotebookControl*>(frame->notebook())->statementPage();
+  QWidget* statement = page->statementView()->editControl();
+  statement->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == statement; }, 5000));
+  QString letters;
+  for (QPushButton* button : frame->findChildren<QPushButton*>())
+    if (!button->isEnabled() && button->isVisibleTo(frame) && !IKeyboard::mnemonicOf(button->text()).isNull())
+      letters += IKeyboard::mnemonicOf(button->text());
+  ASSERT_FALSE(letters.isEmpty()) << "no disabled button has a letter";
+
+  for (QChar letter : letters) xkeys::pressAlt(display_, letter);
+  xkeys::type(display_, "q");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page->statementView()->controlValue().includes("q"); }, 5000));
+  EXPECT_EQ(page->statementView()->controlValue(), IString("q")) << "Alt+" << letters.toStdString();
+  boxes.answer(IMessageBox::no);
+  delete frame;
   kivtest::processEvents();
 }
 

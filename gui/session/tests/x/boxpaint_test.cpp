@@ -12,13 +12,16 @@
 #include "xvfb_server.hpp"
 
 #include "framework/schemares.hpp"
+#include "notebooks/notebookframes.hpp"
 #include "resources/guiids.hpp"
+#include "session/optionsdialog.hpp"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -71,8 +74,9 @@ double paintedShare(Display* display, Window window, const QImage& drawn) {
 // windows (their visuals and colormaps) that a plain XGetImage has not.
 // Its colours are taken by the dump's masks (a TrueColor dump, or the
 // DirectColor one with the identity colormap xwd writes when it composes a
-// capture from several windows); -1 while xwd gives no dump.
-double capturedShare(const std::string& display, Window window, const QImage& drawn) {
+// capture from several windows); -1 while xwd gives no dump. Pixels in
+// skipped (another window lying over this one) are left out of the count.
+double capturedShare(const std::string& display, Window window, const QImage& drawn, const QRect& skipped = QRect()) {
   const std::string command =
       "xwd -silent -display " + display + " -id " + std::to_string(window) + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
@@ -97,9 +101,13 @@ double capturedShare(const std::string& display, Window window, const QImage& dr
     while (!(mask & 1)) mask >>= 1, pixel >>= 1;
     return (pixel & mask) * 255 / mask;
   };
-  long same = 0;
+  long same = 0, left = 0;
   for (std::uint32_t y = 0; y < std::min<std::uint32_t>(height, drawn.height()); ++y)
     for (std::uint32_t x = 0; x < std::min<std::uint32_t>(width, drawn.width()); ++x) {
+      if (skipped.contains(int(x), int(y))) {
+        ++left;
+        continue;
+      }
       const unsigned char* at = &dump[start + size_t(y) * bytesPerLine + x * bytesPerPixel];
       std::uint32_t pixel = 0;
       for (size_t b = 0; b < bytesPerPixel; ++b)
@@ -107,7 +115,7 @@ double capturedShare(const std::string& display, Window window, const QImage& dr
       const QRgb rgb = qRgb(int(channel(pixel, masks[0])), int(channel(pixel, masks[1])), int(channel(pixel, masks[2])));
       if ((rgb & 0xffffff) == (drawn.pixel(int(x), int(y)) & 0xffffff)) ++same;
     }
-  return double(same) / (double(width) * height);
+  return double(same) / (double(width) * height - double(left));
 }
 
 // A window manager on the test's server while the object lives: twm, once
@@ -182,6 +190,7 @@ protected:
   struct Reading {
     double held = -1;
     double captured = -1;
+    double under = -1;  // the window under the box, outside the box, in xwd's capture
     bool finished = false;
     std::string text;  // the box's
   };
@@ -192,11 +201,17 @@ protected:
   // the second after the box is seen, so that a GUI thread that stopped
   // would not stop the reading. The box is then closed without a yes, and
   // away is called until it says the windows that led to the box are gone.
-  Reading readTheBox(const std::function<void(QWidget*)>& towardsBox, const std::function<bool(QWidget*)>& away) {
+  // With under, the window that asked (a dialog), that window is read
+  // too, as xwd dumps it while the box is up, outside the box's place.
+  Reading readTheBox(const std::function<void(QWidget*)>& towardsBox, const std::function<bool(QWidget*)>& away,
+                     const std::function<QWidget*()>& under = {}) {
     std::atomic<Window> boxWindow{0};
     QImage drawn;  // the box as it draws itself, set before boxWindow
+    Window underWindow = 0;
+    QImage underDrawn;  // the window under the box as it draws itself
+    QRect boxOnUnder;   // the box's place on it, frame and all
     std::atomic<bool> read{false};
-    std::atomic<double> held{-1}, captured{-1};
+    std::atomic<double> held{-1}, captured{-1}, underCaptured{-1};
     std::thread reader([&] {
       Display* own = XOpenDisplay(xtest::server().display().c_str());
       if (!own) return;
@@ -207,7 +222,9 @@ protected:
       while (Window w = boxWindow) {
         held = paintedShare(own, w, drawn);
         captured = capturedShare(xtest::server().display(), w, drawn);
-        if ((held > 0.9 && captured > 0.9) || read || std::chrono::steady_clock::now() >= giveUp) break;
+        if (underWindow) underCaptured = capturedShare(xtest::server().display(), underWindow, underDrawn, boxOnUnder);
+        const bool underRead = !underWindow || underCaptured > 0.9;
+        if ((held > 0.9 && captured > 0.9 && underRead) || read || std::chrono::steady_clock::now() >= giveUp) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
       read = true;
@@ -224,6 +241,13 @@ protected:
         if (!box || !box->isVisible()) return towardsBox(modal);
         drawn = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
         reading.text = box->text().toStdString();
+        if (QWidget* asked = under ? under() : nullptr) {
+          underDrawn = asked->grab().toImage().convertToFormat(QImage::Format_RGB32);
+          underWindow = Window(asked->winId());
+          // A few pixels more on each side: the box's shadow or border.
+          boxOnUnder = QRect(asked->mapFromGlobal(box->frameGeometry().topLeft()), box->frameGeometry().size())
+                           .adjusted(-4, -4, 4, 4);
+        }
         boxWindow = Window(box->winId());
         step = 1;
       } else if (step == 1 && read) {
@@ -241,6 +265,7 @@ protected:
     waitForBackground();
     reading.held = held;
     reading.captured = captured;
+    reading.under = underCaptured;
     return reading;
   }
 
@@ -323,6 +348,86 @@ TEST_P(BoxPaintOnX, TheGuidesBoxIsPaintedOverTheGuide) {
   ASSERT_TRUE(reading.finished) << "the guide's box did not show and end, after " << presses << " presses of Next";
   EXPECT_GT(reading.held, 0.9) << "the box's window does not show the box: " << reading.text;
   EXPECT_GT(reading.captured, 0.9) << "a capture of the box's window does not show the box: " << reading.text;
+}
+
+// A dialog stays drawn under its own box: the options dialog under what
+// it says of a generation folder that is not there, and a class's
+// notebook under Escape's question whether to apply a change. The box is
+// read, and the dialog around it as xwd captures it while the box is up.
+TEST_P(BoxPaintOnX, TheOptionsDialogShowsUnderItsBox) {
+  useModel(Host::none);
+  SessionView* view = openView();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  kiv::testing::ScopedScratchDir folder("kivboxpaint");
+  OptionsDialog::open(view, KivSettings::instance());
+  QPointer<OptionsDialog> dialog = OptionsDialog::openDialogOf(KivSettings::instance());
+  ASSERT_FALSE(dialog.isNull());
+  OptionsDialogControl* control = dialog->control();
+  IRadioButton* own = control->typeView()->userDirectoryButton();
+  QTest::mouseClick(own, Qt::LeftButton, {}, QPoint(6, own->height() / 2));
+  control->directoryView()->entryField()->setText(IString((folder.path() / "out").string()));
+  control->directoryView()->controlChanged();
+  control->directoryView()->entryField()->setFocus();
+  IBoxService* scripted = IBoxService::install(nullptr);  // the real boxes
+
+  bool pressed = false;
+  const Reading reading = readTheBox(
+      [&](QWidget*) {
+        if (pressed || dialog.isNull() || !dialog->isActiveWindow()) return;
+        xkeys::press(display_, XK_Return);  // OK, from the field
+        pressed = true;
+      },
+      [&](QWidget*) {
+        delete dialog.data();
+        return true;
+      },
+      [&] { return static_cast<QWidget*>(dialog.data()); });
+  IBoxService::install(scripted);
+  ASSERT_TRUE(reading.finished) << "the dialog's box did not show and end";
+  EXPECT_GT(reading.held, 0.9) << "the box's window does not show the box: " << reading.text;
+  EXPECT_GT(reading.captured, 0.9) << "a capture of the box's window does not show the box: " << reading.text;
+  EXPECT_GT(reading.under, 0.9) << "a capture of the dialog under the box does not show the dialog";
+}
+
+TEST_P(BoxPaintOnX, AClassNotebookShowsUnderItsQuestionToApply) {
+  codaModel* model = useModel(Host::none);
+  SessionView* view = openView();
+  ClassInfo* cls = model->mapCreate(table("BOOKS"), langJava, apiJDBCODBC, "");
+  ASSERT_NE(cls, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  ClassNotebook::open(view, cls);
+  QPointer<QWidget> notebook;
+  for (IFrameWindow* frame : ViewList::fOpenedViews)
+    if (dynamic_cast<ClassNotebook*>(frame)) notebook = frame;
+  ASSERT_FALSE(notebook.isNull());
+  auto* client = dynamic_cast<KivClient*>(notebook.data());
+  ASSERT_NE(client, nullptr);
+  IBoxService* scripted = IBoxService::install(nullptr);
+
+  bool typed = false, escaped = false;
+  const Reading reading = readTheBox(
+      [&](QWidget*) {
+        if (notebook.isNull() || escaped) return;
+        if (!notebook->isActiveWindow()) return notebook->activateWindow();
+        QWidget* focus = QApplication::focusWidget();
+        if (!typed && focus && focus->window() == notebook && qobject_cast<QLineEdit*>(focus)) {
+          xkeys::type(display_, "x");
+          typed = true;
+        } else if (typed && client->isChanged()) {
+          xkeys::press(display_, XK_Escape);
+          escaped = true;
+        }
+      },
+      [&](QWidget*) {
+        delete notebook.data();
+        return true;
+      },
+      [&] { return notebook.data(); });
+  IBoxService::install(scripted);
+  ASSERT_TRUE(reading.finished) << "the question did not show and end; typed " << typed << ", escaped " << escaped;
+  EXPECT_GT(reading.held, 0.9) << "the box's window does not show the box: " << reading.text;
+  EXPECT_GT(reading.captured, 0.9) << "a capture of the box's window does not show the box: " << reading.text;
+  EXPECT_GT(reading.under, 0.9) << "a capture of the notebook under the box does not show the notebook";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, BoxPaintOnX, ::testing::Values(false, true),

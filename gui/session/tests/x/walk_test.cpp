@@ -10,6 +10,8 @@
 #include "methods/pdqnotebook.hpp"
 #include "methods/spdialogs.hpp"
 #include "methods/udmnotebook.hpp"
+#include "notebooks/columnsetpages.hpp"
+#include "notebooks/notebookframes.hpp"
 #include "session/nodeactions.hpp"
 #include "session/optionsdialog.hpp"
 #include "session/startupwindow.hpp"
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QShortcutEvent>
 #include <QTabBar>
@@ -293,6 +296,65 @@ TEST_F(WindowWalkOnX, EnterOnAClassNodeOpensItsNotebookReadyForTyping) {
       3000))
       << "focus on " << describe(focus).toStdString();
   kivtest::saveShot(notebook, "class-notebook-by-enter");
+}
+
+// Enter on a row of the table notebook's column list opens that column's
+// notebook, as the keyboard help says of a row; the table's notebook stays.
+TEST_F(WindowWalkOnX, EnterOnAColumnRowOfTheTableNotebookOpensTheColumn) {
+  useModel(Host::none);
+  const std::string file = source_ + "/samples/orders.kiv";
+  TablewrightInstance()->openSchemaView(nullptr, file.c_str());
+  SessionView* view = SessionView::getView();
+  ASSERT_NE(view, nullptr);
+  waitForBackground();
+  ClassInfo* cls = GlobClass::instance()->findClass("Orders", false);
+  ASSERT_NE(cls, nullptr);
+  auto* table = dynamic_cast<tableInfo*>(cls->getColumnSet());
+  ASSERT_NE(table, nullptr);
+  ASSERT_GE(table->getColumns().size(), 2u);
+  TableNotebook::open(view, table);
+  QPointer<TableNotebook> notebook;
+  for (IFrameWindow* frame : ViewList::fOpenedViews)
+    if (auto* each = dynamic_cast<TableNotebook*>(frame)) notebook = each;
+  ASSERT_FALSE(notebook.isNull());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(notebook));
+  notebook->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(notebook));
+  ViewColumnPage* page = notebook->control()->columnPage();
+  ASSERT_NE(page, nullptr);
+  QTabWidget* tabs = notebook->findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->widget(i)->isAncestorOf(page) || tabs->widget(i) == page) tabs->setCurrentIndex(i);
+  IContainerControl* list = page->container();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 3000));
+  // The second row: a row that is not the one the list starts on.
+  const std::vector<ColumnContainerObject*> rows = page->rows();
+  ASSERT_GE(rows.size(), 2u);
+  list->setFocus();
+  list->setCurrentItem(list->itemOf(rows[1]));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == list; }, 3000));
+
+  xkeys::press(display_, XK_Return);
+  ColumnNotebook* opened = nullptr;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (IFrameWindow* frame : ViewList::fOpenedViews)
+          if (auto* each = dynamic_cast<ColumnNotebook*>(frame); each && each->isVisible()) opened = each;
+        return opened != nullptr;
+      },
+      5000))
+      << "Enter opened no column";
+  kivtest::processEvents();
+  EXPECT_FALSE(notebook.isNull() || !notebook->isVisible()) << "Enter closed the table's notebook";
+  // The column of that row: its name shows in the opened notebook.
+  const QString name = QString::fromUtf8(rows[1]->column()->getName().c_str());
+  bool named = false;
+  if (opened) {
+    for (QLabel* label : opened->findChildren<QLabel*>()) named = named || label->text() == name;
+    for (QLineEdit* field : opened->findChildren<QLineEdit*>()) named = named || field->text() == name;
+  }
+  EXPECT_TRUE(named) << "the notebook opened is not the row's column";
 }
 
 }  // namespace
