@@ -4,6 +4,7 @@
 #include "trellis-gui/icontrols.hpp"
 #include "trellis-gui/ikeyboard.hpp"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 IQtBoxService qtService;
@@ -164,8 +166,19 @@ public:
       name->clear();
       return;
     }
+    // Looked at before the dialog's own look, which asks about replacing a
+    // file that is there: a name found free here was taken as a new one,
+    // and a file that appears under it later was never agreed to.
+    if (acceptMode() == QFileDialog::AcceptSave && !selectedFiles().isEmpty()) {
+      std::error_code ignored;
+      const auto there = std::filesystem::symlink_status(QFile::encodeName(selectedFiles().first()).toStdString(), ignored);
+      setProperty(nameWasFreeProperty, there.type() == std::filesystem::file_type::not_found);
+    }
     QFileDialog::accept();
   }
+
+  // The dialog's property that says whether the accepted name was free.
+  static constexpr const char* nameWasFreeProperty = "kivNameWasFree";
 };
 
 // The dialog's own labels of its folder and type choices have no letter and
@@ -239,12 +252,15 @@ std::unique_ptr<QFileDialog> IQtBoxService::makeFileDialog(const IBoxRequest& re
 IString IQtBoxService::fileDialog(const IBoxRequest& request) {
   std::unique_ptr<QFileDialog> dialog = makeFileDialog(request);
   useScreenColormap(dialog.get());
+  if (request.nameWasFree) *request.nameWasFree = false;
   for (;;) {
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return IString();
     const QString chosen = dialog->selectedFiles().first();
     // A dialog of the desktop's own may hand back a pattern as a name: it
     // is shown again rather than taken.
-    if (!isPattern(QFileInfo(chosen).fileName())) return fromQString(chosen);
+    if (isPattern(QFileInfo(chosen).fileName())) continue;
+    if (request.nameWasFree) *request.nameWasFree = dialog->property(FileDialog::nameWasFreeProperty).toBool();
+    return fromQString(chosen);
   }
 }
 
@@ -254,8 +270,9 @@ void IQtBoxService::showWindow(const IBoxRequest& request) {
 
 namespace {
 IString fileRequest(IBoxRequest::Kind kind, IWindow* owner, const IString& title, const IString& initialFile,
-                    const IString& filter) {
+                    const IString& filter, bool* nameWasFree = nullptr) {
   IBoxRequest request;
+  request.nameWasFree = nameWasFree;
   request.kind = kind;
   request.owner = owner;
   request.title = title;
@@ -269,8 +286,9 @@ IString IFileDialog::open(IWindow* owner, const IString& title, const IString& i
   return fileRequest(IBoxRequest::openFile, owner, title, initialFile, filter);
 }
 
-IString IFileDialog::save(IWindow* owner, const IString& title, const IString& initialFile, const IString& filter) {
-  return fileRequest(IBoxRequest::saveFile, owner, title, initialFile, filter);
+IString IFileDialog::save(IWindow* owner, const IString& title, const IString& initialFile, const IString& filter,
+                         bool* nameWasFree) {
+  return fileRequest(IBoxRequest::saveFile, owner, title, initialFile, filter, nameWasFree);
 }
 
 IString IFileDialog::folder(IWindow* owner, const IString& title, const IString& initialFolder) {
