@@ -252,14 +252,22 @@ std::unique_ptr<QFileDialog> IQtBoxService::makeFileDialog(const IBoxRequest& re
 IString IQtBoxService::fileDialog(const IBoxRequest& request) {
   std::unique_ptr<QFileDialog> dialog = makeFileDialog(request);
   useScreenColormap(dialog.get());
-  if (request.nameWasFree) *request.nameWasFree = false;
   for (;;) {
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return IString();
     const QString chosen = dialog->selectedFiles().first();
     // A dialog of the desktop's own may hand back a pattern as a name: it
     // is shown again rather than taken.
     if (isPattern(QFileInfo(chosen).fileName())) continue;
-    if (request.nameWasFree) *request.nameWasFree = dialog->property(FileDialog::nameWasFreeProperty).toBool();
+    if (request.nameWasFree) {
+      // A dialog of the desktop's own never runs the accept above: the name
+      // is looked at now.
+      const QVariant noted = dialog->property(FileDialog::nameWasFreeProperty);
+      std::error_code ignored;
+      *request.nameWasFree =
+          noted.isValid() ? noted.toBool()
+                          : std::filesystem::symlink_status(QFile::encodeName(chosen).toStdString(), ignored).type() ==
+                                std::filesystem::file_type::not_found;
+    }
     return fromQString(chosen);
   }
 }
@@ -272,6 +280,8 @@ namespace {
 IString fileRequest(IBoxRequest::Kind kind, IWindow* owner, const IString& title, const IString& initialFile,
                     const IString& filter, bool* nameWasFree = nullptr) {
   IBoxRequest request;
+  // A service that does not tell leaves the name taken for one to replace.
+  if (nameWasFree) *nameWasFree = false;
   request.nameWasFree = nameWasFree;
   request.kind = kind;
   request.owner = owner;
