@@ -23,6 +23,7 @@
 #include "core/model/kivmessages.hpp"
 #include "core/model/librarynames.hpp"
 #include "core/model/qualname.hpp"
+#include "core/services/loadreport.hpp"
 #include "mappingfile/conversiontree.hpp"
 #include "mappingfile/schemamapping.hpp"
 #include "mappingfile/streamer.hpp"
@@ -50,6 +51,11 @@ enum : unsigned long { tagFiller = 0x0000, tagSchemaText = 0x0003, tagClassData 
 
 // A line of the schema-mapping text that could not be read; %1 its number.
 constexpr unsigned long msgDamagedSchemaLine = 585;
+// Why reading a damaged file stopped where it did, for the load report:
+// the file ends inside a part; a part of a kind no file holds (%1 the
+// kind); a part whose lengths or kinds of parts disagree with it; no
+// schema-mapping text after the tables, views and classes.
+enum : unsigned long { msgEndsInsidePart = 753, msgUnknownPart = 754, msgPartDisagrees = 755, msgNoSchemaText = 756 };
 
 // Texts were read into 256-byte buffers, with room for a terminating zero.
 constexpr unsigned long textLimit = 255;
@@ -106,12 +112,18 @@ class Kiv2Reader {
 public:
   Kiv2Reader(std::istream& in, ConversionTree& tree) : in_(in), tree_(tree) {}
 
+  // Reads the whole file; a failure of damaged content says in the load
+  // report where reading stopped and why.
   void readFile();
   std::unique_ptr<schema::SchemaMap> takeMap() { return std::move(map_); }
   int version() const { return version_; }
 
 private:
   enum Outcome { good, bad, badTemporaryFile };
+
+  void readParts();
+  // Tells the load report where reading stopped and why.
+  void reportStop();
 
   // --- tags
   void readTag(unsigned long& type, unsigned long& length);
@@ -146,6 +158,11 @@ private:
   ConversionTree& tree_;
   std::unique_ptr<schema::SchemaMap> map_;
   int version_ = 0;
+  // Where the part being read begins, and why reading stopped where that
+  // is known better than by the state of the stream (0 otherwise).
+  std::streamoff partAt_ = 0;
+  unsigned long stopReason_ = 0;
+  IString stopArgument_;
   int classCounter_ = 0;
   // The libraries of the classes read so far, upper-cased.
   std::set<std::string> libraries_;
@@ -156,6 +173,7 @@ void Kiv2Reader::readTag(unsigned long& type, unsigned long& length) {
   unsigned char header[4];
   bool skipped = false;
   while (true) {
+    partAt_ = in_.tellg();
     if (!in_.read(reinterpret_cast<char*>(header), 4)) {
       // The end of the file right after a filler ends the run of tags,
       // which leaves the filler where a tag should be.
@@ -248,7 +266,32 @@ void Kiv2Reader::readFile() {
   if (!in_.read(reinterpret_cast<char*>(v), 2)) throwMessageWithId(313, 315);
   version_ = (v[0] << 8) | v[1];
   if (version_ != 1 && version_ != 2) throwMessageWithId(313, 315);
+  try {
+    readParts();
+  } catch (const IException& failure) {
+    // The schema text names its own line; a temporary file that could not
+    // be written is no fault of the file.
+    if (failure.errorId() != msgDamagedSchemaLine && failure.errorId() != 316) reportStop();
+    throw;
+  }
+}
 
+void Kiv2Reader::reportStop() {
+  KivMessages* messages = KivMessages::instance();
+  unsigned long reason = stopReason_;
+  if (reason == 0) reason = in_.eof() ? msgEndsInsidePart : msgPartDisagrees;
+  std::streamoff at = partAt_;
+  if (reason == msgNoSchemaText) {
+    // Where the file ends.
+    in_.clear();
+    in_.seekg(0, std::ios::end);
+    at = in_.tellg();
+  }
+  loadReport::setStoppedAtByte(at < 0 ? 0 : static_cast<unsigned long long>(at),
+                               messages->loadString(reason, stopArgument_));
+}
+
+void Kiv2Reader::readParts() {
   Outcome outcome = good;
   while (outcome == good && in_.peek() != std::char_traits<char>::eof()) {
     unsigned long type, length;
@@ -256,6 +299,7 @@ void Kiv2Reader::readFile() {
       readTag(type, length);
     } catch (const IException&) {
       // Bytes are left, but not a whole tag: the file was cut off.
+      stopReason_ = msgEndsInsidePart;
       outcome = bad;
       break;
     }
@@ -264,7 +308,14 @@ void Kiv2Reader::readFile() {
       case tagView: readViewData(length); break;
       case tagClass: readClassData(length); break;
       case tagSchemaText: outcome = readSchemaText(length); break;
-      default: outcome = bad; break;
+      default: {
+        char kind[8];
+        std::snprintf(kind, sizeof kind, "0x%04lX", type);
+        stopReason_ = msgUnknownPart;
+        stopArgument_ = kind;
+        outcome = bad;
+        break;
+      }
     }
   }
   if (outcome != good) {
@@ -274,7 +325,10 @@ void Kiv2Reader::readFile() {
   // The old releases wrote the schema-mapping text after the tables, views
   // and classes it maps: a file whose tags end without it was cut short at
   // the end of a tag, and taking it would lose what followed.
-  if (!map_) throwMalformedKiv2();
+  if (!map_) {
+    stopReason_ = msgNoSchemaText;
+    throwMalformedKiv2();
+  }
 }
 
 Kiv2Reader::Outcome Kiv2Reader::readSchemaText(unsigned long length) {
@@ -321,7 +375,10 @@ Kiv2Reader::Outcome Kiv2Reader::readSchemaText(unsigned long length) {
     throwLocated(IException(KivMessages::instance()->loadString(msgDamagedSchemaLine, IString(errors.firstFailedLine)),
                             msgDamagedSchemaLine));
   }
-  if (!map_) return bad;
+  if (!map_) {
+    stopReason_ = msgPartDisagrees;
+    return bad;
+  }
   tree_.link(*map_, version_);
   return good;
 }

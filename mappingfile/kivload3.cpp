@@ -142,6 +142,8 @@ public:
   unsigned char result() const { return result_; }
 
 private:
+  // Refuses a record whose texts took white space beyond them (Streamer::checkTextEnds).
+  static void checkTextEnds(std::string_view tag, const Streamer& fields);
   void dispatch(std::string_view tag, const Streamer& fields);
   void finishClass();
   void announce(columnSetInfo* set);
@@ -238,12 +240,30 @@ void Loader::records(std::string_view text) {
     traceRecord(tag, body.size(), body);
     try {
       record_.borrow(body);
+      checkTextEnds(tag, record_);
       dispatch(tag, record_);
     } catch (const IException&) {
       traceRecord(tag, body.size(), body);
       throw;
     }
   }
+}
+
+void Loader::checkTextEnds(std::string_view tag, const Streamer& fields) {
+  // The fields that hold names of columns: a column's own, an attribute's
+  // column, and the columns of keys and indexes, from their first to the
+  // record's end.
+  constexpr std::size_t toTheEnd = static_cast<std::size_t>(-1);
+  if (tag == "COL" || tag == "ATTR")
+    fields.checkTextEnds(2, 2);
+  else if (tag == "PKEY")
+    fields.checkTextEnds(3, toTheEnd);
+  else if (tag == "NDX")
+    fields.checkTextEnds(4, toTheEnd);
+  else if (tag == "FKEY")
+    fields.checkTextEnds(8, toTheEnd);
+  else
+    fields.checkTextEnds();
 }
 
 void Loader::dispatch(std::string_view tag, const Streamer& fields) {

@@ -150,7 +150,7 @@ void Streamer::split() {
           fieldDump();
           contentError();
         }
-        spans_.push_back({pos, take});
+        spans_.push_back({pos, take, white(pos) || white(pos + take - 1)});
         pos += take;
       } else {
         skipWhite();
@@ -177,6 +177,14 @@ const IString& Streamer::field(std::size_t position) const {
   IString& made = fields_[position - 1];
   if (made.isEmpty() && !text.empty()) made = IString(text);
   return made;
+}
+
+void Streamer::checkTextEnds(std::size_t firstName, std::size_t lastName) const {
+  for (std::size_t position = 1; position <= spans_.size(); ++position) {
+    if (!spans_[position - 1].padded || (position >= firstName && position <= lastName)) continue;
+    fieldDump();
+    contentError();
+  }
 }
 
 long Streamer::toLong(std::string_view text) {
@@ -277,6 +285,5 @@ void Streamer::contentError() { throwKivMessage(408); }
 
 void Streamer::fieldDump() const {
   if (!ITrace::isEnabled()) return;
-  for (std::size_t position = 1; position <= spans_.size(); ++position)
-    ITrace::write("[" + IString(fieldView(position)) + "]");
+  for (const Span& span : spans_) ITrace::write("[" + IString(text().substr(span.start, span.length)) + "]");
 }

@@ -188,6 +188,13 @@ public:
   const IString& field(std::size_t position) const;
   // The text of that field, valid as long as the record's text.
   std::string_view fieldView(std::size_t position) const;
+  // Refuses the record (408) where a text written with its length begins
+  // or ends with white space, outside the fields from firstName to
+  // lastName: those are names of the database, kept whole, and the writer
+  // strips every other text, so white space at its end was taken from the
+  // record by a length too long (the line end after the text counted in).
+  // Fields that nothing reads are held to it too.
+  void checkTextEnds(std::size_t firstName = 0, std::size_t lastName = 0) const;
   // The field read as a whole decimal number from lowest to highest: an
   // optional minus sign and digits, nothing else, as the writers write
   // numbers. Any other text, or a number out of that range, is a damaged
@@ -241,7 +248,11 @@ private:
   struct Span {
     std::size_t start;
     std::size_t length;
+    // Written with its length, and white space at one of its ends: only a
+    // name may be so.
+    bool padded = false;
   };
+
   std::string parsed_;
   // The text the spans lie in: parsed_, or a borrowed text.
   std::string_view borrowed_;

@@ -23,6 +23,7 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_CHANGED_ON_DISK = 744,          // %1 mapping file; a save refused
   KIV_MSG_FILE_LOCKED = 748,              // %1 mapping file; a save refused
   KIV_MSG_NAME_TAKEN = 749,               // %1 mapping file; a save refused
+  KIV_MSG_NOT_LOCKED = 750,               // %1 mapping file, %2 the system's reason; a save refused
   KIV_MSG_ATTRIBUTE_TWICE = 420,          // %1 attribute, %2 class
   KIV_MSG_PROCEDURE_EXISTS = 500,
   KIV_MSG_METHOD_EXISTS = 501,

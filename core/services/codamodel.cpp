@@ -302,6 +302,11 @@ void codaModel::kivSave(const IString& file, bool background) {
   ModelOnThreadAction::run(new KivSaveOnThreadAction(this, file, false), background);
 }
 
+void codaModel::kivSaveToNewName(const IString& file) {
+  rememberMappingFile(file);
+  ModelOnThreadAction::run(new KivSaveOnThreadAction(this, file, false, true), false);
+}
+
 void codaModel::kivExport(const IString& file, bool background) {
   ModelOnThreadAction::run(new KivSaveOnThreadAction(this, file, true), background);
 }

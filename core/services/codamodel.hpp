@@ -161,6 +161,9 @@ public:
   // chose to keep): they are neither written nor refused.
   void generateAllExcept(const std::set<const ClassInfo*>& skipped);
   void kivSave(const IString& file, bool background);
+  // kivSave in the foreground to a name the user chose as a new one: a file
+  // that appeared under it since is not replaced, the save is refused.
+  void kivSaveToNewName(const IString& file);
   void kivExport(const IString& file, bool background);
   // In the foreground the load result code; in the background true at once,
   // the code following with kivLoadId.

@@ -43,6 +43,8 @@ enum : unsigned long {
   msgUnknownFormat = 322,
   msgStoppedAtLine = 332,
   msgInMappingFile = 333,
+  msgNotRead = 751,       // a mapping file that a load or an import could not read, %1 the file
+  msgStoppedAtByte = 752, // %1 bytes into an old binary file, %2 why reading stopped there
   msgNoPlainFile = 601  // the reason of 319 for a FIFO, a device or the like, as the record of generated files says it
 };
 
@@ -184,14 +186,14 @@ IString whatTheFileIs(const IString& file) {
   return messages->loadString(msgUnknownFormat, IString(firstLine));
 }
 
-// The same failure with the file's name in its text, and what the file
-// turns out to be.
+// The same failure of a read with the file's name in its text, and what
+// the file turns out to be.
 IException namingFile(const IException& failure, const IString& file) {
   IException named(failure.text(), failure.errorId(), failure.severity());
   const unsigned long message = std::string_view(failure.text()) ==
                                         KivMessages::instance()->loadString(KIV_MSG_MAPPING_FILE_IO).view()
-                                    ? KIV_MSG_MAPPING_FILE_IO
-                                    : KIV_MSG_NOT_A_MAPPING_FILE;
+                                    ? static_cast<unsigned long>(msgNotRead)
+                                    : static_cast<unsigned long>(KIV_MSG_NOT_A_MAPPING_FILE);
   IString text = KivMessages::instance()->loadString(message, file);
   const IString what = whatTheFileIs(file);
   if (!what.isEmpty()) text += " " + what;
@@ -207,11 +209,17 @@ bool isInternal(const IException& failure) {
          std::string_view(failure.text()).starts_with("Assertion failed");
 }
 
-// Where reading of version-3 text stopped, as its reader reported it: a
-// sentence to add to the failure's text, or empty.
+// Where reading of version-3 text stopped, or of an old binary file and
+// why, as its reader reported it: a sentence to add to the failure's text,
+// or empty.
 IString whereReadingStopped(bool version3) {
+  if (!version3) {
+    if (loadReport::stoppedReason().isEmpty()) return IString();
+    return " " + KivMessages::instance()->loadString(msgStoppedAtByte, IString(loadReport::stoppedAtByte()),
+                                                     loadReport::stoppedReason());
+  }
   const unsigned long line = loadReport::stoppedAtLine();
-  if (!version3 || line == 0) return IString();
+  if (line == 0) return IString();
   return " " + KivMessages::instance()->loadString(msgStoppedAtLine, IString(line));
 }
 
@@ -222,7 +230,7 @@ IString whereReadingStopped(bool version3) {
 void refuseNoPlainFile(const IString& file, const replacedFile::Target& target) {
   if (!target.exists || S_ISREG(target.status.st_mode) || S_ISDIR(target.status.st_mode)) return;
   KivMessages* messages = KivMessages::instance();
-  throwLocated(IException(messages->loadString(KIV_MSG_MAPPING_FILE_IO, file) + " " +
+  throwLocated(IException(messages->loadString(msgNotRead, file) + " " +
                               messages->loadString(msgFileNotOpened, messages->loadString(msgNoPlainFile)),
                           KIV_MSG_MAPPING_FILE_IO));
 }
@@ -230,12 +238,13 @@ void refuseNoPlainFile(const IString& file, const replacedFile::Target& target) 
 // Runs a reader of file and tells its failures in terms of the file: its
 // texts for an unreadable file or for no mapping file get the file's
 // name and what the file is, and an internal failure becomes the
-// damaged-file message `damaged` for the file (313 for version-3 text, 315
-// for an old binary file). The reader's own numbered refusals, which say
-// what is wrong, get the file's name after their text. Both also tell the
-// line where reading of version-3 text stopped; an old file's converted
-// text has lines the user never saw. Failures outside the class library
-// pass as they are, and so do failures of the templates.
+// damaged-file message `damaged` for the file (313, said as a read, for
+// version-3 text, 315 for an old binary file). The reader's own numbered
+// refusals, which say what is wrong, get the file's name after their
+// text. They also tell the line where reading of version-3 text stopped,
+// or the byte of an old file and why; an old file's converted text has
+// lines the user never saw. Failures outside the class library pass as
+// they are, and so do failures of the templates.
 template <class Read>
 unsigned char readNamingFile(const IString& file, unsigned long damaged, bool version3, Read&& read) {
   loadReport::clear();
@@ -246,7 +255,11 @@ unsigned char readNamingFile(const IString& file, unsigned long damaged, bool ve
     // fails says so itself, and the file is not at fault.
     throw;
   } catch (IException& failure) {
-    if (isUnnamedFileText(failure)) throwLocated(namingFile(failure, file));
+    if (isUnnamedFileText(failure)) {
+      IException named = namingFile(failure, file);
+      if (!version3) named.appendText(whereReadingStopped(false));
+      throwLocated(named);
+    }
     if (!isInternal(failure)) {
       failure.appendText(whereReadingStopped(version3) + " " +
                          KivMessages::instance()->loadString(msgInMappingFile, file));
@@ -254,7 +267,8 @@ unsigned char readNamingFile(const IString& file, unsigned long damaged, bool ve
     }
     ITrace::write("Damaged mapping file " + file + ": " + failure.name() + ": " + failure.text());
   }
-  throwLocated(IException(KivMessages::instance()->loadString(damaged, file) + whereReadingStopped(version3), damaged));
+  const unsigned long text = damaged == KIV_MSG_MAPPING_FILE_IO ? static_cast<unsigned long>(msgNotRead) : damaged;
+  throwLocated(IException(KivMessages::instance()->loadString(text, file) + whereReadingStopped(version3), damaged));
 }
 
 }  // namespace
@@ -307,7 +321,7 @@ void KivIO::refuseUnreadable(const IString& file) {
   refuseNoPlainFile(file, target);
   KivMessages* messages = KivMessages::instance();
   if (target.exists && S_ISDIR(target.status.st_mode))
-    throwLocated(IException(messages->loadString(KIV_MSG_MAPPING_FILE_IO, file) + " " +
+    throwLocated(IException(messages->loadString(msgNotRead, file) + " " +
                                 messages->loadString(msgFileIsFolder, file),
                             KIV_MSG_MAPPING_FILE_IO));
   const int fd = fileGate::openForReading(file.str());
@@ -317,7 +331,7 @@ void KivIO::refuseUnreadable(const IString& file) {
   }
   const int error = errno;
   if (error == ENOENT || error == ENOTDIR) return;
-  throwLocated(IException(messages->loadString(KIV_MSG_MAPPING_FILE_IO, file) + " " +
+  throwLocated(IException(messages->loadString(msgNotRead, file) + " " +
                               messages->loadString(msgFileNotOpened, IString(fileGate::reason(error))),
                           KIV_MSG_MAPPING_FILE_IO));
 }
@@ -361,6 +375,15 @@ bool KivIO::looksLikeMappingFile(const IString& file) {
   const std::streamsize got = in.gcount();
   const std::streamsize mark = markAtStart(head, got);
   return got >= mark + 4 && std::memcmp(head + mark, "KIV1", 4) == 0;
+}
+
+void KivIO::kivSaveToNewName(const IString& file) {
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{toNewName_};
+  toNewName_ = true;
+  kivSave(file);
 }
 
 void KivIO::kivExport(const IString& file) {
@@ -479,13 +502,29 @@ void FileKivIO::kivSave(const IString& file) {
       if (fd >= 0) ::close(fd);
     }
   } lock;
+  // A name the user chose as a new one is never replaced: a file that
+  // appeared there since is refused here, before anything is written.
+  const bool newName = toNewName_;
+  if (newName && target.exists) {
+    ITrace::write("Can't save " + file + ": a file of that name appeared since it was chosen as a new one");
+    throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_NAME_TAKEN, file), KIV_MSG_NAME_TAKEN));
+  }
   if (target.exists) {
     lock.fd = fileGate::lockFile(target.path);
-    if (lock.fd < 0 && errno == EWOULDBLOCK) {
+    const int error = errno;
+    if (lock.fd < 0 && error == EWOULDBLOCK) {
       ITrace::write("Can't save " + file + ": another program holds it locked");
       throwLocated(IException(KivMessages::instance()->loadString(KIV_MSG_FILE_LOCKED, file), KIV_MSG_FILE_LOCKED));
     }
-    if (lock.fd < 0) ITrace::write("Can't lock " + file + ": " + IString(std::strerror(errno)));
+    // A file that cannot be locked at all is not replaced unseen: the
+    // lock is what keeps another program's save from being lost. One that
+    // went meanwhile holds nothing to lose.
+    if (lock.fd < 0 && error != ENOENT) {
+      ITrace::write("Can't lock " + file + ": " + IString(std::strerror(error)));
+      throwLocated(IException(
+          KivMessages::instance()->loadString(KIV_MSG_NOT_LOCKED, file, IString(fileGate::reason(error))),
+          KIV_MSG_NOT_LOCKED));
+    }
   }
   refuseChangedOnDisk(file);
   removeStaleTemporaries(target.path);

@@ -55,6 +55,10 @@ public:
 
   virtual unsigned char kivLoad(const IString& file) = 0;
   virtual void kivSave(const IString& file) = 0;
+  // kivSave to a name the user chose as a new one (nothing was there when
+  // the name was chosen): a file that appeared under it since is never
+  // replaced, the save is refused (749) instead.
+  void kivSaveToNewName(const IString& file);
   // Adds a file's content to the session and marks the session dirty; the
   // session keeps its name. A file that does not begin like a mapping file
   // is refused (message 315) and a file that fails halfway is taken back:
@@ -82,10 +86,15 @@ public:
   // part of its folder that is no folder); a file that may not be read is
   // there. Opens nothing.
   static bool doesFileExist(const IString& file);
-  // Refuses, naming the file and the reason (message 313), a mapping file
+  // Refuses, naming the file and the reason (error 313, in the words of a
+  // read), a mapping file
   // that is there but cannot be read: one that may not be read, a folder,
   // a FIFO, a device or a socket. A name with nothing under it passes.
   static void refuseUnreadable(const IString& file);
+
+protected:
+  // Set while kivSaveToNewName runs kivSave.
+  bool toNewName_ = false;
 
 private:
   static IString kivFileDllName();
@@ -104,7 +113,8 @@ public:
   // reader, anything else (a missing or
   // short file too) through the version 1/2 converter, inside batch-update
   // notifications. A file that cannot be read, or is none, is refused with
-  // message 313 or 315 naming it; so is damaged content that trips an
+  // error 313 (in the words of a read) or 315 naming it, an old binary file
+  // with the byte where reading stopped and why; so is damaged content that trips an
   // assertion or a check of the class library inside a reader, while a
   // reader's own messages about a record pass as they are.
   unsigned char kivLoad(const IString& file) override;
@@ -121,9 +131,11 @@ public:
   // Saves of one file by two processes take turns from that check to the
   // rename (a lock on the file), so that of two at the same instant the
   // second is refused; a lock that another program keeps for longer than a
-  // moment refuses the save (748). A file under a name that was free when
-  // the save looked is never replaced: one that appeared meanwhile refuses
-  // the save (749).
+  // moment, a flock or a record lock, refuses the save (748), and so does a
+  // file that cannot be locked at all (750). A file under a name that was
+  // free when the save looked, or when the user chose it
+  // (kivSaveToNewName), is never replaced: one that appeared meanwhile
+  // refuses the save (749).
   void kivSave(const IString& file) override;
   bool doesNameExist(const IString& name) const override;
   IString getGenerateDirectory() const override { return generateDirectory_; }

@@ -10,6 +10,8 @@ namespace {
 struct Report {
   std::vector<loadReport::LeftOutClass> leftOut;
   unsigned long stoppedAt = 0;
+  unsigned long long stoppedAtByte = 0;
+  IString stoppedReason;
   std::vector<IString> notices;
 };
 
@@ -50,5 +52,11 @@ void addNotice(const IString& text) { report().notices.push_back(text); }
 const std::vector<IString>& notices() { return report().notices; }
 void setStoppedAtLine(unsigned long line) { report().stoppedAt = line; }
 unsigned long stoppedAtLine() { return report().stoppedAt; }
+void setStoppedAtByte(unsigned long long offset, const IString& reason) {
+  report().stoppedAtByte = offset;
+  report().stoppedReason = reason;
+}
+unsigned long long stoppedAtByte() { return report().stoppedAtByte; }
+const IString& stoppedReason() { return report().stoppedReason; }
 
 }  // namespace loadReport

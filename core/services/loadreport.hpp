@@ -2,11 +2,11 @@
 // result code.
 //
 // The mapping-file reader reports here as it goes: the classes it left out
-// because this variant does not generate their language, and the line of
-// the version-3 text at which it stopped when it failed, and what the
-// conversion of an old file left out. The front adds the line to the
-// failure's message; zoracmd and the window name the classes left out and
-// tell the notices.
+// because this variant does not generate their language, the line of the
+// version-3 text, or the byte of an old file and why, at which it stopped
+// when it failed, and what the conversion of an old file left out. The
+// front adds where it stopped to the failure's message; zoracmd and the
+// window name the classes left out and tell the notices.
 // One report for the process; a load clears it first.
 #ifndef CORE_SERVICES_LOADREPORT_HPP
 #define CORE_SERVICES_LOADREPORT_HPP
@@ -37,6 +37,12 @@ const std::vector<IString>& notices();
 // 0 when the reader did not stop on a failure.
 void setStoppedAtLine(unsigned long line);
 unsigned long stoppedAtLine();
+// Where the conversion of an old binary file stopped on a failure: how
+// many bytes into the file, and why (a sentence of the reader's). An empty
+// reason when it did not stop there.
+void setStoppedAtByte(unsigned long long offset, const IString& reason);
+unsigned long long stoppedAtByte();
+const IString& stoppedReason();
 
 }  // namespace loadReport
 

@@ -369,8 +369,8 @@ void KivLoadOnThreadAction::executeCompleteException() { model()->setBatchUpdate
 
 // --- KivSaveOnThreadAction
 
-KivSaveOnThreadAction::KivSaveOnThreadAction(codaModel* model, const IString& file, bool exportOnly)
-    : ModelOnThreadAction(model), export_(exportOnly), file_(file) {}
+KivSaveOnThreadAction::KivSaveOnThreadAction(codaModel* model, const IString& file, bool exportOnly, bool toNewName)
+    : ModelOnThreadAction(model), export_(exportOnly), toNewName_(toNewName), file_(file) {}
 
 KivSaveOnThreadAction::~KivSaveOnThreadAction() = default;
 
@@ -382,6 +382,8 @@ void KivSaveOnThreadAction::execute() {
     bool wasDirty = m->isDirty();
     m->getKivIO()->kivExport(file_);
     m->setDirty(wasDirty);
+  } else if (toNewName_) {
+    m->getKivIO()->kivSaveToNewName(file_);
   } else {
     m->getKivIO()->kivSave(file_);
   }

@@ -177,7 +177,9 @@ private:
 
 class KivSaveOnThreadAction : public ModelOnThreadAction {
 public:
-  KivSaveOnThreadAction(codaModel* model, const IString& file, bool exportOnly);
+  // exportOnly: the session keeps its name and dirty state; toNewName: the
+  // user chose file as a new name (KivIO::kivSaveToNewName).
+  KivSaveOnThreadAction(codaModel* model, const IString& file, bool exportOnly, bool toNewName = false);
   ~KivSaveOnThreadAction() override;
   void execute() override;
   void executeComplete() override;
@@ -185,6 +187,7 @@ public:
 
 private:
   bool export_;
+  bool toNewName_;
   IString file_;
 };
 

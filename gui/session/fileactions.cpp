@@ -182,8 +182,15 @@ void ActFileSaveAs::save(const IString& fileName) {
   BusyCursor busy;
   cancelled_ = false;
   try {
-    ITrace::write("Save to a non-existing file");
-    codaModel::instance()->kivSave(fileName, false);
+    // A name that was free when it was chosen stays a new file's: a file
+    // another session saved there since is not replaced.
+    if (chosenAsNew()) {
+      ITrace::write("Save to a new file");
+      codaModel::instance()->kivSaveToNewName(fileName);
+    } else {
+      ITrace::write("Save over the chosen file");
+      codaModel::instance()->kivSave(fileName, false);
+    }
     saved_ = true;
   } catch (const IException& e) {
     KivMessageBox(view(), e, fileName, kivErrorStyle, 0);

@@ -212,7 +212,7 @@ KivFileSaveAs::KivFileSaveAs(unsigned long commandId, SessionView* view, const I
     : KivAction(commandId, view->actions(), separator), view_(view), title_(dialogTitle) {}
 
 bool KivFileSaveAs::performAction() {
-  IString chosen = IFileDialog::save(view_, title_, IString(), kivFilter);
+  IString chosen = IFileDialog::save(view_, title_, IString(), kivFilter, &chosenAsNew_);
   if (chosen.length() == 0) return false;
   save(chosen);
   return true;

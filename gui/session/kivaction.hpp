@@ -143,10 +143,14 @@ public:
   virtual void save(const IString& fileName) = 0;
   SessionView* view() const { return view_; }
   const IString& dialogTitle() const { return title_; }
+  // Whether nothing was at the chosen name when the user took it, so that
+  // save() can refuse a file that appeared there since.
+  bool chosenAsNew() const { return chosenAsNew_; }
 
 private:
   SessionView* view_;
   IString title_;
+  bool chosenAsNew_ = false;
 };
 
 // A Help menu item: shows the help entry named by the GUI text of its help

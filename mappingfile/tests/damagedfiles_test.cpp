@@ -592,7 +592,8 @@ TEST_F(DamagedFiles, NamesGenerationCannotHonourAreRefusedNamingTheLine) {
 // naming its record's line, where they loaded with texts and lists read
 // wrong: a text's length one short with the record's kept right (its last
 // character became a field of its own, read as the comment), one long,
-// and one that ends its text at a blank; a record one character too long
+// one that ends its text at a blank, and one that takes the line end after
+// it, inside a record that goes on on the next line; a record one character too long
 // (taking its line end, the file's last record too) or too short; a
 // nested record's length one short; and the counts of a method's
 // parameters, a key's and a foreign key's columns one short.
@@ -613,6 +614,7 @@ TEST_F(DamagedFiles, LengthsAndCountsThatDisagreeAreRefusedNamingTheLine) {
       {17, "ATTR 53:", "ATTR 54:"},
       {17, "ATTR 53:", "ATTR 52:"},
       {25, "UDM 914:", "UDM 915:"},
+      {25, " 244: SELECT", " 245: SELECT"},
       {last, "ATTR 61:", "ATTR 62:"},
       {65, " 31: 1 param1", " 30: 1 param1"},
       {65, "database. 1 1", "database. 0 0"},

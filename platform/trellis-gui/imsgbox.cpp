@@ -5,6 +5,7 @@
 #include "trellis-gui/ikeyboard.hpp"
 #include "trellis-gui/screencolormap.hpp"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -16,6 +17,9 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QRegularExpression>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 IQtBoxService qtService;
@@ -133,8 +137,19 @@ public:
       name->clear();
       return;
     }
+    // Looked at before the dialog's own look, which asks about replacing a
+    // file that is there: a name found free here was taken as a new one,
+    // and a file that appears under it later was never agreed to.
+    if (acceptMode() == QFileDialog::AcceptSave && !selectedFiles().isEmpty()) {
+      std::error_code ignored;
+      const auto there = std::filesystem::symlink_status(QFile::encodeName(selectedFiles().first()).toStdString(), ignored);
+      setProperty(nameWasFreeProperty, there.type() == std::filesystem::file_type::not_found);
+    }
     QFileDialog::accept();
   }
+
+  // The dialog's property that says whether the accepted name was free.
+  static constexpr const char* nameWasFreeProperty = "kivNameWasFree";
 };
 
 // The dialog's own labels of its folder and type choices have no letter and
@@ -214,7 +229,18 @@ IString IQtBoxService::fileDialog(const IBoxRequest& request) {
     const QString chosen = dialog->selectedFiles().first();
     // A dialog of the desktop's own may hand back a pattern as a name: it
     // is shown again rather than taken.
-    if (!isPattern(QFileInfo(chosen).fileName())) return fromQString(chosen);
+    if (isPattern(QFileInfo(chosen).fileName())) continue;
+    if (request.nameWasFree) {
+      // A dialog of the desktop's own never runs the accept above: the name
+      // is looked at now.
+      const QVariant noted = dialog->property(FileDialog::nameWasFreeProperty);
+      std::error_code ignored;
+      *request.nameWasFree =
+          noted.isValid() ? noted.toBool()
+                          : std::filesystem::symlink_status(QFile::encodeName(chosen).toStdString(), ignored).type() ==
+                                std::filesystem::file_type::not_found;
+    }
+    return fromQString(chosen);
   }
 }
 
@@ -224,8 +250,11 @@ void IQtBoxService::showWindow(const IBoxRequest& request) {
 
 namespace {
 IString fileRequest(IBoxRequest::Kind kind, IWindow* owner, const IString& title, const IString& initialFile,
-                    const IString& filter) {
+                    const IString& filter, bool* nameWasFree = nullptr) {
   IBoxRequest request;
+  // A service that does not tell leaves the name taken for one to replace.
+  if (nameWasFree) *nameWasFree = false;
+  request.nameWasFree = nameWasFree;
   request.kind = kind;
   request.owner = owner;
   request.title = title;
@@ -239,8 +268,9 @@ IString IFileDialog::open(IWindow* owner, const IString& title, const IString& i
   return fileRequest(IBoxRequest::openFile, owner, title, initialFile, filter);
 }
 
-IString IFileDialog::save(IWindow* owner, const IString& title, const IString& initialFile, const IString& filter) {
-  return fileRequest(IBoxRequest::saveFile, owner, title, initialFile, filter);
+IString IFileDialog::save(IWindow* owner, const IString& title, const IString& initialFile, const IString& filter,
+                         bool* nameWasFree) {
+  return fileRequest(IBoxRequest::saveFile, owner, title, initialFile, filter, nameWasFree);
 }
 
 IString IFileDialog::folder(IWindow* owner, const IString& title, const IString& initialFolder) {

@@ -82,6 +82,10 @@ struct IBoxRequest {
   IMessageBox::Style style;
   unsigned long helpId = 0;
   IString filter;                  // file dialog: "Mapping files (*.kiv)" ...
+  // Save dialog: where not null, set to whether nothing at all was at the
+  // chosen name when the user took it (no question about replacing a file
+  // was due), so that the save can refuse a file that appeared since.
+  bool* nameWasFree = nullptr;
   // Help and product information: shows the real window. The service calls
   // it; a scripted service records the request and leaves it.
   std::function<void()> present;
@@ -121,7 +125,10 @@ class IFileDialog {
 public:
   // Returns the chosen path, empty when the user cancelled.
   static IString open(IWindow* owner, const IString& title, const IString& initialFile, const IString& filter);
-  static IString save(IWindow* owner, const IString& title, const IString& initialFile, const IString& filter);
+  // nameWasFree, where given, as IBoxRequest::nameWasFree; false for a
+  // cancelled dialog.
+  static IString save(IWindow* owner, const IString& title, const IString& initialFile, const IString& filter,
+                      bool* nameWasFree = nullptr);
   // An existing folder; empty when the user cancelled.
   static IString folder(IWindow* owner, const IString& title, const IString& initialFolder);
 };

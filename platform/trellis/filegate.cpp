@@ -193,23 +193,46 @@ int openForAppending(const std::string& path, mode_t mode) {
   return -1;
 }
 
-int lockFile(const std::string& path) {
-  const int fd = keepIfPlain(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd < 0) return -1;
-  if (lockDescriptor(fd)) return fd;
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  return -1;
+namespace {
+
+// The lock that other programs take on a file through fcntl or lockf
+// (POSIX record locks), which flock does not see: a lock over the whole
+// file is taken, shared on a descriptor open for reading (another program's
+// exclusive lock is then kept out), exclusive on one open for writing. A
+// shared lock of another program does not keep out a shared one of ours, so
+// the file is asked whether any other lock would stand in the way of an
+// exclusive one. 0 when no other program holds a record lock on the file,
+// EWOULDBLOCK while one does, or the errno of what failed.
+int takeRecordLock(int fd) {
+  const int mode = ::fcntl(fd, F_GETFL);
+  if (mode < 0) return errno;
+  struct flock wanted {};
+  wanted.l_type = (mode & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
+  wanted.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_SETLK, &wanted) != 0) return errno == EACCES || errno == EAGAIN ? EWOULDBLOCK : errno;
+  struct flock other {};
+  other.l_type = F_WRLCK;
+  other.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_GETLK, &other) != 0) return errno;
+  return other.l_type == F_UNLCK ? 0 : EWOULDBLOCK;
 }
 
-bool lockDescriptor(int fd) {
-  // Tries that never block, a short pause apart: a lock that is let go
-  // within the patience is taken, one kept longer fails the call.
+// Takes the flock on fd and, where records is set, the record lock, both
+// tried for again within one patience: a lock let go within it is taken,
+// one kept longer fails the call with EWOULDBLOCK.
+bool takeLocks(int fd, bool records) {
   constexpr int pauseMilliseconds = 20;
+  bool flocked = false;
   for (int waited = 0;; waited += pauseMilliseconds) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    const int error = errno;
+    int error = 0;
+    if (!flocked) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        flocked = true;
+      else
+        error = errno;
+    }
+    if (flocked && records) error = takeRecordLock(fd);
+    if (flocked && error == 0) return true;
     if (error == EINTR) continue;
     if (error != EWOULDBLOCK || waited >= lockPatienceMilliseconds) {
       errno = error;
@@ -219,11 +242,62 @@ bool lockDescriptor(int fd) {
   }
 }
 
+}  // namespace
+
+int lockFile(const std::string& path) {
+  constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = keepIfPlain(::open(path.c_str(), O_RDONLY | flags));
+  // A file that may be written but not read (mode 0200) is locked through
+  // a descriptor for writing; opening it so changes nothing in it.
+  if (fd < 0 && errno == EACCES) fd = keepIfPlain(::open(path.c_str(), O_WRONLY | flags));
+  if (fd < 0) return -1;
+  if (takeLocks(fd, true)) return fd;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return -1;
+}
+
+bool lockDescriptor(int fd) { return takeLocks(fd, false); }
+
 bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool removeFileAt(int dirFd, const char* name) { return ::unlinkat(dirFd, name, 0) == 0; }
 
 bool renameFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+namespace {
+
+// The last road of renameToNewName, on a file system that has neither a
+// rename that never replaces nor links.
+bool renameOverReservedName(const std::string& from, const std::string& to) {
+  // The name is taken first by an empty file made exclusively, which only
+  // one of any number of such saves gets; the written file then replaces
+  // that empty file, once it is seen to be still the one made here.
+  const int reserved = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (reserved < 0) return false;
+  struct stat made {};
+  auto stillReserved = [&] {
+    struct stat there {};
+    return ::lstat(to.c_str(), &there) == 0 && there.st_dev == made.st_dev && there.st_ino == made.st_ino &&
+           there.st_size == 0;
+  };
+  int error = 0;
+  if (::fstat(reserved, &made) != 0)
+    error = errno;
+  else if (!stillReserved())
+    error = EEXIST;
+  else if (::rename(from.c_str(), to.c_str()) != 0)
+    error = errno;
+  // A failed rename leaves the empty file, which is taken away again while
+  // it is still the one made here.
+  if (error != 0 && error != EEXIST && stillReserved()) ::unlink(to.c_str());
+  ::close(reserved);
+  errno = error;
+  return error == 0;
+}
+
+}  // namespace
 
 bool renameToNewName(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -234,14 +308,7 @@ bool renameToNewName(const std::string& from, const std::string& to) {
     return true;
   }
   if (errno != EPERM && errno != EOPNOTSUPP) return false;
-  // A file system that has neither (some network ones): the name is looked
-  // at once more just before a plain rename.
-  struct stat status {};
-  if (::lstat(to.c_str(), &status) == 0) {
-    errno = EEXIST;
-    return false;
-  }
-  return errno == ENOENT && ::rename(from.c_str(), to.c_str()) == 0;
+  return renameOverReservedName(from, to);
 }
 
 bool renameFileAt(int fromDir, const char* from, int toDir, const char* to) {

@@ -118,9 +118,13 @@ int openForAppending(const std::string& path, mode_t mode = 0666);
 // over it take turns this way, each seeing what the other one left. A lock
 // that another process or descriptor holds is tried for again for about
 // lockPatience, never waited on without end: any user who may read the
-// file may lock it and keep it. -1 with errno set where there is no plain
-// file there or it cannot be opened for reading, and EWOULDBLOCK where the
-// lock stayed taken.
+// file may lock it and keep it. The record locks of other programs (fcntl,
+// lockf), shared or exclusive, are waited for in the same patience, and a
+// record lock over the whole file is held as well, so that such programs
+// wait in turn (it lasts while the process keeps every descriptor of the
+// file open, as record locks do). A file that may be written but not read
+// is locked all the same. -1 with errno set where there is no plain file
+// there or it cannot be opened, and EWOULDBLOCK where a lock stayed taken.
 inline constexpr int lockPatienceMilliseconds = 2000;
 int lockFile(const std::string& path);
 // Takes an exclusive lock (flock) on the open file or folder fd, tried for
@@ -138,8 +142,9 @@ bool renameFile(const std::string& from, const std::string& to);
 // there: false with errno EEXIST when something is, even a file that
 // appeared an instant before. Where the file system cannot rename without
 // replacing, the file is linked under the new name and the old one
-// removed; where it has no links either, the name is looked at just
-// before a plain rename.
+// removed; where it has no links either, the name is taken by an empty
+// file made exclusively, which from then replaces while it is still that
+// file: another save to the name as a new one fails at that step.
 bool renameToNewName(const std::string& from, const std::string& to);
 bool renameFileAt(int fromDir, const char* from, int toDir, const char* to);
 

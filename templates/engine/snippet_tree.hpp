@@ -231,6 +231,8 @@ public:
 class TextNode final : public TemplateNode {
 public:
   explicit TextNode(std::string text) : text_(std::move(text)), view_(text_.view()) {}
+  // A text shared with others (its buffer is never changed).
+  explicit TextNode(const IString& text) : text_(text), view_(text_.view()) {}
   void process(GeneratorOutput& out) override;
   void resolve(Scope* scope) override;
   const IString& text() const { return text_; }

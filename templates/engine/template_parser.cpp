@@ -114,6 +114,11 @@ bool TemplateParser::parseText(std::string_view text, std::string_view fileName,
   return lexer_.errorLog().empty();
 }
 
+const IString& TemplateParser::named(const std::string& text) {
+  if (auto found = names_.find(std::string_view(text)); found != names_.end()) return *found;
+  return *names_.insert(IString(text)).first;
+}
+
 std::unique_ptr<SubEntry> TemplateParser::makeSubEntry(const Token& at, Scope* scope, SubEntry* link) {
   return std::make_unique<SubEntry>(IString(at.text), scope->fileName(), at.line, at.column, link);
 }
@@ -204,7 +209,7 @@ std::unique_ptr<TemplateNode> TemplateParser::parseStatement(Scope* scope) {
       return std::make_unique<TextNode>(lexer_.lastToken().text);
     case TokEndl:
       lexer_.advance();
-      return std::make_unique<TextNode>("\n");
+      return std::make_unique<TextNode>(named("\n"));
     case TokIdentifier: {
       lexer_.advance();
       if (current() == TokLeftParen) return parseCall(scope);

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 class Transform;
 
@@ -35,6 +37,22 @@ public:
   static constexpr std::uint32_t maxNesting = 1000;
 
 private:
+  // Names looked up by their text without making an IString of it.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    std::size_t operator()(const IString& name) const { return (*this)(name.view()); }
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return view(a) == view(b);
+    }
+    static std::string_view view(std::string_view text) { return text; }
+    static std::string_view view(const IString& name) { return name.view(); }
+  };
+
   // One level of nesting, for as long as a rule that can hold itself runs.
   class Level;
   struct TooDeep {};
@@ -64,9 +82,15 @@ private:
   std::unique_ptr<SubEntry> makeSubEntry(const Token& at, Scope* scope, SubEntry* link);
   TokenCode current() const { return lexer_.currentToken().code; }
   const Token& last() const { return lexer_.lastToken(); }
-  IString lastText() const { return IString(lexer_.lastToken().text); }
+  // The last token's text; a name is one shared copy of each name (names()).
+  IString lastText() { return named(lexer_.lastToken().text); }
+  // The one copy of text that the parser keeps: a template names the same
+  // sets, members and snippets over and over, and a reference or call that
+  // kept a copy of its own would take many times the text's size.
+  const IString& named(const std::string& text);
 
   TemplateLexer lexer_;
+  std::unordered_set<IString, NameHash, NameEqual> names_;
   std::uint32_t nesting_ = 0;  // the levels under way
   std::uint32_t deepest_ = 0;  // the most of them in the snippet being read
   IString snippetName_;        // of the snippet being read, for run-time errors

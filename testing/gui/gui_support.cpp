@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace kivtest {
 
@@ -101,6 +102,11 @@ IString ScriptedBoxService::fileDialog(const IBoxRequest& request) {
   }
   IString path = files_.front();
   files_.pop_front();
+  // As the real dialog tells it: whether the name was free when it was taken.
+  if (request.nameWasFree) {
+    std::error_code ignored;
+    *request.nameWasFree = std::filesystem::symlink_status(path.str(), ignored).type() == std::filesystem::file_type::not_found;
+  }
   return path;
 }
 

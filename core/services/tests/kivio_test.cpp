@@ -17,6 +17,8 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -891,4 +893,191 @@ TEST_F(MappingFileFront, OfTwoSavesAsOneNewNameAtOneInstantOneIsRefused) {
   }
   // Only the saved files and the call log are left.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 21);
+}
+
+// A Save as to a name that was free when the user chose it: a file that
+// another session saved there since is kept, and the save is refused
+// naming the file (749) with the session still unsaved under its own name.
+// The same name chosen over a file the user agreed to replace is replaced.
+TEST_F(MappingFileFront, ASaveToANameChosenAsNewKeepsAFileThatAppearedSince) {
+  const IString own(path("own.kiv"));
+  model->kivSave(own, false);
+  GlobDb::instance()->createDb(new DbInfo("MINE", dbSkarn));
+  model->setDirty(true);
+  const std::string theirs = "KIV103\nDB THEIRS\n";
+  write("new.kiv", theirs);
+  try {
+    model->kivSaveToNewName(IString(path("new.kiv")));
+    FAIL() << "saved over the file that appeared";
+  } catch (const IException& e) {
+    EXPECT_EQ(e.errorId(), 749u);
+    EXPECT_EQ(std::string(e.text()), KivMessages::instance()->loadString(749, IString(path("new.kiv"))).str());
+  }
+  EXPECT_EQ(read("new.kiv"), theirs);
+  EXPECT_EQ(model->getSessionName(), own);
+  EXPECT_TRUE(model->isDirty());
+
+  model->kivSave(IString(path("new.kiv")), false);
+  EXPECT_EQ(read("new.kiv"), "KIV103\nDB MINE\n");
+  // A later save of the same session is no save to a new name.
+  model->setDirty(true);
+  model->kivSave(model->getSessionName(), false);
+  EXPECT_FALSE(model->isDirty());
+}
+
+namespace {
+
+// Another process that holds a record lock (fcntl or lockf) over the whole
+// of a file while the object lives.
+class RecordLockHolder {
+public:
+  // shared: a read lock through a descriptor for reading (fcntl F_RDLCK);
+  // otherwise lockf's exclusive lock through one for writing.
+  RecordLockHolder(const std::string& file, bool shared) {
+    int ready[2];
+    if (::pipe(ready) != 0 || ::pipe(hold_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(hold_[1]);
+      const int fd = ::open(file.c_str(), shared ? O_RDONLY : O_WRONLY);
+      bool locked = false;
+      if (fd >= 0 && shared) {
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        locked = ::fcntl(fd, F_SETLK, &lock) == 0;
+      } else if (fd >= 0) {
+        locked = ::lockf(fd, F_TLOCK, 0) == 0;
+      }
+      if (!locked) ::_exit(1);
+      (void)!::write(ready[1], "L", 1);
+      char c;
+      while (::read(hold_[0], &c, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(hold_[0]);
+    char c = 0;
+    locked_ = ::read(ready[0], &c, 1) == 1 && c == 'L';
+    ::close(ready[0]);
+  }
+  ~RecordLockHolder() { release(); }
+  bool locked() const { return locked_; }
+  void release() {
+    if (pid_ <= 0) return;
+    ::close(hold_[1]);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+private:
+  pid_t pid_ = -1;
+  int hold_[2] = {-1, -1};
+  bool locked_ = false;
+};
+
+// A user other than the superuser to save as, where the test runs as the
+// superuser, who may open any file: the owner of files the saver is to
+// find unreadable.
+struct Saver {
+  uid_t uid = ::geteuid();
+  gid_t gid = ::getegid();
+  Saver() {
+    if (::geteuid() != 0) return;
+    const passwd* daemon = ::getpwnam("daemon");
+    if (daemon) uid = daemon->pw_uid, gid = daemon->pw_gid;
+  }
+  // In the child that saves: becomes that user.
+  bool become() const {
+    if (::geteuid() != 0) return true;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
+  }
+};
+
+}  // namespace
+
+// Another program's record lock on the mapping file, lockf's exclusive one
+// or a shared fcntl lock, is waited for briefly and then refuses the save
+// (748), the file unchanged, as a flock does; so it does on a mapping that
+// may be written but not read (0200). A mapping that cannot be locked at
+// all (no permission either way) is refused naming why (750), not replaced
+// unlocked. Each save runs in a child process as a user other than the
+// superuser, in the mapping's folder, so that a save that hangs fails the
+// test and permissions hold.
+TEST_F(MappingFileFront, ASaveHonoursRecordLocksAndRefusesAFileItCannotLock) {
+  namespace fs = std::filesystem;
+  const Saver saver;
+  ASSERT_TRUE(::geteuid() != 0 || saver.uid != 0) << "no user to save as";
+  ASSERT_EQ(::chown(dir.c_str(), saver.uid, saver.gid), 0);
+  // The library and the messages are loaded before the saver gives up
+  // the superuser's rights to the build tree.
+  KivIO::getKivFileDLL();
+  KivMessages::instance()->loadString(748);
+  const std::string before = "KIV103\nDB KEPT\n";
+  struct Case {
+    const char* what;
+    fs::perms mode;
+    int lock;  // 0 none, 1 lockf (exclusive), 2 a shared fcntl lock
+    unsigned long refusal;
+  };
+  const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write;
+  unsigned long changes = 0;
+  for (const Case& c : {Case{"lockf", rw, 1, 748}, Case{"shared fcntl lock", rw, 2, 748},
+                        Case{"lockf on a file of mode 0200", fs::perms::owner_write, 1, 748},
+                        Case{"no permission to open it", fs::perms::group_write, 0, 750}}) {
+    SCOPED_TRACE(c.what);
+    write("s.kiv", before);
+    // Owned by the saver, except where it must find no permission: there
+    // the superuser owns it, or, run as another user, the saver, whom 0020
+    // leaves no permission either.
+    if (::geteuid() == 0 && c.refusal != 750) {
+      ASSERT_EQ(::chown(path("s.kiv").c_str(), saver.uid, saver.gid), 0);
+    }
+    fs::permissions(path("s.kiv"), c.mode);
+    GlobDb::instance()->createDb(new DbInfo(IString("CHANGED") + IString(++changes), dbSkarn));
+    std::unique_ptr<RecordLockHolder> holder;
+    if (c.lock != 0) {
+      holder = std::make_unique<RecordLockHolder>(path("s.kiv"), c.lock == 2);
+      ASSERT_TRUE(holder->locked()) << "the lock was not taken";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+      int code = 3;
+      if (::chdir(dir.c_str()) != 0 || !saver.become()) ::_exit(4);
+      try {
+        FileKivIO front{IString()};
+        front.kivSave("s.kiv");
+        code = 0;
+      } catch (const IException& e) {
+        code = e.errorId() == c.refusal ? 1 : 2;
+      }
+      ::_exit(code);
+    }
+    EXPECT_EQ(exitCodeWithin(child, std::chrono::seconds(30)), 1)
+        << "0: saved, 1: refused with " << c.refusal << ", 2: another failure, -1: hung";
+    fs::permissions(path("s.kiv"), rw);
+    EXPECT_EQ(read("s.kiv"), before);
+    for (const auto& entry : fs::directory_iterator(dir))
+      EXPECT_FALSE(entry.path().filename().string().starts_with("s.kiv.~")) << "a temporary file was left behind";
+    if (!holder) continue;
+    // Once the lock goes the same save works.
+    holder->release();
+    fs::permissions(path("s.kiv"), c.mode);
+    const pid_t again = ::fork();
+    if (again == 0) {
+      if (::chdir(dir.c_str()) != 0 || !saver.become()) ::_exit(4);
+      try {
+        FileKivIO front{IString()};
+        front.kivSave("s.kiv");
+        ::_exit(0);
+      } catch (const IException&) {
+        ::_exit(2);
+      }
+    }
+    EXPECT_EQ(exitCodeWithin(again, std::chrono::seconds(30)), 0);
+    fs::permissions(path("s.kiv"), rw);
+    EXPECT_NE(read("s.kiv"), before);
+  }
 }

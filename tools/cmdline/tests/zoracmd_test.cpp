@@ -756,7 +756,7 @@ TEST_F(ZoracmdTest, FailuresPrintTheirTextAndStopWith255) {
   const Case cases[] = {
       {"missing file",
        {"nothing.kiv"},
-       msg(542, "nothing.kiv", (msg(313, "nothing.kiv") + " " + msg(317, (work_ / "nothing.kiv").c_str())).c_str()),
+       msg(542, "nothing.kiv", (msg(751, "nothing.kiv") + " " + msg(317, (work_ / "nothing.kiv").c_str())).c_str()),
        {},
        {}},
       {"unknown record",
@@ -783,7 +783,7 @@ TEST_F(ZoracmdTest, FailuresPrintTheirTextAndStopWith255) {
 
 // A mapping file that cannot be read: the message says which file, what
 // the file turned out to be, and for a damaged one the line where reading
-// stopped.
+// stopped, or for an old binary file the byte and why.
 TEST_F(ZoracmdTest, AMappingFileThatCannotBeReadIsNamedWithWhatItIs) {
   saveMapping("m.kiv", kABG);
   // Cut halfway through the fifth record line, which begins a record.
@@ -827,6 +827,10 @@ TEST_F(ZoracmdTest, AMappingFileThatCannotBeReadIsNamedWithWhatItIs) {
   const std::string old = readFile(fs::path(std::getenv("KIV_SOURCE_DIR")) / "mappingfile/fuzz/corpus2/order2.kiv");
   writeFile(work_ / "header2.kiv", old.substr(0, 6));
   writeFile(work_ / "table2.kiv", old.substr(0, 105));
+  // Cut inside its first part, a table's.
+  writeFile(work_ / "inside2.kiv", old.substr(0, 12));
+  // Its first part, a table's, given a kind that no file holds.
+  writeFile(work_ / "kind2.kiv", old.substr(0, 6) + std::string("\x00\x77", 2) + old.substr(8));
   fs::create_directories(work_ / "folder.kiv");
   writeFile(work_ / "empty.kiv", "");
   writeFile(work_ / "notes.kiv", "Shopping list\nmilk\n");
@@ -844,7 +848,11 @@ TEST_F(ZoracmdTest, AMappingFileThatCannotBeReadIsNamedWithWhatItIs) {
     return msg(542, file, (what + " " + msg(332, "1") + " " + msg(333, file)).c_str());
   };
   auto cannotRead = [](const char* file, const std::string& what) {
-    return msg(542, file, (msg(313, file) + " " + what).c_str());
+    return msg(542, file, (msg(751, file) + " " + what).c_str());
+  };
+  // An old binary file, damaged: where reading stopped, and why.
+  auto damaged2 = [](const char* file, unsigned long said, unsigned long at, const std::string& why) {
+    return msg(542, file, (msg(said, file) + " " + msg(752, IString(at), why.c_str())).c_str());
   };
   struct Case {
     const char* file;
@@ -863,10 +871,12 @@ TEST_F(ZoracmdTest, AMappingFileThatCannotBeReadIsNamedWithWhatItIs) {
            (msg(420, attribute.c_str(), className.c_str()) + " " + msg(332, IString(doubledLine)) + " " +
             msg(333, "doubled.kiv"))
                .c_str())},
-      {"header2.kiv", msg(542, "header2.kiv", msg(315, "header2.kiv").c_str())},
+      {"header2.kiv", damaged2("header2.kiv", 315, 6, msg(756))},
       {"cr.kiv", atLine1("cr.kiv", msg(568))},
       {"header.kiv", atLine1("header.kiv", msg(567, "KIV103 GA 1.1xyz"))},
-      {"table2.kiv", msg(542, "table2.kiv", msg(315, "table2.kiv").c_str())},
+      {"table2.kiv", damaged2("table2.kiv", 315, 105, msg(756))},
+      {"kind2.kiv", damaged2("kind2.kiv", 751, 6, msg(754, "0x0077"))},
+      {"inside2.kiv", damaged2("inside2.kiv", 315, 6, msg(753))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
