@@ -18,7 +18,6 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
