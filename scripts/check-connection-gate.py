@@ -156,8 +156,8 @@ def built_offences(objects):
         if any(TAKES_STRING.match(name) for name in asked) and \
                 not all(f in DATASTORE_TEXTS for f in objects.sources[obj]):
             for function in texts_not_constant(obj):
-                found.append((where, f"{function.split('(')[0]} hands the datastore a connection string made at run time, "
-                                     "outside the connection road"))
+                found.append((where, f"{function.split('(')[0]} hands the datastore a connection string made "
+                                     "at run time, outside the connection road"))
         for text in sorted(set(strings_of(obj))):
             if NAMED_ENTRY.match(text):
                 continue

@@ -126,7 +126,8 @@ def arguments_after_text(descriptor):
 # descriptors; dup is followed by what it copies.
 PUSHES_ONE = re.compile(r"^(?:[ailfd]load(?:_\d)?|aconst_null|iconst_(?:m1|\d)|[lfd]const_\d|bipush|sipush|ldc|ldc_w|"
                         r"ldc2_w|getstatic|new)$")
-ONE_FOR_ONE = re.compile(r"^(?:getfield|checkcast|anewarray|newarray|arraylength|instanceof|[ilfd]neg|[ilfd]2[ilfdbcs])$")
+ONE_FOR_ONE = re.compile(r"^(?:getfield|checkcast|anewarray|newarray|arraylength|instanceof|[ilfd]neg|"
+                         r"[ilfd]2[ilfdbcs])$")
 TWO_FOR_ONE = re.compile(r"^(?:[ilfd](?:add|sub|mul|div|rem)|[il](?:shl|shr|ushr|and|or|xor)|[abcsilfd]aload|lcmp|"
                          r"[fd]cmp[lg])$")
 THREE_FOR_NONE = re.compile(r"^[abcsilfd]astore$")

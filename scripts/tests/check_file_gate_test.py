@@ -8,8 +8,9 @@ function the object calls; the same calls in the gate's own object and in a
 test's pass, as do the module loader's look-ups and the environment's
 spawn, and a gate source batched with others fails, as does a tree that
 lists an object it has not made or an object older than its source, and a
-file the gate's source includes that goes around the gate. The compiler and Qt's flags are those of the real build tree given
-with --build (the Qt cases are left out where it compiled no Qt).
+file the gate's source includes that goes around the gate. The compiler
+and Qt's flags are those of the real build tree given with --build (the
+Qt cases are left out where it compiled no Qt).
 
 The sources' text, read where no build compiled them: each case plants one
 way around the file gate in a source of the system and sees the check fail
@@ -46,6 +47,7 @@ BYPASSES = [
     ("renameat", '::renameat(d, from, d, to);'),
     ("remove", 'std::remove(path);'),
     ("unlink", 'unlink(path);'),
+    ("return ::unlink", 'return ::unlink(path);'),
     ("unlinkat", '::unlinkat(dir, name, 0);'),
     ("mkdir", '::mkdir(path, 0777);'),
     ("mkstemp", 'int fd = mkstemp(pattern);'),
