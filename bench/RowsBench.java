@@ -23,8 +23,13 @@
 // a jdbc:sqlite: or jdbc:postgresql: one; the tables are made afresh, on
 // PostgreSQL in the schema kiv_rows_java (the URL names it as its
 // currentSchema), which is dropped at the end.
-import java.lang.management.ManagementFactory;
+import java.io.IOException;
+import java.io.UncheckedIOException;
 import java.math.BigDecimal;
+import java.nio.file.DirectoryStream;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
 import java.sql.Connection;
 import java.sql.Date;
 import java.sql.DriverManager;
@@ -318,11 +323,31 @@ public class RowsBench {
     int run(long rows) throws SQLException;
   }
 
-  // The CPU time of every thread of the process, not the calling one's
-  // alone: the driver's, the JIT compiler's and the collector's work is the
-  // program's too.
-  static final com.sun.management.OperatingSystemMXBean PROCESS =
-      (com.sun.management.OperatingSystemMXBean) ManagementFactory.getOperatingSystemMXBean();
+  // The CPU time of every thread of the process in nanoseconds, not the
+  // calling thread's alone: the driver's, the JIT compiler's and the
+  // collector's work is the program's too. Each task's time on a CPU is
+  // read from /proc/self/task/*/schedstat, in nanoseconds, as the process's
+  // own total (getProcessCpuTime) goes by 10 ms ticks, as coarse as a
+  // small run. A thread that ends within a run would take its time with
+  // it: rows_bench_java keeps the JIT compiler's threads for the JVM's life.
+  static final Path TASKS = Paths.get("/proc/self/task");
+
+  static long cpuNanos() {
+    long sum = 0;
+    try (DirectoryStream<Path> tasks = Files.newDirectoryStream(TASKS)) {
+      for (Path task : tasks) {
+        try {
+          String line = Files.readString(task.resolve("schedstat"));
+          sum += Long.parseLong(line.substring(0, line.indexOf(' ')));
+        } catch (IOException | RuntimeException ended) {
+          // the thread ended while the folder was read
+        }
+      }
+    } catch (IOException e) {
+      throw new UncheckedIOException(e);
+    }
+    return sum;
+  }
 
   // One run of a side: its wall and CPU milliseconds; the inserts empty
   // the tables first, uncounted.
@@ -332,9 +357,9 @@ public class RowsBench {
       run("DELETE FROM narrow");
     }
     long wall = System.nanoTime();
-    long cpu = PROCESS.getProcessCpuTime();
+    long cpu = cpuNanos();
     int got = side.run(rows);
-    double[] spent = {(System.nanoTime() - wall) / 1e6, (PROCESS.getProcessCpuTime() - cpu) / 1e6};
+    double[] spent = {(System.nanoTime() - wall) / 1e6, (cpuNanos() - cpu) / 1e6};
     if (got != rows) {
       throw new SQLException("handled " + got + " rows, not " + rows);
     }
