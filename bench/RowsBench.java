@@ -13,17 +13,23 @@
 // run a row at a time: the least a JDBC program spends.
 //
 // Both sides run in this process in turn, after runs of each that are not
-// counted (so the JIT compiler has made both); a figure is the median of
-// the runs of each side, in the thread's CPU time and the wall clock. A
-// run on PostgreSQL does not count the server's own work.
+// counted, as many as it takes the CPU time of both to settle (so the JIT
+// compiler has made both, on a busy machine too); a figure is the median
+// of the runs of each side, in the CPU time of every thread of the process
+// (the JIT compiler's and the collector's among them) and the wall clock.
+// A run on PostgreSQL does not count the server's own work.
 //
 // Arguments: URL [select-rows [insert-rows [runs [user password]]]], URL
 // a jdbc:sqlite: or jdbc:postgresql: one; the tables are made afresh, on
 // PostgreSQL in the schema kiv_rows_java (the URL names it as its
 // currentSchema), which is dropped at the end.
-import java.lang.management.ManagementFactory;
-import java.lang.management.ThreadMXBean;
+import java.io.IOException;
+import java.io.UncheckedIOException;
 import java.math.BigDecimal;
+import java.nio.file.DirectoryStream;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
 import java.sql.Connection;
 import java.sql.Date;
 import java.sql.DriverManager;
@@ -101,8 +107,10 @@ public class RowsBench {
       return Arrays.asList(
           "INSERT INTO wide SELECT i, 'name-' || i, CASE WHEN i % 3 = 0 THEN NULL ELSE 'the body of row ' || i || "
               + "', a text of no declared length' END, i % 1000, ((i % 100000) || '.' || lpad((i % 100)::text, 2, "
-              + "'0'))::numeric, date '2000-01-01' + (i % 9000), timestamp '2000-01-01' + i * 3607 * interval "
-              + "'1 second', CASE WHEN i % 5 = 0 THEN NULL ELSE (i % 1000) * 0.25 END" + n,
+              + "'0'))::numeric, date '2000-01-01' + (i % 9000), "
+              // i * 3607 in integers leaves int4 from row 595,374 on
+              + "timestamp '2000-01-01' + i::bigint * 3607 * interval '1 second', "
+              + "CASE WHEN i % 5 = 0 THEN NULL ELSE (i % 1000) * 0.25 END" + n,
           "INSERT INTO narrow SELECT " + NARROW_BASE + " + i, i * 0.5 + 0.125, CASE WHEN i % 3 = 0 THEN NULL ELSE "
               + "'a label of row ' || i END" + n);
     }
@@ -315,7 +323,31 @@ public class RowsBench {
     int run(long rows) throws SQLException;
   }
 
-  static final ThreadMXBean THREADS = ManagementFactory.getThreadMXBean();
+  // The CPU time of every thread of the process in nanoseconds, not the
+  // calling thread's alone: the driver's, the JIT compiler's and the
+  // collector's work is the program's too. Each task's time on a CPU is
+  // read from /proc/self/task/*/schedstat, in nanoseconds, as the process's
+  // own total (getProcessCpuTime) goes by 10 ms ticks, as coarse as a
+  // small run. A thread that ends within a run would take its time with
+  // it: rows_bench_java keeps the JIT compiler's threads for the JVM's life.
+  static final Path TASKS = Paths.get("/proc/self/task");
+
+  static long cpuNanos() {
+    long sum = 0;
+    try (DirectoryStream<Path> tasks = Files.newDirectoryStream(TASKS)) {
+      for (Path task : tasks) {
+        try {
+          String line = Files.readString(task.resolve("schedstat"));
+          sum += Long.parseLong(line.substring(0, line.indexOf(' ')));
+        } catch (IOException | RuntimeException ended) {
+          // the thread ended while the folder was read
+        }
+      }
+    } catch (IOException e) {
+      throw new UncheckedIOException(e);
+    }
+    return sum;
+  }
 
   // One run of a side: its wall and CPU milliseconds; the inserts empty
   // the tables first, uncounted.
@@ -325,9 +357,9 @@ public class RowsBench {
       run("DELETE FROM narrow");
     }
     long wall = System.nanoTime();
-    long cpu = THREADS.getCurrentThreadCpuTime();
+    long cpu = cpuNanos();
     int got = side.run(rows);
-    double[] spent = {(System.nanoTime() - wall) / 1e6, (THREADS.getCurrentThreadCpuTime() - cpu) / 1e6};
+    double[] spent = {(System.nanoTime() - wall) / 1e6, (cpuNanos() - cpu) / 1e6};
     if (got != rows) {
       throw new SQLException("handled " + got + " rows, not " + rows);
     }
@@ -346,14 +378,37 @@ public class RowsBench {
     return String.format("%9.3f ms [%.3f-%.3f]", median(values), sorted[0], sorted[sorted.length - 1]);
   }
 
+  // Warm rounds (each side once, in turn) that are not counted, until the
+  // CPU time of both sides has settled: the median of the last five rounds
+  // of each within 3% of the median of the five before, after ten rounds
+  // at least. Five rounds left the JIT compiler at work on a busy machine.
+  static final int MIN_WARM = 10;
+  static final int MAX_WARM = 150;
+
+  static boolean settled(List<Double> cpu) {
+    int n = cpu.size();
+    double last = median(cpu.subList(n - 5, n).stream().mapToDouble(Double::doubleValue).toArray());
+    double before = median(cpu.subList(n - 10, n - 5).stream().mapToDouble(Double::doubleValue).toArray());
+    return Math.abs(last - before) <= 0.03 * before;
+  }
+
+  static String warm(Side system, Side floor, long rows, boolean empties) throws SQLException {
+    List<Double> systemCpu = new ArrayList<>(), floorCpu = new ArrayList<>();
+    for (int round = 1; round <= MAX_WARM; ++round) {
+      systemCpu.add(timed(system, rows, empties)[1]);
+      floorCpu.add(timed(floor, rows, empties)[1]);
+      if (round >= MIN_WARM && settled(systemCpu) && settled(floorCpu)) {
+        return "warm " + round;
+      }
+    }
+    return "not settled after " + MAX_WARM;
+  }
+
   // One figure: the generated classes and the floor in turn, after warm
   // runs of each that are not counted.
   static void figure(String title, Side system, Side floor, long rows, int runs, boolean empties)
       throws SQLException {
-    for (int warm = 0; warm < 5; ++warm) {
-      timed(system, rows, empties);
-      timed(floor, rows, empties);
-    }
+    String warmed = warm(system, floor, rows, empties);
     double[] systemWall = new double[runs], systemCpu = new double[runs];
     double[] floorWall = new double[runs], floorCpu = new double[runs];
     for (int run = 0; run < runs; ++run) {
@@ -364,9 +419,9 @@ public class RowsBench {
       floorWall[run] = f[0];
       floorCpu[run] = f[1];
     }
-    System.out.printf("%-56s system %s cpu %s  floor %s cpu %s  ratio %6.2f wall %6.2f cpu  (%d/%d runs)%n", title,
-        spread(systemWall), spread(systemCpu), spread(floorWall), spread(floorCpu),
-        median(systemWall) / median(floorWall), median(systemCpu) / median(floorCpu), runs, runs);
+    System.out.printf("%-56s system %s cpu %s  floor %s cpu %s  ratio %6.2f wall %6.2f cpu  (%d/%d runs, %s)%n",
+        title, spread(systemWall), spread(systemCpu), spread(floorWall), spread(floorCpu),
+        median(systemWall) / median(floorWall), median(systemCpu) / median(floorCpu), runs, runs, warmed);
   }
 
   public static void main(String[] args) throws Exception {

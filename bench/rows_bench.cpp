@@ -108,7 +108,9 @@ std::string rowsPostgres(long rows) {
   const std::string n = " FROM generate_series(1, " + std::to_string(rows) + ") i;\n";
   return "INSERT INTO wide SELECT i, 'name-' || i, CASE WHEN i % 3 = 0 THEN NULL ELSE 'the body of row ' || i || "
          "', a text of no declared length' END, i % 1000, ((i % 100000) || '.' || lpad((i % 100)::text, 2, "
-         "'0'))::numeric, date '2000-01-01' + (i % 9000), timestamp '2000-01-01' + i * 3607 * interval '1 second', "
+         "'0'))::numeric, date '2000-01-01' + (i % 9000), "
+         // i * 3607 in integers leaves int4 from row 595,374 on
+         "timestamp '2000-01-01' + i::bigint * 3607 * interval '1 second', "
          "CASE WHEN i % 5 = 0 THEN NULL ELSE (i % 1000) * 0.25 END" +
          n + "INSERT INTO narrow SELECT " + std::to_string(kNarrowBase) +
          " + i, i * 0.5 + 0.125, CASE WHEN i % 3 = 0 THEN NULL ELSE 'a label of row ' || i END" + n;

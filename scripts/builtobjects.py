@@ -13,7 +13,11 @@ make (ninja's inputs of the target it was built for, all unless a tree
 builds less: the sanitizer tree builds the unit tests' programs alone)
 but has not made (a tree configured and not built) stops the check,
 naming it, rather than passing on nothing read. Without a ninja build
-every object the listing names is to be made.
+every object the listing names is to be made. An object older than a file
+it was compiled from (its source, a source of its batch, or a header ninja
+recorded for it) stops the check too: it holds the code of before the
+change, and a check that read it would pass on what the tree no longer
+says.
 
 The gate's own functions sit in sources that are compiled on their own
 (SKIP_UNITY_BUILD_INCLUSION): an object is exempt from a gate's rule only
@@ -21,13 +25,16 @@ when every source it was compiled from is one of the gate's, so a unity
 batch never lends a gate's exemption to the files batched with it. A gate
 source found inside a batch with others is reported, not exempted.
 """
+import atexit
 import json
 import os
 import re
 import shlex
 import struct
+import shutil
 import subprocess
 import sys
+import tempfile
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 # nm's kinds of a symbol an object asks the linker for: a plain reference,
@@ -47,6 +54,8 @@ class BuiltObjects:
         with open(os.path.join(self.build, "compile_commands.json"), encoding="utf-8") as listing:
             entries = json.load(listing)
         self.sources = {}
+        self.commands = {}
+        self._alone = None
         for entry in entries:
             words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
             if "-o" not in words:
@@ -61,6 +70,7 @@ class BuiltObjects:
             else:
                 files = [compiled]
             self.sources[obj] = [self.rel(f) for f in files]
+            self.commands[obj] = (directory, words, compiled, files)
 
     def rel(self, path):
         if path.startswith(self.build + os.sep):
@@ -90,12 +100,73 @@ class BuiltObjects:
         missing = [obj for obj in chosen if not os.path.isfile(obj)
                    and (self.expected is None or obj in self.expected)]
         chosen = [obj for obj in chosen if os.path.isfile(obj)]
+        stale = self.stale(chosen)
+        if stale:
+            names = [f"{self.rel(obj)} (of {self.where(obj)}) is older than {self.rel(newer)}"
+                     for obj, newer in stale]
+            sys.exit(f"{os.path.basename(sys.argv[0])}: {len(stale)} object(s) of the build are older than what "
+                     "they were compiled from; rebuild the tree first:\n  "
+                     + "\n  ".join(names[:20]) + ("\n  ..." if len(names) > 20 else ""))
         if missing:
             names = [f"{self.rel(obj)} (of {self.where(obj)})" for obj in missing]
             sys.exit(f"{os.path.basename(sys.argv[0])}: the build has not made {len(missing)} object(s) that "
                      f"{os.path.join(self.build, 'compile_commands.json')} lists; build the tree first:\n  "
                      + "\n  ".join(names[:20]) + ("\n  ..." if len(names) > 20 else ""))
         return chosen
+
+    def stale(self, objects):
+        """(object, the newest file it was compiled from) of each object
+        older than one of those files: the compiled file, the sources of a
+        batch, and the headers ninja recorded for it."""
+        deps = recorded_deps(self.build, objects)
+        mtimes = {}
+
+        def mtime(path):
+            if path not in mtimes:
+                try:
+                    mtimes[path] = os.stat(path).st_mtime_ns
+                except OSError:
+                    mtimes[path] = None  # gone: ninja would say so itself
+            return mtimes[path]
+
+        found = []
+        for obj in objects:
+            made = os.stat(obj).st_mtime_ns
+            _, _, compiled, files = self.commands[obj]
+            inputs = [compiled, *files, *deps.get(obj, ())]
+            newer = [(mtime(f), f) for f in inputs if (mtime(f) or 0) > made]
+            if newer:
+                found.append((obj, max(newer)[1]))
+        return found
+
+    def alone(self, obj):
+        """{source-root path: object} of the sources of a batch, each compiled
+        on its own with the batch's command into a scratch folder: what one
+        source of a batch holds, told apart from what the others hold. A
+        source that does not compile alone is left out."""
+        if self._alone is None:
+            self._alone = tempfile.mkdtemp(prefix="kiv-alone-")
+            atexit.register(shutil.rmtree, self._alone, True)
+        directory, words, compiled, files = self.commands[obj]
+        made = {}
+        for number, source in enumerate(files):
+            out = os.path.join(self._alone, f"{len(os.listdir(self._alone))}-{number}.o")
+            command, skip = [], False
+            for word in words:
+                if skip:
+                    skip = False
+                elif word in ("-o", "-MT", "-MF", "-MQ"):
+                    skip = True  # the output and the depfile stay out of the build tree
+                elif word in ("-MD", "-MMD"):
+                    pass
+                elif os.path.realpath(os.path.join(directory, word)) == compiled:
+                    command.append(source)
+                else:
+                    command.append(word)
+            run = subprocess.run([*command, "-o", out], cwd=directory, capture_output=True, text=True)
+            if run.returncode == 0:
+                made[self.rel(source)] = out
+        return made
 
     def undefined(self, objects):
         """{object: {demangled name: mangled name}} of the symbols each object
@@ -108,7 +179,9 @@ class BuiltObjects:
                 head, _, rest = line.partition(": ")
                 words = rest.split()
                 if len(words) >= 2 and words[1] in UNDEFINED:
-                    raw.setdefault(head, set()).add(words[0])
+                    # A reference bound to a version (unlink@GLIBC_2.2.5, as
+                    # a .symver directive asks) is a call of that function.
+                    raw.setdefault(head, set()).add(words[0].split("@", 1)[0])
         names = sorted({s for symbols in raw.values() for s in symbols})
         demangled = dict(zip(names, demangle(names)))
         return {obj: {demangled[s]: s for s in symbols} for obj, symbols in raw.items()}
@@ -117,6 +190,30 @@ class BuiltObjects:
         """The sources of an object, for a message."""
         files = self.sources.get(obj, [])
         return files[0] if len(files) == 1 else "the batch of " + ", ".join(files)
+
+
+def looked_up_names(objects, obj, asked, look_up, named):
+    """(source, text) of each string of an object that named takes, where
+    the object asks for a look-up by name (a symbol look_up matches among
+    asked, its undefined names): a name it may look a function up by. The
+    strings of a batch are the strings of all its sources, so a batch that
+    shows one has each of its sources compiled on its own and read alone:
+    a list of names in one source is no look-up of another's. Where a
+    source of the batch does not compile alone, the batch is named."""
+    if not any(look_up.match(name) for name in asked):
+        return []
+    texts = sorted({text for text in strings_of(obj) if named(text)})
+    if not texts or len(objects.sources[obj]) < 2:
+        return [(objects.where(obj), text) for text in texts]
+    alone = objects.alone(obj)
+    if len(alone) < len(objects.sources[obj]):
+        return [(objects.where(obj), text) for text in texts]
+    found = []
+    undefined = objects.undefined(alone.values())
+    for source, single in sorted(alone.items()):
+        if any(look_up.match(name) for name in undefined.get(single, {})):
+            found += [(source, text) for text in sorted({text for text in strings_of(single) if named(text)})]
+    return found
 
 
 def expected_objects(build, target="all"):
@@ -130,6 +227,25 @@ def expected_objects(build, target="all"):
     return {os.path.realpath(os.path.join(build, line)) for line in run.stdout.splitlines() if line.endswith(".o")}
 
 
+def recorded_deps(build, objects):
+    """{object: [real path]} of the files ninja recorded each object as
+    compiled from (its depfile: the headers it included); empty without a
+    ninja build or where ninja has recorded nothing."""
+    if not objects or not os.path.isfile(os.path.join(build, "build.ninja")):
+        return {}
+    run = subprocess.run(["ninja", "-C", build, "-t", "deps"], capture_output=True, text=True)
+    wanted, found, current = set(objects), {}, None
+    for line in run.stdout.splitlines():
+        if not line.strip():
+            current = None
+        elif not line.startswith((" ", "\t")):
+            target = os.path.realpath(os.path.join(build, line.split(": #deps", 1)[0]))
+            current = found.setdefault(target, []) if target in wanted else None
+        elif current is not None:
+            current.append(os.path.realpath(os.path.join(build, line.strip())))
+    return found
+
+
 def demangle(symbols):
     if not symbols:
         return []
@@ -141,10 +257,16 @@ def demangle(symbols):
         return list(symbols)
 
 
-def strings_of(obj, prefix=".rodata"):
-    """The NUL-terminated texts (3 characters or more) in an ELF object's
-    sections whose names start with prefix: the string constants the code
-    of the object uses."""
+PRINTABLE = re.compile(rb"[\x20-\x7e]{3,}")
+
+
+def strings_of(obj, prefixes=(".rodata", ".data")):
+    """The texts (3 characters or more) in an ELF object's sections whose
+    names start with one of prefixes: the string constants the code of the
+    object uses, and the texts of its writable data (a char array the code
+    fills a table from is a name all the same). Constants are read to their
+    NUL; writable data, where texts sit among numbers, as runs of printable
+    characters."""
     try:
         with open(obj, "rb") as source:
             data = source.read()
@@ -160,9 +282,13 @@ def strings_of(obj, prefix=".rodata"):
     for name, kind, _, _, offset, size in headers:
         end = data.find(b"\0", names_at + name)
         section = data[names_at + name:end].decode("ascii", "replace")
-        if kind == 8 or not section.startswith(prefix):  # SHT_NOBITS holds nothing
+        if kind == 8 or not section.startswith(tuple(prefixes)):  # SHT_NOBITS holds nothing
             continue
-        for piece in data[offset:offset + size].split(b"\0"):
+        if section.startswith(".rodata"):
+            pieces = data[offset:offset + size].split(b"\0")
+        else:
+            pieces = PRINTABLE.findall(data[offset:offset + size])
+        for piece in pieces:
             if len(piece) >= 3:
                 found.append(piece.decode("utf-8", "replace"))
     return found

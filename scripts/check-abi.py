@@ -42,9 +42,12 @@ two parts:
   text (include guards apart), as the preprocessor saw it, each default
   argument of a function the headers declare (the declaration as written)
   and the body of each function the headers define (inline functions and
-  the members of class templates, a digest of its code): a program calls a
-  function with the defaults and runs the inline code its header gave it
-  when it was compiled.
+  the members of class templates, a digest of its code), each default
+  initializer of a data member of a class template, and each function
+  declaration that says noexcept: a program calls a function with the
+  defaults, runs the inline code its header gave it when it was compiled,
+  constructs its instances' members with the initializers it saw, and
+  relies on a noexcept function not to throw.
 
 The descriptions are written in an order that depends only on what they
 describe (types named by abidw's hashes of them, one translation unit,
@@ -249,7 +252,11 @@ def braced_value(statement):
         depth += {"(": 1, ")": -1}.get(token, 0)
     if depth > 0:
         return True
-    if "(" not in statement or any(word in SCOPE_WORDS for word in template_free(statement)):
+    if any(word in SCOPE_WORDS for word in template_free(statement)):
+        return False  # "class Name : public Base {", "enum class Kind : short {"
+    if statement and "(" not in statement and statement[0] != "extern":
+        return True  # "Field value_{0}", "= {": a variable's or a member's initializer
+    if "(" not in statement:
         return False  # "class Name : public Base {", "enum class Kind : short {"
     return (":" in statement and "->" not in statement and bool(statement)
             and re.match(r"[A-Za-z_]\w*$", statement[-1]) is not None
@@ -278,6 +285,37 @@ def is_function_head(statement):
     return "->" in statement or ":" in statement
 
 
+def initializer_of(statement):
+    """(declaration, initializer) of a data member's default initializer
+    ("Field value_ = 0", "Field value_{0}"), or None where the statement
+    declares no data member with one (a function "= default", an alias)."""
+    if not statement or statement[0] in ("using", "typedef", "friend", "static_assert", "template"):
+        return None
+    for at, token in enumerate(statement):
+        if token in ("(", "operator"):
+            return None
+        if token == "=":
+            return (statement[:at], statement[at + 1:]) if at else None
+        if token == "{":
+            return (statement[:at], statement[at:]) if at else None
+    return None
+
+
+def noexcept_function(statement):
+    """Whether a declaration declares a function noexcept: "noexcept" after
+    its parameters, outside any parentheses."""
+    depth, closed = 0, False
+    for token in statement:
+        if token == "(":
+            depth += 1
+        elif token == ")":
+            depth -= 1
+            closed = closed or depth == 0
+        elif token == "noexcept" and depth == 0 and closed:
+            return True
+    return False
+
+
 def defaults_of(statement):
     """Whether a declaration gives a parameter a default (an "=" inside its
     outermost parentheses)."""
@@ -296,12 +334,19 @@ def header_code(include, headers):
     """{entry: [line]} of the default arguments the headers give and the
     bodies of the functions they define: "default HEADER: SCOPE::DECLARATION"
     and "inline HEADER: SCOPE::HEAD = DIGEST", SCOPE the namespaces and
-    classes around, the declaration's tokens as written."""
+    classes around, the declaration's tokens as written. Besides, what a
+    program compiles in from a declaration alone: the default initializers
+    of the data members of class templates, which a program's instance
+    constructs its objects with ("member HEADER: SCOPE::DECLARATION =
+    INITIALIZER"), and each function declared noexcept ("noexcept HEADER:
+    SCOPE::DECLARATION"), around whose calls a program may keep no way for
+    an exception to pass: the library's function that drops noexcept and
+    throws ends such a program."""
     import hashlib
     entries = {}
     for header in headers:
         tokens = header_tokens(os.path.join(include, header))
-        scopes, statement, at = [], [], 0
+        scopes, templated, statement, at = [], [], [], 0
         while at < len(tokens):
             token = tokens[at]
             at += 1
@@ -329,6 +374,9 @@ def header_code(include, headers):
                     continue
                 named = None
                 words = template_free(statement)
+                templated.append(bool(templated and templated[-1]) or
+                                 (statement[:1] == ["template"] and any(w in ("class", "struct", "union")
+                                                                        for w in words)))
                 for index, word in enumerate(words):
                     if word in SCOPE_WORDS:
                         names = [w for w in words[index + 1:] if re.match(r"[A-Za-z_]\w*$", w)
@@ -340,12 +388,21 @@ def header_code(include, headers):
             elif token == "}":
                 if scopes:
                     scopes.pop()
+                    templated.pop()
                 statement = []
             elif token == ";":
+                scope = "::".join(s for s in scopes if s)
+                where = f"{header}: {scope + '::' if scope else ''}"
+                member = initializer_of(statement) if templated and templated[-1] else None
                 if defaults_of(statement):
-                    scope = "::".join(s for s in scopes if s)
-                    name = f"default {header}: {scope + '::' if scope else ''}{' '.join(statement)}"
+                    name = f"default {where}{' '.join(statement)}"
                     entries[name] = [name]
+                elif noexcept_function(statement):
+                    name = f"noexcept {where}{' '.join(statement)}"
+                    entries[name] = [name]
+                elif member:
+                    name = f"member {where}{' '.join(member[0])}"
+                    entries[name] = [f"{name} = {' '.join(member[1])}"]
                 statement = []
             elif token in ("public", "private", "protected") and at < len(tokens) and tokens[at] == ":":
                 at += 1
@@ -666,10 +723,14 @@ def read_description(path):
                 number = int(line.split()[1])
             elif line.startswith("  ") and current is not None:
                 entries[current].append(line)
-            elif line.startswith(("default ", "inline ")):
+            elif line.startswith(("default ", "inline ", "noexcept ")):
                 # "inline <head> = <digest>", the head perhaps with " = " in
                 # it (operator =, a default); "default <declaration>"
                 current = line.rsplit(" = ", 1)[0] if line.startswith("inline ") else line
+                entries[current] = [line]
+            elif line.startswith("member "):
+                # "member <declaration> = <initializer>"
+                current = line.split(" = ", 1)[0]
                 entries[current] = [line]
             elif line.startswith(("typedef ", "constant ", "macro ")):
                 # "<kind> <name> = <what it stands for>"
@@ -777,7 +838,8 @@ def main():
             layout.entries[f"macro {text}".split(" = ", 1)[0]] = [f"macro {text}"]
         layout.entries.update(header_code(include, headers))
         instantiated = {part.split("<")[0] for name in layout.entries
-                        if not name.startswith(("typedef ", "constant ", "macro ", "default ", "inline "))
+                        if not name.startswith(("typedef ", "constant ", "macro ", "default ", "inline ",
+                                                "member ", "noexcept "))
                         for part in name.split("::") if "<" in part}
         missing = sorted(class_templates(include, headers) - instantiated)
         if missing:

@@ -24,7 +24,13 @@ fails where it
     DATABASE followed by "=" (in any case, at the start of the text or
     after ";" or "{"), or one of the short keys UID, PWD, DSN, FILEDSN
     alone, kept apart to have "=" put after it. A word such as "Database"
-    or "Password" alone is a label, not counted.
+    or "Password" alone is a label, not counted,
+  - hands the datastore's setConnectString or setConnectionString a text
+    that is not a string constant (traced in its code, objdump): a text
+    put together at run time, of pieces too short to read as a key
+    ("U" + "ID=" + user), is a connection string written outside the
+    road. The datastore's own sources (DATASTORE_TEXTS) keep the string
+    their caller gave and add their own clauses to it.
 The build cannot see which member of the runtime's function table a
 function reads (functions()->pfnSQLConnect is an offset, no symbol), nor a
 short text the compiler writes into the code as a number ("PWD" put into a
@@ -46,9 +52,10 @@ Exits 1 and lists each offence as file[:line]: what, 0 when there is none.
 import argparse
 import os
 import re
+import subprocess
 import sys
 
-from builtobjects import BuiltObjects, batched_gate_sources, is_test_path, strings_of
+from builtobjects import BuiltObjects, batched_gate_sources, is_test_path, looked_up_names, strings_of
 from sourcetext import blank_comments, tracked_files
 
 # The connection road, and the files that declare and bind its entries.
@@ -86,6 +93,45 @@ KEY_TEXT = re.compile(r"(?:^|[;{])\s*" + KEYS + r"\s*=", re.IGNORECASE)
 KEY_ALONE = re.compile(r"^\s*;?\s*(?:UID|PWD|DSN|FILEDSN)\s*$", re.IGNORECASE)
 
 
+# The calls that take a whole connection string as their text argument.
+TAKES_STRING = re.compile(r"^IDatastoreBaseCLI::set(?:Connect|Connection)String\(char const\*\)")
+# The datastore's sources, which keep the connection string their caller
+# gave (IDatastoreBaseCLI's connect) and add the connection mode to it.
+DATASTORE_TEXTS = {"runtime/ida/idsmcli.cpp", "runtime/ida/idsmcdb.cpp"}
+FUNCTION = re.compile(r"^[0-9a-f]+ <(.+)>:$")
+INSTRUCTION = re.compile(r"^\s*[0-9a-f]+:\s+(\S+)\s*(.*)$")
+RELOCATION = re.compile(r"^\s*[0-9a-f]+: R_X86_64_\w+\s+(.+?)(?:[-+]0x[0-9a-f]+)?$")
+
+
+def texts_not_constant(obj):
+    """The functions of an object that hand a call of TAKES_STRING a text
+    (its second argument, %rsi) other than a string constant: the last
+    instruction before the call that sets %rsi must load the address of a
+    constant (lea of a .rodata string)."""
+    run = subprocess.run(["objdump", "-dr", "--no-show-raw-insn", "-C", obj], capture_output=True, text=True)
+    found, function, recent = set(), "?", []
+    for line in run.stdout.splitlines():
+        match = FUNCTION.match(line)
+        if match:
+            function, recent = match.group(1), []
+            continue
+        match = RELOCATION.match(line)
+        if match:
+            if recent:
+                recent[-1][2] = match.group(1)
+                operation, _, target = recent[-1]
+                if operation in ("call", "jmp") and TAKES_STRING.match(target):
+                    loads = [r for r in recent[:-1] if re.search(r",%(?:rsi|esi)$", r[1])]
+                    last = loads[-1] if loads else None
+                    if last is None or last[0] != "lea" or not last[2].startswith((".LC", ".rodata")):
+                        found.add(function)
+            continue
+        match = INSTRUCTION.match(line)
+        if match:
+            recent.append([match.group(1), match.group(2).split("#")[0].strip(), ""])
+    return sorted(found)
+
+
 def is_product_source(path):
     if path.startswith("BUILD/"):
         path = path[len("BUILD/"):]
@@ -105,11 +151,17 @@ def built_offences(objects):
         for name in sorted(asked):
             if ENTRY_SYMBOL.match(name):
                 found.append((where, f"calls {name} outside the connection road"))
-        looks_up = any(LOOK_UPS.match(name) for name in asked)
+        for source, text in looked_up_names(objects, obj, asked, LOOK_UPS, NAMED_ENTRY.match):
+            found.append((source, f"looks up {text} by name outside the connection road"))
+        if any(TAKES_STRING.match(name) for name in asked) and \
+                not all(f in DATASTORE_TEXTS for f in objects.sources[obj]):
+            for function in texts_not_constant(obj):
+                found.append((where, f"{function.split('(')[0]} hands the datastore a connection string made "
+                                     "at run time, outside the connection road"))
         for text in sorted(set(strings_of(obj))):
-            if looks_up and NAMED_ENTRY.match(text):
-                found.append((where, f"looks up {text} by name outside the connection road"))
-            elif KEY_TEXT.search(text) or KEY_ALONE.match(text):
+            if NAMED_ENTRY.match(text):
+                continue
+            if KEY_TEXT.search(text) or KEY_ALONE.match(text):
                 found.append((where, f'writes a connection string\'s key ("{text.strip()[:40]}") '
                                      "outside the connection road"))
     return found, batched_gate_sources(objects, lambda f: f in ROAD_OBJECTS)

@@ -14,7 +14,10 @@ on its own) asks the linker for
   SQLSetDescRec, SQLCopyDesc) or sets a statement attribute, which can
   change where and how many values are bound (SQLSetStmtAttr,
   SQLSetStmtOption), narrow or wide, plainly or through a weak reference,
-  nor looks one up by name,
+  nor looks one up by name (a name among its string constants or its
+  writable data, where it asks for a look-up: the sources of a unity
+  batch are read each on its own there, so that a list of names in one
+  source is no look-up of another's),
 - a statement option that changes binding (row-wise binding, arrays of
   rows or parameters, their offsets and status arrays, the application's
   descriptors) set through the runtime's setStatementOption: the option a
@@ -66,7 +69,7 @@ import subprocess
 import sys
 import tempfile
 
-from builtobjects import BuiltObjects, batched_gate_sources, is_test_path, strings_of
+from builtobjects import BuiltObjects, batched_gate_sources, is_test_path, looked_up_names
 
 # Where the client entry points are loaded and wrapped: the statement
 # handle's own calls, which nothing but the gate calls in turn.
@@ -262,11 +265,8 @@ def built_faults(objects):
             for function, option in binding_options(obj):
                 faults.append(f"{where}: {function} sets {option} through setStatementOption, which changes "
                               "how the statement's values are bound, around the runtime's binder and reader")
-        if any(LOOK_UPS.match(name) for name in asked):
-            for text in sorted(set(strings_of(obj))):
-                if ENTRY_SYMBOL.match(text):
-                    faults.append(f"{where}: looks up the client entry point {text} by name outside the client "
-                                  "layer")
+        for source, text in looked_up_names(objects, obj, asked, LOOK_UPS, ENTRY_SYMBOL.match):
+            faults.append(f"{source}: looks up the client entry point {text} by name outside the client layer")
     return faults + batched_gate_sources(objects, lambda f: f in GATE_OBJECTS)
 
 

@@ -58,7 +58,7 @@ import re
 import subprocess
 import sys
 
-from builtobjects import BuiltObjects, batched_gate_sources
+from builtobjects import BuiltObjects, batched_gate_sources, looked_up_names
 from sourcetext import blank_comments, tracked_files
 
 GATE_FILES = {
@@ -80,13 +80,15 @@ EXEMPT_PREFIXES = ("testing/", "bench/", "templates/java/", "templates/cpp/", "p
 PROGRAM_CALLS = ("popen", "system", "execve", "execv", "execvp", "execvpe", "execl", "execlp", "execle", "fexecve",
                  "execveat", "posix_spawn", "posix_spawnp")
 LOOK_UP_CALLS = ("dlopen", "dlmopen", "dlsym", "dlvsym", "syscall")
+# Opening a file by a handle that name_to_handle_at made of its name.
+HANDLE_CALLS = ("open_by_handle_at", "name_to_handle_at")
 ATTRIBUTE_CALLS = ("utimensat", "futimens", "futimesat", "utimes", "lutimes", "futimes", "utime", "setxattr",
                    "lsetxattr", "fsetxattr", "getxattr", "lgetxattr", "fgetxattr", "listxattr", "llistxattr",
                    "flistxattr", "removexattr", "lremovexattr", "fremovexattr")
 SYSTEM_CALLS = ("open", "open64", "openat", "openat64", "creat", "fopen", "freopen", "rename", "renameat",
                 "renameat2", "remove", "unlink", "unlinkat", "mkdir", "mkdirat", "link", "linkat", "symlink",
                 "symlinkat", "truncate", "mkfifo", "mkfifoat", "mknod", "mkstemp", "mkostemp", "mkstemps", "tmpfile",
-                "tmpnam", "mktemp") + PROGRAM_CALLS + LOOK_UP_CALLS + ATTRIBUTE_CALLS
+                "tmpnam", "mktemp") + PROGRAM_CALLS + LOOK_UP_CALLS + ATTRIBUTE_CALLS + HANDLE_CALLS
 # Sources that may make a call the gate does not offer, and which: each is
 # compiled on its own (SKIP_UNITY_BUILD_INCLUSION), so that the allowance
 # stays its own, and every other call of the gate's is a bypass there too.
@@ -149,6 +151,10 @@ def kind_of(text, match):
     if match.group(1):
         # "::open(": global only when no name stands before the "::";
         # "Window::open(" is ours.
+        # "return ::unlink(" is global all the same.
+        word = re.search(r"(\w+)$", before)
+        if word and word.group(1) in CALL_WORDS:
+            return "system"
         return "declared" if re.search(r"[\w>]$", before) else "system"
     if re.search(r"(\.|->|::|~)$", before):
         return "other"
@@ -200,21 +206,45 @@ def bypasses(text, companion=""):
 # files and folders, permissions, and running a command through the shell;
 # besides, those the gate does not make at all: running a program, reaching
 # a function by its name, a file's times and extended attributes.
-LIBRARY_CALLS = set(PROGRAM_CALLS + LOOK_UP_CALLS + ATTRIBUTE_CALLS) | {
+LIBRARY_CALLS = set(PROGRAM_CALLS + LOOK_UP_CALLS + ATTRIBUTE_CALLS + HANDLE_CALLS) | {
     "open", "open64", "__open_2", "__open64_2", "openat", "openat64", "__openat_2", "__openat64_2", "creat",
     "creat64", "fopen", "fopen64", "freopen", "freopen64", "popen", "system", "rename", "renameat", "renameat2",
     "remove", "unlink", "unlinkat", "rmdir", "mkdir", "mkdirat", "link", "linkat", "symlink", "symlinkat",
     "truncate", "truncate64", "mkfifo", "mkfifoat", "mknod", "mknodat", "mkstemp", "mkstemp64", "mkostemp",
     "mkostemp64", "mkstemps", "mkstemps64", "mkostemps", "mkdtemp", "tmpfile", "tmpfile64", "tmpnam", "tmpnam_r",
     "tempnam", "mktemp", "chmod", "fchmodat", "lchmod", "chown", "lchown", "fchownat",
+    # the C library's own names of the same functions, exported beside them
+    "__open", "__open64", "_IO_fopen", "_IO_popen", "__libc_system", "creat64",
 }
+
+
+def library_aliases(calls):
+    """The names the C library exports at the address of one of calls
+    (_IO_fopen beside fopen, __open64 beside open): an object that asks
+    for one of them calls the function all the same. Read from the
+    libc.so.6 the compiler links; none where it cannot be read."""
+    try:
+        path = subprocess.run(["c++", "-print-file-name=libc.so.6"], capture_output=True, text=True).stdout.strip()
+        run = subprocess.run(["nm", "-D", "--defined-only", path or "libc.so.6"], capture_output=True, text=True)
+    except OSError:
+        return set()
+    names_at = {}
+    for line in run.stdout.splitlines():
+        words = line.split()
+        if len(words) == 3 and words[1] in "TtWiI":
+            names_at.setdefault(words[0], set()).add(words[2].split("@", 1)[0])
+    return {alias for names in names_at.values() if names & calls for alias in names} - calls
+
+
+LIBRARY_CALLS |= library_aliases(LIBRARY_CALLS)
 # std::filesystem's operations that change the disk.
 FILESYSTEM_CHANGES = FILESYSTEM_CALLS + ("permissions", "rename", "last_write_time")
 # Qt's readers and writers of files, by demangled name.
 QT_SYMBOLS = re.compile(
     r"^(?:QFile|QSaveFile|QTemporaryFile|QTemporaryDir|QLockFile|QFileDevice|QImageReader|QImageWriter)::"
     r"|^QDir::(?:mkdir|mkpath|rmdir|rmpath|remove|rename|removeRecursively)\("
-    r"|^QSettings::(?:QSettings\(QString const&|setPath\()"
+    r"|^QSettings::(?:QSettings\(|setPath\(|setDefaultFormat\()"
+    r"|^QDesktopServices::openUrl\(|^QLibrary::"
     r"|^QIcon::(?:QIcon\(QString const&|addFile\()"
     r"|^(?:QPixmap|QImage|QMovie)::(?:QPixmap|QImage|QMovie)\((?:QString const&|char const\*)"
     r"|^(?:QPixmap|QImage)::load\("
@@ -227,6 +257,11 @@ QT_SYMBOLS = re.compile(
 STREAM_SYMBOLS = re.compile(r"^(?:std::(?:__cxx11::)?basic_(?:i|o)?fstream<|std::basic_filebuf<|"
                             r"__gnu_cxx::stdio_filebuf<|std::__basic_file<)")
 FILESYSTEM_SYMBOLS = re.compile(r"^std::filesystem::(?:__cxx11::)?(\w+)\(")
+
+
+# The module loader's look-up by name: a name of LIBRARY_CALLS handed to it
+# reaches that function as surely as a call.
+PROC_ADDRESS = re.compile(r"^IDynamicLinkLibrary::procAddress\(")
 
 
 def gate_function(name):
@@ -301,6 +336,8 @@ def built_bypasses(objects):
         for what in calls:
             if not all(what in ALLOWED_CALLS.get(f, ()) for f in objects.sources[obj]):
                 found.append((objects.where(obj), what))
+        for where, name in looked_up_names(objects, obj, symbols, PROC_ADDRESS, lambda t: t in LIBRARY_CALLS):
+            found.append((where, f"{name}() by its name (IDynamicLinkLibrary::procAddress)"))
     problems = batched_gate_sources(objects, lambda f: f in GATE_FILES)
     problems += batched_gate_sources(objects, lambda f: f in ALLOWED_CALLS)
     return found, problems
@@ -326,6 +363,33 @@ def is_included(path, compiled):
     return any(os.path.dirname(f) == folder for f in compiled)
 
 
+QUOTED_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.MULTILINE)
+
+
+def gate_includes(root, sources):
+    """The tracked sources that the gate's files include, directly or
+    through one another, which are not the gate's own: their code is
+    compiled into the gate's objects, whose calls are not read, so they
+    are read as text. A quoted name is looked for beside the file that
+    includes it, then as the end of a tracked path."""
+    found, pending = set(), sorted(GATE_FILES)
+    while pending:
+        path = pending.pop()
+        try:
+            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+                text = blank_comments(source.read(), blank_strings=False)
+        except OSError:
+            continue
+        for name in QUOTED_INCLUDE.findall(text):
+            beside = os.path.normpath(os.path.join(os.path.dirname(path), name)).replace(os.sep, "/")
+            targets = [beside] if beside in sources else [p for p in sources if p.endswith("/" + name)]
+            for target in targets:
+                if target not in GATE_FILES and target not in found:
+                    found.add(target)
+                    pending.append(target)
+    return found
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description="Checks that files are opened only through the file gate.")
     parser.add_argument("--build", help="build tree whose objects are checked")
@@ -341,10 +405,13 @@ def main(argv):
         found, problems = built_bypasses(objects)
         failures += problems
         failures += [f"{where}: calls {what} outside the file gate (trellis/filegate.hpp)" for where, what in found]
-    for path in tracked_sources(root):
+    sources = tracked_sources(root)
+    borrowed = gate_includes(root, set(sources))
+    for path in sources:
         # A source the build compiled was read from its object, a header of
-        # a folder it compiled from the objects that call its code.
-        if not is_checked(path) or path in compiled or is_included(path, compiled):
+        # a folder it compiled from the objects that call its code, but for
+        # those the gate's files include: the gate's objects are not read.
+        if not is_checked(path) or path in compiled or (is_included(path, compiled) and path not in borrowed):
             continue
         try:
             with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:

@@ -37,7 +37,11 @@ and so must every method reached by its name through reflection
 MethodHandles lookup), whose target no reading of the code can tell;
 every statement text handed to prepareStatement,
 prepareCall or a Statement's execute or addBatch must be a constant of the
-class (ldc): generated statements are put together from the mapping's
+class (ldc) each way the code comes to the call (both arms of a
+conditional), found below the call's further arguments by following what
+each instruction takes from the stack and puts on it (an array of column
+names takes several; code this cannot follow counts as a text made at run
+time): generated statements are put together from the mapping's
 names when the classes are generated, so a text built at run time, a
 program value concatenated into it, is a bypass of the binders. The text
 reading above stays for the templates' branches the mapping does not
@@ -115,6 +119,92 @@ def arguments_after_text(descriptor):
     """How many arguments follow the statement text in a JDBC call's
     descriptor (the text comes first)."""
     return len(re.findall(r"\[*(?:L[^;]+;|[ZBCSIJFD])", descriptor))
+
+
+# What an instruction takes from the operand stack and puts on it, in
+# values (a long or a double is one value). The calls are read from their
+# descriptors; dup is followed by what it copies.
+PUSHES_ONE = re.compile(r"^(?:[ailfd]load(?:_\d)?|aconst_null|iconst_(?:m1|\d)|[lfd]const_\d|bipush|sipush|ldc|ldc_w|"
+                        r"ldc2_w|getstatic|new)$")
+ONE_FOR_ONE = re.compile(r"^(?:getfield|checkcast|anewarray|newarray|arraylength|instanceof|[ilfd]neg|"
+                         r"[ilfd]2[ilfdbcs])$")
+TWO_FOR_ONE = re.compile(r"^(?:[ilfd](?:add|sub|mul|div|rem)|[il](?:shl|shr|ushr|and|or|xor)|[abcsilfd]aload|lcmp|"
+                         r"[fd]cmp[lg])$")
+THREE_FOR_NONE = re.compile(r"^[abcsilfd]astore$")
+ONE_FOR_NONE = re.compile(r"^(?:[ailfd]store(?:_\d)?|pop)$")
+CALL_DESCRIPTOR = re.compile(r"// (?:(?:Interface)?Method|InvokeDynamic) [^:]*(?::\w+)?:\(([^)]*)\)(\S)")
+BRANCH = re.compile(r"^\s+\d+: (?:goto|goto_w|if\w*)\s+(\d+)")
+# The instructions after which the code does not go on to the next one.
+ENDS_WAY = {"goto", "goto_w", "athrow", "return", "areturn", "ireturn", "lreturn", "freturn", "dreturn",
+            "tableswitch", "lookupswitch"}
+BRANCH_TAKES = {"goto": 0, "goto_w": 0, "ifeq": 1, "ifne": 1, "iflt": 1, "ifge": 1, "ifgt": 1, "ifle": 1,
+                "ifnull": 1, "ifnonnull": 1, "if_icmpeq": 2, "if_icmpne": 2, "if_icmplt": 2, "if_icmpge": 2,
+                "if_icmpgt": 2, "if_icmple": 2, "if_acmpeq": 2, "if_acmpne": 2}
+OFFSET = re.compile(r"^\s+(\d+): ")
+
+
+def stack_effect(line):
+    """(taken, put) of an instruction line of javap -c, or None for one
+    this reading does not follow."""
+    operation = INSTRUCTION.match(line).group(1)
+    if PUSHES_ONE.match(operation):
+        return 0, 1
+    if ONE_FOR_ONE.match(operation):
+        return 1, 1
+    if TWO_FOR_ONE.match(operation):
+        return 2, 1
+    if THREE_FOR_NONE.match(operation):
+        return 3, 0
+    if ONE_FOR_NONE.match(operation):
+        return 1, 0
+    if operation in BRANCH_TAKES:
+        return BRANCH_TAKES[operation], 0
+    if operation.startswith("invoke"):
+        call = CALL_DESCRIPTOR.search(line)
+        if call is None:
+            return None
+        taken = arguments_after_text(call.group(1)) + (operation not in ("invokestatic", "invokedynamic"))
+        return taken, 0 if call.group(2) == "V" else 1
+    return None
+
+
+def pushed_by(recent, depth):
+    """The instruction lines of recent (a method's lines up to and with a
+    call, in order) that may have put the value depth places below the top
+    of the stack when the call runs, each way the code may come there (both
+    arms of a conditional); None where a way cannot be followed (an
+    instruction of unknown effect)."""
+    offsets = {int(OFFSET.match(line).group(1)): at for at, line in enumerate(recent)}
+    comes_from = {at: [] for at in range(len(recent))}
+    for at, line in enumerate(recent):
+        operation = INSTRUCTION.match(line).group(1)
+        if at + 1 < len(recent) and operation not in ENDS_WAY:
+            comes_from[at + 1].append(at)
+        branch = BRANCH.match(line)
+        if branch and int(branch.group(1)) in offsets:
+            comes_from[offsets[int(branch.group(1))]].append(at)
+    found, seen, pending = [], set(), [(len(recent) - 1, depth)]
+    while pending:
+        at, depth = pending.pop()
+        if (at, depth) in seen:
+            continue
+        seen.add((at, depth))
+        if not comes_from[at]:
+            return None  # the method's start, or code before what was read
+        for before in comes_from[at]:
+            line = recent[before]
+            if INSTRUCTION.match(line).group(1) == "dup":
+                pending.append((before, 0 if depth <= 1 else depth - 1))
+                continue
+            effect = stack_effect(line)
+            if effect is None:
+                return None
+            taken, put = effect
+            if depth < put:
+                found.append(line)
+            else:
+                pending.append((before, depth + taken - put))
+    return found
 
 
 def datastores(disassembly):
@@ -197,14 +287,13 @@ def compiled_bypasses(disassembly):
                                                "around the datastore's binders and readers"))
         text = TAKES_TEXT.search(line)
         if text:
-            # The text is pushed before the arguments after it, each of which
-            # is one instruction in generated code (a constant or a local).
-            back = arguments_after_text(text.group(1)) + 1
-            pushed = recent[-back] if len(recent) >= back else ""
-            if pushed not in ("ldc", "ldc_w"):
+            # The text lies below the arguments after it, which may take
+            # several instructions each (an array of column names built).
+            pushed = pushed_by(recent + [line], arguments_after_text(text.group(1)))
+            if not pushed or any(INSTRUCTION.match(p).group(1) not in ("ldc", "ldc_w") for p in pushed):
                 found.append((f"{klass}.{method}", "hands a statement a text made at run time, not a constant of "
                                                    "the class: a value goes into its text"))
-        recent.append(match.group(1))
+        recent.append(line)
     return found
 
 

@@ -31,7 +31,9 @@ Every source the build compiled counts, whether git tracks it or not. An
 object of a checked folder that the build was to make (ninja's inputs of
 the target it was built for, --target, all by default) but has not made
 (a tree configured and not built) fails the check, naming it: what was
-never made cannot be read.
+never made cannot be read. So does an object older than a file it was
+compiled from (a source changed and not yet rebuilt): it records the
+includes and calls of before the change.
 
 Besides, the include lines of the sources are read as text, resolved as the
 compiler resolves them, so that a header's own upward include is named
@@ -518,6 +520,31 @@ def check_made(build, problems):
                         "compile_commands.json but the build has not made it: build the tree first")
     if len(missing) > 20:
         problems.append(f"... and {len(missing) - 20} more object(s) the build has not made")
+    # An object older than a file it was compiled from holds the includes
+    # and calls of before the change: what it says is no longer the tree's.
+    mtimes = {}
+
+    def mtime(path):
+        if path not in mtimes:
+            try:
+                mtimes[path] = os.stat(path).st_mtime_ns
+            except OSError:
+                mtimes[path] = None
+        return mtimes[path]
+
+    stale = []
+    for obj in sorted(build.compiled):
+        if not os.path.isfile(obj) or checked_folders(build.folders(obj)) is None:
+            continue
+        inputs = [build.compiled[obj], *build.sources(obj), *build.dependencies(obj)]
+        newer = [(mtime(f), f) for f in inputs if (mtime(f) or 0) > mtime(obj)]
+        if newer:
+            stale.append((obj, max(newer)[1]))
+    for obj, newer in stale[:20]:
+        problems.append(f"{build.rel(obj)} (of {', '.join(build.rel(s) for s in build.sources(obj))}) is older "
+                        f"than {build.rel(newer)}: rebuild the tree first")
+    if len(stale) > 20:
+        problems.append(f"... and {len(stale) - 20} more object(s) older than what they were compiled from")
 
 
 def check_symbols(build, problems, edges):

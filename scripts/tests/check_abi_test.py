@@ -8,7 +8,9 @@ ABI number. Each change that breaks a program built against the tree
 name, a member of a class template that only the instances file
 instantiates, a member or virtual function added before others, an
 enumerator's value, a typedef's type, a static constant's value, a macro's
-text, an inline function's body, a default argument, a member added to a class together with a new exported
+text, an inline function's body, a default argument, a class template's
+default member initializer, noexcept dropped from a function the library
+defines, a member added to a class together with a new exported
 function that takes it, a member of a class template that the library's
 source defines and programs call through their virtual tables) must fail
 the check while the number stays, and must be refused as a mere refresh;
@@ -40,7 +42,7 @@ public:
 template <class Field> class NumberKind : public Notifier {
 public:
   %(kind)s
-  Field value_ = 0;
+  Field value_ = %(initial)s;
 };
 class IntegerValue : public NumberKind<int> {
 public:
@@ -54,6 +56,7 @@ public:
   %(statement)s
   %(rows)s rowCount() const;
   void close();
+  void reset()%(reset)s;
   Kind kind() const;
   int width() const { return observers_ + %(step)s; }
   void seek(long row = %(start)s);
@@ -85,6 +88,7 @@ IntegerValue::IntegerValue() {}
 %(rows)s Statement::rowCount() const { return rows_ + width(); }
 %(close)s
 Kind Statement::kind() const { return Kind::text; }
+void Statement::reset()%(reset)s {}
 %(extra)s
 """
 
@@ -104,7 +108,7 @@ class Tree:
 
     def install(self, numbers, statement="", rows="long", number=2, joint="", extra="", source="", opt="-O2",
                 close="void Statement::close() {}", debug="-g", kind=KIND, place="src", units=1, nullable="short",
-                buffer="32000", macro="1", step="1", start="0"):
+                buffer="32000", macro="1", step="1", start="0", initial="0", reset=" noexcept"):
         """Writes the public header and builds the libraries with these ABI
         numbers, from sources in the folder place, the runtime's in as many
         translation units as units (1 or 2)."""
@@ -115,8 +119,9 @@ class Tree:
         with open(os.path.join(include, "ida", "idastmt.hpp"), "w", encoding="utf-8") as out:
             out.write(HEADER % {"statement": statement, "rows": rows, "number": number, "joint": joint,
                                 "extra": extra, "kind": kind[0], "nullable": nullable, "buffer": buffer,
-                                "macro": macro, "step": step, "start": start})
-        runtime = SOURCE % {"rows": rows, "extra": source, "close": close, "kind": kind[1]}
+                                "macro": macro, "step": step, "start": start, "initial": initial,
+                                "reset": reset})
+        runtime = SOURCE % {"rows": rows, "extra": source, "close": close, "kind": kind[1], "reset": reset}
         if units == 1:
             runtime = [runtime.replace(UNIT_BREAK, "")]
         else:
@@ -202,6 +207,12 @@ def main():
             ("a macro's value", {"macro": "2"}, "macro KIV_NULLABLE"),
             ("an inline function's body", {"step": "2"}, "inline ida/idastmt.hpp: Statement::int width ( ) const"),
             ("a default argument", {"start": "1"}, "default ida/idastmt.hpp: Statement::void seek ( long row = 0 )"),
+            ("a class template's default member initializer", {"initial": "1"},
+             "member ida/idastmt.hpp: NumberKind::Field value_"),
+            # A program may keep no unwinding around a call of a noexcept
+            # function: the library's that drops it may throw through it.
+            ("noexcept dropped from a function the library defines", {"reset": ""},
+             "noexcept ida/idastmt.hpp: Statement::void reset ( ) noexcept"),
             # A class that no function reached, changed together with a new
             # exported function that reaches it.
             ("a member with a new function reaching the class",

@@ -5,8 +5,10 @@ What the build made (with --build, whose compiler and flags the plants
 use): each bypass (a weak reference among them) is compiled into an object
 of the product, and the check run on that small build tree must name the
 source with what it does; the same in the road's own object and in a
-test's object passes, as does a list of entry names that nothing looks up;
-a listed object the build has not made fails.
+test's object passes, as does a list of entry names that nothing looks up,
+also where a unity batch holds it beside a look-up of another name, and a
+constant connection string; a listed object the build has not made, and
+an object older than its source, fail.
 
 The sources' text, read where no build compiled them:
 Each tree holds the connection road's files (which may connect and write
@@ -66,7 +68,9 @@ def check(root, build=None):
     return run.returncode, run.stdout + run.stderr
 
 
-HEAD = "#include <sql.h>\n#include <sqlext.h>\n#include <dlfcn.h>\n#include <string>\n"
+HEAD = "#include <sql.h>\n#include <sqlext.h>\n#include <dlfcn.h>\n#include <string>\n" \
+       "#ifndef PLANTED_DATASTORE\n#define PLANTED_DATASTORE\n" \
+       "class IDatastoreBaseCLI { public: void setConnectString(const char* text); };\n#endif\n"
 # (what, code, what the check must say of its source): each compiled into
 # an object of the product, which must fail the check.
 BUILT_BYPASSES = [
@@ -85,6 +89,14 @@ BUILT_BYPASSES = [
     ("a direct call", "SQLRETURN f(SQLHDBC h) { return SQLConnect(h, nullptr, 0, nullptr, 0, nullptr, 0); }",
      "calls SQLConnect"),
     ("dlsym", 'void* f(void* library) { return dlsym(library, "SQLDriverConnect"); }',
+     "looks up SQLDriverConnect by name"),
+    # Pieces too short to read as a key, put together at run time.
+    ("a connection string of pieces", 'void f(IDatastoreBaseCLI& d, const std::string& u) {\n'
+     '  std::string text = std::string("U") + "ID=" + u;\n  d.setConnectString(text.c_str()); }',
+     "hands the datastore a connection string made at run time"),
+    # The name sits in writable data, where no string constant is.
+    ("a table filled by names in writable data", 'char names[][20] = {"SQLDriverConnect", "SQLFetch"};\n'
+     "void f(void* library, void** table) { for (int i = 0; i < 2; ++i) table[i] = dlsym(library, names[i]); }",
      "looks up SQLDriverConnect by name"),
     # An optional hook: called only where something defines it.
     ("a weak reference", "#pragma weak SQLConnect\nSQLRETURN f(SQLHDBC h) {\n"
@@ -109,6 +121,9 @@ def check_built(build_flags):
         planted.add("core/catalog/tests/a_test.cpp", HEAD + everything + "\n", flags)
         planted.add("core/model/names.cpp", 'const char* names[] = {"SQLConnect", "SQLDriverConnect", "Password"};\n'
                     "const char* name(int i) { return names[i]; }\n", flags)
+        # A string constant handed to the datastore is read as one.
+        planted.add("core/model/mode.cpp", 'void m(IDatastoreBaseCLI& d) { d.setConnectString("MODE=SHARE;"); }\n',
+                    flags)
         for number, (what, code, said) in enumerate(BUILT_BYPASSES):
             planted.add(f"core/catalog/planted{number}.cpp", HEAD + code + "\n", flags)
         failed = planted.make()
@@ -123,9 +138,39 @@ def check_built(build_flags):
             source = f"core/catalog/planted{number}.cpp"
             if not any(line.startswith(source + ":") and said in line for line in lines):
                 failures.append(f"{what}: the check did not say {said} of {source}:\n{output}")
-        for innocent in ("runtime/ida/", "core/catalog/tests/", "core/model/names.cpp"):
+        for innocent in ("runtime/ida/", "core/catalog/tests/", "core/model/"):
             if any(line.startswith(innocent) for line in lines):
                 failures.append(f"{innocent} counts:\n{output}")
+        # A batch of a list of names and of a look-up of another name: the
+        # list is looked up by nothing. A look-up of an entry beside it is
+        # named by its own source.
+        write(root, "core/model/harvested.cpp", 'const char* const reserved[] = {"SQLConnect", "SQLDriverConnect"};\n'
+              "const char* reservedAt(int i) { return reserved[i]; }\n")
+        write(root, "core/model/loads.cpp", 'void* l(void* library) { return dlsym(library, "kivLoad3"); }\n')
+        write(root, "core/model/looks.cpp", 'void* k(void* library) { return dlsym(library, "SQLConnect"); }\n')
+        batches = os.path.join(build, "CMakeFiles", "core_model.dir", "Unity")
+        os.makedirs(batches)
+        for name, batched in (("unity_0_cxx.cxx", ("harvested", "loads")),
+                              ("unity_1_cxx.cxx", ("harvested", "looks"))):
+            with open(os.path.join(batches, name), "w", encoding="utf-8") as out:
+                out.write("".join(f'#include "{root}/core/model/{b}.cpp"\n' for b in batched))
+            failures += ["a batch did not compile: " + f
+                         for f in planted.compile_as(os.path.join(batches, name), flags)]
+        status, output = check(root, build)
+        lines = output.splitlines()
+        if "core/model/looks.cpp: looks up SQLConnect by name outside the connection road" not in lines or any(
+                line.startswith(("core/model/harvested.cpp", "core/model/loads.cpp", "the batch of"))
+                for line in lines):
+            failures.append(f"a list of names batched with a look-up is taken for one, or the look-up batched "
+                            f"with it is not named by its source ({status}):\n{output}")
+        # A source changed after the build: its object holds the code of before.
+        source = os.path.join(root, "core/model/mode.cpp")
+        before = os.stat(source)
+        os.utime(source, (before.st_atime, before.st_mtime + 60))
+        status, output = check(root, build)
+        os.utime(source, ns=(before.st_atime_ns, before.st_mtime_ns))
+        if status != 1 or "(of core/model/mode.cpp) is older than core/model/mode.cpp" not in output:
+            failures.append(f"an object older than its source passes ({status}):\n{output}")
         # A listed object the build has not made: nothing of it was read.
         unbuilt = planted.add("core/catalog/unbuilt.cpp", HEAD + "int u() { return 0; }\n", flags)
         planted.make()

@@ -7,7 +7,9 @@ plants use): each way of binding or reading a value around the gate is
 compiled into an object of the system's code (a weak reference, a
 descriptor's binding, a statement option that changes binding among them),
 and the check must name the source and the call, while an option that
-binds nothing passes; a tree listing an object it has not made fails; code
+binds nothing passes, as does a unity batch of a list of the entry points'
+names beside a look-up of another name; a tree listing an object it has
+not made fails, as does one whose object is older than its source; code
 above the client layer that takes SQLGetData from the client function
 table does not compile; a free function, an unlisted helper and another
 member of the binder's class added to a gate source that bind are named
@@ -72,6 +74,10 @@ BUILT_BYPASSES = [
      "  return SQLSetStmtAttr(h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(10), 0); }", "SQLSetStmtAttr"),
     ("a binding statement option through the runtime", "void f(IDASQLStatement& s) {\n"
      "  s.setStatementOption(SQL_ROWSET_SIZE, 10ul); }", "sets SQL_ROWSET_SIZE through setStatementOption"),
+    # The names sit in writable data, where no string constant is.
+    ("a table filled by names in writable data", 'char names[][16] = {"SQLGetData", "SQLBindCol"};\n'
+     "void f(IDSCLIFunctions& c, void** table) { for (int i = 0; i < 2; ++i) table[i] = c.getFunction(names[i]); }",
+     "looks up the client entry point SQLGetData by name"),
     ("a statement option the code does not give", "void f(IDASQLStatement& s, unsigned short o) {\n"
      "  s.setStatementOption(o, 10ul); }", "sets an option not given as a constant through setStatementOption"),
 ]
@@ -133,6 +139,35 @@ def check_built(build_flags):
             failures.append(f"a test counts:\n{output}")
         if any(line.startswith("core/services/timeout.cpp") for line in lines):
             failures.append(f"a statement option that does not change binding counts:\n{output}")
+        # A batch of core/model's list of reserved names and of a look-up of
+        # a name of another kind: the list is looked up by nothing.
+        for number in range(len(BUILT_BYPASSES)):
+            planted.remove(f"core/services/planted{number}.cpp")
+        planted.remove("runtime/ida/idastmt.cpp")
+        reserved = ", ".join(f'"SQL{name}"' for name in ("BindCol", "BindParameter", "GetData", "PutData", "ParamData",
+                                                          "SetDescField", "SetDescRec", "SetStmtAttr", "SetParam"))
+        write_file(root, "core/model/harvested.cpp", f"const char* const reserved[] = {{{reserved}}};\n"
+                   "const char* reservedAt(int i) { return reserved[i]; }\n")
+        write_file(root, "core/model/loads.cpp", '#include "trellis/imodule.hpp"\n'
+                   'void* l(const IDynamicLinkLibrary& d) { return d.procAddress("kivLoad3"); }\n')
+        batch = os.path.join(build, "CMakeFiles", "core_model.dir", "Unity", "unity_0_cxx.cxx")
+        os.makedirs(os.path.dirname(batch))
+        with open(batch, "w", encoding="utf-8") as out:
+            out.write(f'#include "{root}/core/model/harvested.cpp"\n#include "{root}/core/model/loads.cpp"\n')
+        failures += ["a batch did not compile: " + f for f in planted.compile_as(batch, flags)]
+        run = subprocess.run([sys.executable, SCRIPT, "--build", build, root], capture_output=True, text=True)
+        if run.returncode != 0:
+            failures.append(f"a batch of a list of names and a look-up of another name fails ({run.returncode}):\n"
+                            f"{run.stdout}{run.stderr}")
+        # A source changed after the build: its object holds the code of before.
+        source = os.path.join(root, "core/services/timeout.cpp")
+        before = os.stat(source)
+        os.utime(source, (before.st_atime, before.st_mtime + 60))
+        run = subprocess.run([sys.executable, SCRIPT, "--build", build, root], capture_output=True, text=True)
+        os.utime(source, ns=(before.st_atime_ns, before.st_mtime_ns))
+        if run.returncode != 1 or "(of core/services/timeout.cpp) is older than core/services/timeout.cpp" \
+                not in run.stderr:
+            failures.append(f"an object older than its source passes ({run.returncode}):\n{run.stdout}{run.stderr}")
         # A listed object the build has not made: nothing of it was read.
         unbuilt = planted.add("core/services/unbuilt.cpp", HEAD + "int u() { return 0; }\n", flags)
         planted.make()
@@ -167,6 +202,12 @@ GENERATED_BYPASSES = [
      '''/*  IDAQueryStatement statement(&datastore, IDAStatementText(""));*/ endl''',
      "ManagerBase::select(IDatastoreBaseCLI&, IString const&, IDADataObject const&), the select of its caller's"),
 ]
+
+
+def write_file(root, rel, text):
+    os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+    with open(os.path.join(root, rel), "w", encoding="utf-8") as out:
+        out.write(text)
 
 
 def check_generated(tree, zoracmd, stage, compiler):

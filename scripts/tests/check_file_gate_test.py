@@ -7,8 +7,10 @@ run on that small build tree must fail naming the source and the gate
 function the object calls; the same calls in the gate's own object and in a
 test's pass, as do the module loader's look-ups and the environment's
 spawn, and a gate source batched with others fails, as does a tree that
-lists an object it has not made. The compiler and Qt's flags are those of the real build tree given
-with --build (the Qt cases are left out where it compiled no Qt).
+lists an object it has not made or an object older than its source, and a
+file the gate's source includes that goes around the gate. The compiler
+and Qt's flags are those of the real build tree given with --build (the
+Qt cases are left out where it compiled no Qt).
 
 The sources' text, read where no build compiled them: each case plants one
 way around the file gate in a source of the system and sees the check fail
@@ -45,6 +47,7 @@ BYPASSES = [
     ("renameat", '::renameat(d, from, d, to);'),
     ("remove", 'std::remove(path);'),
     ("unlink", 'unlink(path);'),
+    ("return ::unlink", 'return ::unlink(path);'),
     ("unlinkat", '::unlinkat(dir, name, 0);'),
     ("mkdir", '::mkdir(path, 0777);'),
     ("mkstemp", 'int fd = mkstemp(pattern);'),
@@ -118,6 +121,9 @@ QT = "#include <QDir>\n#include <QFile>\n#include <QIcon>\n#include <QSaveFile>\
      "#include <QTextBrowser>\n#include <memory>\n"
 QT_WRITERS = "#include <QFileSystemModel>\n#include <QImage>\n#include <QImageWriter>\n#include <QProcess>\n" \
              "#include <QTextDocument>\n#include <QTextDocumentWriter>\n"
+# The module loader's interface, as platform/trellis/imodule.hpp declares it.
+LOADER = "class IString { public: IString(const char*); };\n" \
+         "class IDynamicLinkLibrary { public: void* procAddress(const IString& name) const; };\n"
 BUILT_BYPASSES = [
     ("return ::unlink", POSIX + "int f(const char* p) { return ::unlink(p); }", "unlink()", False),
     ("else ::unlink", POSIX + "void f(const char* p, bool k) { if (k) {} else ::unlink(p); }", "unlink()", False),
@@ -165,6 +171,26 @@ BUILT_BYPASSES = [
      "QIcon k(const QString& n) { return QIcon(n); }",
      "QFile::QFile QSaveFile:: QDir::mkpath QDir::removeRecursively QSettings::QSettings(QString|const& "
      "QTextBrowser::setSource QIcon::QIcon(QString|const&", True),
+    ("a reference bound to a version", POSIX + 'extern "C" int unlink_v(const char*);\n'
+     '__asm__(".symver unlink_v, unlink@GLIBC_2.2.5");\nint f(const char* p) { return unlink_v(p); }',
+     "unlink()", False),
+    ("the C library's own names of open and fopen", POSIX + 'extern "C" int __open64(const char*, int, ...);\n'
+     'extern "C" FILE* _IO_fopen(const char*, const char*);\n'
+     'int f(const char* p) { return __open64(p, O_RDONLY) + (_IO_fopen(p, "r") != nullptr); }',
+     "__open64() _IO_fopen()", False),
+    ("a file opened by its handle", POSIX + "int f(int at, struct file_handle* h) "
+     "{ return open_by_handle_at(at, h, O_RDONLY); }", "open_by_handle_at()", False),
+    # The name sits in writable data, where no string constant is.
+    ("a look-up by name through the module loader", LOADER +
+     'char name[] = "unlink";\nvoid* f(const IDynamicLinkLibrary& l) { return l.procAddress(name); }',
+     "unlink()|by|its|name", False),
+    ("Qt's settings of a format and scope, URLs opened and libraries resolved", QT +
+     "#include <QDesktopServices>\n#include <QLibrary>\n#include <QUrl>\n"
+     'QString f() { QSettings s(QSettings::IniFormat, QSettings::UserScope, "o", "a"); '
+     'return s.value("k").toString(); }\n'
+     "bool g(const QUrl& u) { return QDesktopServices::openUrl(u); }\n"
+     'QFunctionPointer h(const QString& n) { return QLibrary::resolve(n, "f"); }',
+     "QSettings::QSettings(QSettings::Format QDesktopServices::openUrl QLibrary::resolve", True),
     ("Qt's writers of images and documents, processes and the file-system model", QT_WRITERS +
      "bool f(const QImage& i, const QString& n) { return i.save(n) && QImageWriter(n).write(i); }\n"
      "bool g(const QTextDocument& d, const QString& n) { return QTextDocumentWriter(n).write(&d); }\n"
@@ -197,10 +223,35 @@ def check_built(build_flags, qt_flags):
                     "void* m(const char* p) { return dlsym(dlopen(p, RTLD_NOW), \"f\"); }\n", flags)
         planted.add("core/model/codaenv.cpp", "#include <spawn.h>\nextern char** environ;\n"
                     "int s(pid_t* p, char** a) { return posix_spawnp(p, a[0], nullptr, nullptr, a, environ); }\n", flags)
+        # The module loader may look up names that are none of the gate's.
+        planted.add("core/services/loads.cpp", LOADER + 'char entry[] = "kivLoad3";\n'
+                    "void* l(const IDynamicLinkLibrary& l) { return l.procAddress(entry); }\n", flags)
         failed = planted.make()
         status, output = check(root, build)
         if failed or status != 0:
             failures.append("a tree without a bypass fails:\n" + "\n".join(failed) + output)
+        # A source changed after the build: its object holds the code of
+        # before, and the check must not read it.
+        source = os.path.join(root, "core/model/waiter.cpp")
+        before = os.stat(source)
+        os.utime(source, (before.st_atime, before.st_mtime + 60))
+        status, output = check(root, build)
+        os.utime(source, ns=(before.st_atime_ns, before.st_mtime_ns))
+        if status != 1 or "(of core/model/waiter.cpp) is older than core/model/waiter.cpp" not in output:
+            failures.append(f"an object older than its source passes ({status}):\n{output}")
+        # A file the gate's source includes is not the gate's: its code is
+        # read, though its folder is compiled.
+        write(root, "platform/trellis/gatehelp.inl", "// helper\ninline int helper(const char* p) "
+              "{ return ::unlink(p); }\n")
+        subprocess.run(["git", "-C", root, "add", "platform/trellis/gatehelp.inl"], check=True)
+        planted.add("platform/trellis/filegate.cpp", POSIX + '#include "gatehelp.inl"\n'
+                    "int g(const char* p) { return ::open(p, 0) + helper(p); }\n", flags)
+        failed = planted.make()
+        status, output = check(root, build)
+        if failed or status != 1 or "platform/trellis/gatehelp.inl:2: unlink()" not in output:
+            failures.append(f"a file the gate includes borrows its exemption ({status}):\n" + "\n".join(failed)
+                            + output)
+        subprocess.run(["git", "-C", root, "rm", "-q", "--cached", "platform/trellis/gatehelp.inl"], check=True)
         # Every bypass in a source of its own, compiled together and checked
         # at once: each source must be named with each name it calls.
         for number, (what, code, names, qt) in enumerate(BUILT_BYPASSES):

@@ -12,8 +12,9 @@ and so do the calls that move no value (getConnection, getMetaData).
 
 What the compiler made (with --zoracmd): methods that bind or read a value
 in ways no reading of the text sees (a method reference, reflection, a
-class of the object's named like the datastore), and one that
-concatenates a value into a statement's text, are planted in the persistent object's template;
+class of the object's named like the datastore), and ones that
+concatenate a value into a statement's text (with the keys' names after
+it, or chosen in a conditional), are planted in the persistent object's template;
 the check generates the sample's classes from the copy, compiles them and
 must name each planted method. The checkout's templates pass.
 
@@ -64,6 +65,13 @@ COMPILED_PLANTS = {
                         "    return st.getResultSet().getString(1);\n  }\n",
     "plantedText": "  public void plantedText(Connection c, String v) throws SQLException {\n"
                    "    c.prepareStatement(\"DELETE FROM t WHERE name = '\" + v + \"'\").execute();\n  }\n",
+    # The keys' names after the text take instructions of their own.
+    "plantedTextWithKeys": "  public void plantedTextWithKeys(Connection c, String v) throws SQLException {\n"
+                           "    c.prepareStatement(\"DELETE FROM t WHERE name = '\" + v + \"'\", "
+                           "new String[] {\"ID\"}).execute();\n  }\n",
+    "plantedTextChosen": "  public void plantedTextChosen(Connection c, String v, boolean b) throws SQLException {\n"
+                         "    c.prepareStatement(b ? \"DELETE FROM t WHERE n = '\" + v + \"'\" : \"DELETE FROM t\")"
+                         ".execute();\n  }\n",
     "plantedReference": "  interface PlantedReader { String read(ResultSet rs, int column) throws SQLException; }\n"
                         "  public String plantedReference(ResultSet rs) throws SQLException {\n"
                         "    PlantedReader read = ResultSet::getString;\n    return read.read(rs, 1);\n  }\n",

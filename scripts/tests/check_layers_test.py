@@ -32,9 +32,10 @@ with nothing included, a function of a higher folder called through a
 declaration of the caller's own, a function and an object of a higher
 folder reached through weak references, and an untracked source. The
 check must name each from what the build saw, and must fail on the same
-project configured but not built, naming an object it lacks. A source that leans on an include of
-the source batched before it builds only in batches: without them (as the
-sanitizer tree builds) it fails to compile.
+project configured but not built, naming an object it lacks, and on a
+build older than a header it compiled, naming the object. A source that
+leans on an include of the source batched before it builds only in
+batches: without them (as the sanitizer tree builds) it fails to compile.
 
     check_layers_test.py [--cmake CMAKE]
 """
@@ -216,6 +217,15 @@ def check_what_the_build_saw(cmake, failures):
         status, output = check(root, os.path.join(root, "build-clean"))
         if status != 0 or "what the build compiled and linked" not in output:
             failures.append("the clean project failed the check:\n" + output)
+        # A header changed after the build: the objects that include it
+        # hold what it said before, and the check must not read them.
+        header = os.path.join(root, "platform/trellis/istring.hpp")
+        before = os.stat(header)
+        os.utime(header, (before.st_atime, before.st_mtime + 60))
+        status, output = check(root, os.path.join(root, "build-clean"))
+        os.utime(header, ns=(before.st_atime_ns, before.st_mtime_ns))
+        if status != 1 or "sessionview.cpp) is older than platform/trellis/istring.hpp" not in output:
+            failures.append("a build older than a header it compiled passed the check:\n" + output)
 
         for number, (what, files, plant, said) in enumerate(PLANTS):
             for path, text in files.items():
