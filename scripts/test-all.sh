@@ -9,8 +9,9 @@
 #     the other unit programs, and only what they link, so no GUI.
 # The sanitizer tree is built in the background at a lower priority while
 # the main tree's tests run (they leave the cores idle much of the time,
-# waiting on servers and windows); its build log is printed after them and
-# its unit tests run last. Both trees build with KIV_WERROR, so a compiler
+# waiting on servers and windows), and its unit tests start as soon as it is
+# built, beside the main tree's tests; its build log and its tests' output
+# are printed after those. Both trees build with KIV_WERROR, so a compiler
 # warning fails the run. Exits non-zero when any build or test fails or a
 # test leaves something in the temporary folder.
 #
@@ -112,7 +113,7 @@ test_jobs() {
 }
 
 main_test_jobs=$(test_jobs)
-asan_pid=
+asan_pid= asan_state= asan_tmp=
 echo "== tests of the main tree, with a private PostgreSQL server"
 pg_lines=$(testing/pg-server.sh start)
 eval "$pg_lines"
@@ -128,21 +129,46 @@ javac_pid=$!
 export KIV_JAVAC_SERVER=$javac_dir/javac.sock
 # An interrupted run also ends the background build it started.
 trap 'if [ -n "$asan_pid" ]; then kill -- "-$asan_pid" 2>/dev/null || true; fi; kill "$javac_pid" 2>/dev/null || true
-      rm -rf "$javac_dir"; testing/pg-server.sh stop' EXIT
+      rm -rf "$javac_dir" ${asan_state:+"$asan_state"} ${asan_tmp:+"$asan_tmp"}; testing/pg-server.sh stop' EXIT
 trap 'exit 130' INT TERM
 status=0
 
 asan_log="$asan.build.log"
+asan_test_log="$asan.test.log"
+# The sanitizer tree's build, then its unit tests, in the background. The
+# build runs at the lowest priority, taking only what the main tree's tests
+# leave idle. The tests run at the usual priority: a test starved by the
+# main tree's ones could reach its time limit. They run side by side with
+# the main tree's tests (nothing of theirs meets: another build tree,
+# another temporary folder, no database server), filling the time those
+# spend waiting, where they used to wait for them to end. Other labels than
+# unit there would meet the main tree's tests on the database server and
+# the windows' display: those wait until the main tree's tests have ended
+# (the file main-done). Each step leaves its exit status in a file, read
+# once the job has ended.
+sanitizer_job() {
+  nice -n 19 bash -c build_sanitizer_tree >"$asan_log" 2>&1
+  echo $? >"$asan_state/build"
+  if [ "$(cat "$asan_state/build")" -ne 0 ]; then return; fi
+  if [ "$labels" != unit ]; then
+    while [ ! -e "$asan_state/main-done" ]; do sleep 2; done
+  fi
+  local n
+  n=$(test_jobs)
+  echo "== tests labelled '$labels' under AddressSanitizer and UndefinedBehaviorSanitizer, $n at a time" >"$asan_test_log"
+  TMPDIR=$asan_tmp ctest --test-dir "$asan" --output-on-failure -j "$n" -L "$labels" >>"$asan_test_log" 2>&1
+  echo $? >"$asan_state/tests"
+}
 if [ "$sanitize" = 0 ]; then
   echo "== sanitizer tree left out (KIV_SANITIZE_RUN=0)"
 else
-  echo "== building the sanitizer tree ($asan) in the background, log in $asan_log"
-  # At the lowest priority the build takes only what the tests that run now
-  # leave idle; in a process group of its own, so that an interrupted run
-  # ends it whole.
-  export root asan jobs labels
-  export -f configure_and_build build_sanitizer_tree
-  setsid nice -n 19 bash -c build_sanitizer_tree >"$asan_log" 2>&1 </dev/null &
+  echo "== building the sanitizer tree ($asan) in the background, log in $asan_log; its tests then start there, log in $asan_test_log"
+  asan_state=$(mktemp -d)
+  asan_tmp=$(mktemp -d)
+  # In a process group of its own, so that an interrupted run ends it whole.
+  export root asan jobs labels asan_log asan_test_log asan_state asan_tmp
+  export -f configure_and_build build_sanitizer_tree test_jobs sanitizer_job
+  setsid bash -c sanitizer_job </dev/null >/dev/null 2>&1 &
   asan_pid=$!
 fi
 
@@ -154,10 +180,18 @@ fi
 # run's last lines, where a log cut to its tail still shows them.
 failures=$(mktemp)
 run_tests() {
-  local tmp left log rc=0
+  local tmp log rc=0
   tmp=$(mktemp -d)
   log=$(mktemp)
   TMPDIR=$tmp ctest "$@" 2>&1 | tee "$log" || rc=$?
+  judge_tests "$tmp" "$log" "$rc"
+  rm -f "$log"
+}
+
+# Judges one ctest run from its temporary folder (which it removes), its
+# output and its exit status.
+judge_tests() {
+  local tmp=$1 log=$2 rc=$3 left
   if [ "$rc" -ne 0 ]; then
     status=$rc
     # Each failed test's verdict line and the last lines of its output
@@ -178,27 +212,28 @@ run_tests() {
     { echo "-- tests left these in the temporary folder:"; echo "$left" | sed 's/^/  /'; } >>"$failures"
     status=1
   fi
-  rm -rf "$tmp" "$log"
+  rm -rf "$tmp"
 }
 
 echo "== $main_test_jobs tests at a time"
 run_tests --test-dir "$build" --output-on-failure -j "$main_test_jobs"
+if [ -n "$asan_state" ]; then touch "$asan_state/main-done"; fi
 
 if [ -n "$asan_pid" ]; then
-  asan_status=0
-  wait "$asan_pid" || asan_status=$?
+  wait "$asan_pid" || true
   asan_pid=
   echo "== sanitizer tree's build ($asan_log)"
   cat "$asan_log"
-  if [ "$asan_status" -ne 0 ]; then
+  if [ "$(cat "$asan_state/build" 2>/dev/null)" != 0 ]; then
     echo "== the sanitizer tree's build FAILED"
     { echo "-- the sanitizer tree's build failed; the end of its log:"; tail -n 40 "$asan_log"; } >>"$failures"
     status=1
+    rm -rf "$asan_tmp"
   else
-    asan_test_jobs=$(test_jobs)
-    echo "== tests labelled '$labels' under AddressSanitizer and UndefinedBehaviorSanitizer, $asan_test_jobs at a time"
-    run_tests --test-dir "$asan" --output-on-failure -j "$asan_test_jobs" -L "$labels"
+    cat "$asan_test_log"
+    judge_tests "$asan_tmp" "$asan_test_log" "$(cat "$asan_state/tests" 2>/dev/null || echo 1)"
   fi
+  rm -rf "$asan_state"
 fi
 
 took=$((SECONDS - started))
