@@ -1643,11 +1643,12 @@ ida::check::SqliteAffinity declaredAffinity(std::string type) {
 // double (9007199254740993 as 9007199254740992): a whole number that only
 // those change is kept where every column of the attribute's name in the
 // database is declared of another affinity than REAL, which SQLite is asked.
-// A number SQLite makes a double of by its own conversion, given with more
+// A decimal SQLite makes a double of by its own conversion, given with more
 // digits than 15 (sqliteDoubleDigits), is kept where SQLite makes of it the
-// double its digits stand for, which SQLite is asked as well.
+// double its digits stand for, which SQLite is asked as well; a text goes
+// as the double itself (sqliteDoubleOf), which SQLite keeps as it is.
 void requireKeptOnSqlite(const IDAAttribute& attribute, std::string_view text, ida::check::SqliteAffinity affinity,
-                         IDASQLConnection* connection) {
+                         IDASQLConnection* connection, bool sentAsDouble) {
   using ida::check::SqliteAffinity;
   if (!ida::check::keptBySqlite(text, affinity)) {
     if (affinity == SqliteAffinity::real && ida::check::keptBySqlite(text, SqliteAffinity::numeric)) {
@@ -1666,6 +1667,7 @@ void requireKeptOnSqlite(const IDAAttribute& attribute, std::string_view text, i
     }
     ida::check::requireKeptBySqlite(attribute.name(), text, affinity);
   }
+  if (sentAsDouble) return;
   const std::optional<std::string> digits = ida::check::sqliteDoubleDigits(text, affinity);
   if (!digits) return;
   double wanted = 0;
@@ -1780,10 +1782,10 @@ void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& b
     if (text) requireUtf8OnSqlite(attribute, bytes);
     if (affinity != ida::check::SqliteAffinity::text) {
       if (text)
-        requireKeptOnSqlite(attribute, bytes, affinity, connection);
+        requireKeptOnSqlite(attribute, bytes, affinity, connection, true);
       else if (valueAs<const IDADecimalValue>(value, known) != nullptr)
         if (const std::optional<std::string> digits = plainNumberText(value, known))
-          requireKeptOnSqlite(attribute, *digits, affinity, connection);
+          requireKeptOnSqlite(attribute, *digits, affinity, connection, false);
     }
   }
 }
@@ -1822,6 +1824,25 @@ void bindOn(const IDAAttribute& attribute, const IDAParameterBinding& b, IDAData
     statement->holdsSkippedLocalTime(static_cast<short>(b.number), attribute.name(), local);
 }
 
+// On SQLite, the double a text input stands for where the column's
+// affinity makes a double of it (ida::check::sqliteDoubleOf): SQLite's
+// own conversion of the text may land a step away from it, and the row
+// would then hold another number than the program wrote, which the class
+// reads back as a text that the row's write refuses. The double goes
+// instead, which SQLite keeps as it is (as an integer in a NUMERIC or
+// INTEGER column where it is a whole one, as it keeps the text). Nothing
+// for any other input.
+std::optional<double> sqliteDoubleOfText(const IDAAttribute& attribute, const IDAParameterBinding& binding,
+                                         const IDADataValue* value, IDASQLConnection* connection, ValueClass known) {
+  if (known != ValueClass::text && known != ValueClass::derived) return std::nullopt;
+  if (connection == nullptr || binding.parameterType != IDABase::KIV_PARAM_INPUT || value->isNull() ||
+      binding.cType.asStorage() != IDABase::KIV_C_CHAR || value->buffer() == nullptr ||
+      valueAs<const IDAStringValue>(value, known) == nullptr || !connection->keepsDateTimeAsText())
+    return std::nullopt;
+  const std::string_view text(static_cast<const char*>(value->buffer()), static_cast<std::size_t>(value->dataLength()));
+  return ida::check::sqliteDoubleOf(text, ida::check::sqliteAffinityOf(attribute.sqlType().asStorage()));
+}
+
 // Binds the input as asStoredText makes it, after the checks of what the
 // database keeps. The value's class is told once for the binding and all
 // three: binding asks it of every value of every row.
@@ -1832,6 +1853,10 @@ void bindChecked(const IDAAttribute& attribute, unsigned int number, IDABase::Pa
   IDAParameterBinding binding = bindingOf(attribute, value, known, number, parameterType, sqlType);
   IDASQLConnection* connection = statement != nullptr ? statement->connection() : nullptr;
   requireKeepable(attribute, binding, value, connection, known);
+  if (const std::optional<double> number = sqliteDoubleOfText(attribute, binding, value, connection, known)) {
+    statement->bindDoubleInput(static_cast<short>(binding.number), IDABase::KIV_DOUBLE, *number);
+    return;
+  }
   asStoredText(binding, value, connection, columnType, known);
   asPlainMoney(attribute, binding, value, connection, known);
   bindOn(attribute, binding, value, statement, known);
