@@ -1206,7 +1206,8 @@ IDAParameterBinding bindingOf(const IDAAttribute& attribute, IDADataValue* value
   }
   // A double or float goes to a decimal column as the shortest text that
   // reads back as it, which the column keeps exactly: the driver's text of
-  // it has 17 digits (0.1 as 0.10000000000000001).
+  // it has 17 digits (0.1 as 0.10000000000000001). (SQLite keeps a double
+  // there, which it is given itself: asSqliteFloating.)
   if (formed && (sqlType.asStorage() == IDABase::KIV_NUMERIC || sqlType.asStorage() == IDABase::KIV_DECIMAL)) {
     if (auto* number = valueAs<IDADoubleValue>(value, known); number != nullptr && std::isfinite(number->value()))
       form = number->shortestTextForm();
@@ -1361,11 +1362,24 @@ void asSqliteFloating(IDAParameterBinding& binding, const IDADataValue& value, I
       binding.sqlType = digits ? IDABase::KIV_BIGINT : IDABase::KIV_DOUBLE;
       break;
     }
+    case IDABase::KIV_NUMERIC:
+    case IDABase::KIV_DECIMAL:
+      // A double goes as itself, not as the shortest text it goes as to a
+      // decimal column elsewhere: SQLite makes a double of that text (an
+      // integer of a whole one within 64 bits, as it does of the double)
+      // by its own reading, which lands a step off now and then at either
+      // end of the doubles (9.88966910595464e+297 as
+      // 9.889669105954639e+297). A float goes as below.
+      if (twice != nullptr && std::isfinite(number)) {
+        const IDADataValue::ParameterForm form = twice->IDADataValue::parameterForm();
+        binding = withForm(binding, form);
+        binding.sqlType = IDABase::KIV_DOUBLE;
+        break;
+      }
+      [[fallthrough]];
     case IDABase::KIV_FLOAT:
     case IDABase::KIV_REAL:
     case IDABase::KIV_DOUBLE:
-    case IDABase::KIV_NUMERIC:
-    case IDABase::KIV_DECIMAL:
       // A whole float goes as the very number it is: SQLite keeps a REAL
       // column's 3.4028234663852886e38 or 9007199254740992 as a double,
       // which a float holds exactly, and the double of its shortest text

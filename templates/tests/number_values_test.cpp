@@ -1991,29 +1991,30 @@ TEST_F(NumberValues, JavaMoneyKeysReachTheirRows) {
 // text of a double goes to a REAL or NUMERIC column as that double, where
 // SQLite's own reading of the text lands a step off at the ends of the
 // doubles (9.88966910595464e+297 as 9.889669105954639e+297), however many
-// digits it has (-1.1291327020899217e-296); a float goes to a real column
-// and reads back from it, though the server writes other shortest digits
-// for it than the program (963340032 as 9.6334003e+08). Every row is then
-// read by selectAll and retrieve and written back unchanged by updateAll;
-// the shell shows the bits written.
+// digits it has (-1.1291327020899217e-296), and so does a double to a
+// NUMERIC(38,10) column there, which the driver describes as a decimal; a
+// float goes to a real column and reads back from it, though the server
+// writes other shortest digits for it than the program (963340032 as
+// 9.6334003e+08). Every row is then read by selectAll and retrieve and
+// written back unchanged by updateAll; the shell shows the bits written.
 TEST_F(NumberValues, CppNumbersAreWrittenAndReadBackAsThemselves) {
   const StagedTemplates templates(StagedTemplates::Cpp);
   const bool pg = database() == SampleDatabase::Pg;
   makeTable("own", std::string("id INTEGER PRIMARY KEY, note VARCHAR(10), r ") + (pg ? "DOUBLE PRECISION" : "REAL") +
-                       ", n NUMERIC, f REAL",
+                       ", n NUMERIC, f REAL, d " + (pg ? "DOUBLE PRECISION" : "NUMERIC(38,10)"),
             {});
   const Mapped mapped = mapTable();
-  for (const auto& [column, type] : {std::pair{"r", "IString"}, {"n", "IString"}, {"f", "float"}}) {
+  for (const auto& [column, type] : {std::pair{"r", "IString"}, {"n", "IString"}, {"f", "float"}, {"d", "double"}}) {
     ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
     if (attributeOf(mapped, column)->getType() != type) {
       ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column;
     }
   }
-  // put(r, n, f) sets the three columns of the row of the object's id.
+  // put(r, n, f, d) sets the four columns of the row of the object's id.
   ClassInfo* cls = GlobClass::instance()->getClsDict().begin()->second;
-  auto* update = new SqlStatementInfo("put", "UPDATE own SET r = ?, n = ?, f = ?", "WHERE id = ?");
+  auto* update = new SqlStatementInfo("put", "UPDATE own SET r = ?, n = ?, f = ?, d = ?", "WHERE id = ?");
   auto* put = new UserDefinedMethod("put", update, cls);
-  for (const char* column : {"r", "n", "f", "id"}) {
+  for (const char* column : {"r", "n", "f", "d", "id"}) {
     const colInfo* c = attributeOf(mapped, column)->getColumn();
     auto* marker = new SqlParamInfo(column, c->getColumnType(), c->getLengthOrPrecision(), c->getScale(), "Y");
     update->addParameter(marker);
@@ -2025,7 +2026,7 @@ TEST_F(NumberValues, CppNumbersAreWrittenAndReadBackAsThemselves) {
   cls->addUDM(put);
 
   struct Case {
-    const char* text;  // given to r and n as IString
+    const char* text;    // given to r and n as IString, to d as a double
     const char* single;  // a float literal, given to f
   };
   const std::vector<Case> cases = {
@@ -2044,9 +2045,10 @@ TEST_F(NumberValues, CppNumbersAreWrittenAndReadBackAsThemselves) {
     const std::string add = std::to_string(k + 1), put = std::to_string(k + 101), text = c.text;
     calls += "    if (step == \"w" + std::to_string(k) + "\") {\n      Item o;\n      o.setId(" + add +
              ");\n      o.setR(IString(\"" + text + "\"));\n      o.setN(IString(\"" + text + "\"));\n      o.setF(" +
-             c.single + ");\n      o.add(ds);\n      o.setId(" + put +
-             ");\n      o.setRNull();\n      o.setNNull();\n      o.setFNull();\n      o.add(ds);\n"
-             "      o.put(ds, IString(\"" + text + "\"), IString(\"" + text + "\"), " + c.single + ");\n    }\n"
+             c.single + ");\n      o.setD(" + text + ");\n      o.add(ds);\n      o.setId(" + put +
+             ");\n      o.setRNull();\n      o.setNNull();\n      o.setFNull();\n      o.setDNull();\n      o.add(ds);\n"
+             "      o.put(ds, IString(\"" + text + "\"), IString(\"" + text + "\"), " + c.single + ", " + text +
+             ");\n    }\n"
              "    if (step == \"r" + std::to_string(k) + "\") {\n      for (long id : {" + add + ", " + put +
              "}) {\n        Item o;\n        o.setId(id);\n        if (!o.retrieve(ds)) std::cout << \"no row\\n\";\n"
              "        o.setNote(\"r\");\n        if (o.updateAll(ds) != 1) std::cout << \"not updated\\n\";\n      }\n    }\n";
@@ -2064,10 +2066,11 @@ TEST_F(NumberValues, CppNumbersAreWrittenAndReadBackAsThemselves) {
   // bytes.
   auto select = [pg](std::size_t k) {
     const std::string rows = " FROM own WHERE id IN (" + std::to_string(k + 1) + ", " + std::to_string(k + 101) + ")";
-    return pg ? "SELECT note, upper(encode(float8send(r), 'hex')), n::text, upper(encode(float4send(f), 'hex'))" + rows +
-                    " ORDER BY id"
-              : "SELECT note, hex(ieee754_to_blob(r)), hex(ieee754_to_blob(n)), hex(ieee754_to_blob(f))" + rows +
-                    " ORDER BY id";
+    return (pg ? "SELECT note, upper(encode(float8send(r), 'hex')), n::text, upper(encode(float4send(f), 'hex')), "
+                 "upper(encode(float8send(d), 'hex'))"
+               : "SELECT note, hex(ieee754_to_blob(r)), hex(ieee754_to_blob(n)), hex(ieee754_to_blob(f)), "
+                 "hex(ieee754_to_blob(d))") +
+           rows + " ORDER BY id";
   };
   auto bits = [](auto number) {
     char hex[24];
@@ -2091,10 +2094,11 @@ TEST_F(NumberValues, CppNumbersAreWrittenAndReadBackAsThemselves) {
     const float single = singles[k];
     double written = single;
     if (single != std::trunc(single)) {
-      char shortest[32];
-      std::from_chars(shortest, std::to_chars(shortest, shortest + sizeof shortest, single).ptr, written);
+      char digits[32];
+      std::from_chars(digits, std::to_chars(digits, digits + sizeof digits, single).ptr, written);
     }
-    const std::string values = "|" + bits(number) + "|" + numeric + "|" + (pg ? bits(single) : bits(written)) + "\n";
+    const std::string values =
+        "|" + bits(number) + "|" + numeric + "|" + (pg ? bits(single) : bits(written)) + "|" + bits(number) + "\n";
     const CommandResult wrote = runCpp("w" + std::to_string(k));
     EXPECT_EQ(wrote.status, 0) << wrote.output;
     EXPECT_EQ(query(select(k)), values + values);
