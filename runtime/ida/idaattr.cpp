@@ -1206,7 +1206,8 @@ IDAParameterBinding bindingOf(const IDAAttribute& attribute, IDADataValue* value
   }
   // A double or float goes to a decimal column as the shortest text that
   // reads back as it, which the column keeps exactly: the driver's text of
-  // it has 17 digits (0.1 as 0.10000000000000001).
+  // it has 17 digits (0.1 as 0.10000000000000001). (SQLite keeps a double
+  // there, which it is given itself: asSqliteFloating.)
   if (formed && (sqlType.asStorage() == IDABase::KIV_NUMERIC || sqlType.asStorage() == IDABase::KIV_DECIMAL)) {
     if (auto* number = valueAs<IDADoubleValue>(value, known); number != nullptr && std::isfinite(number->value()))
       form = number->shortestTextForm();
@@ -1361,11 +1362,24 @@ void asSqliteFloating(IDAParameterBinding& binding, const IDADataValue& value, I
       binding.sqlType = digits ? IDABase::KIV_BIGINT : IDABase::KIV_DOUBLE;
       break;
     }
+    case IDABase::KIV_NUMERIC:
+    case IDABase::KIV_DECIMAL:
+      // A double goes as itself, not as the shortest text it goes as to a
+      // decimal column elsewhere: SQLite makes a double of that text (an
+      // integer of a whole one within 64 bits, as it does of the double)
+      // by its own reading, which lands a step off now and then at either
+      // end of the doubles (9.88966910595464e+297 as
+      // 9.889669105954639e+297). A float goes as below.
+      if (twice != nullptr && std::isfinite(number)) {
+        const IDADataValue::ParameterForm form = twice->IDADataValue::parameterForm();
+        binding = withForm(binding, form);
+        binding.sqlType = IDABase::KIV_DOUBLE;
+        break;
+      }
+      [[fallthrough]];
     case IDABase::KIV_FLOAT:
     case IDABase::KIV_REAL:
     case IDABase::KIV_DOUBLE:
-    case IDABase::KIV_NUMERIC:
-    case IDABase::KIV_DECIMAL:
       // A whole float goes as the very number it is: SQLite keeps a REAL
       // column's 3.4028234663852886e38 or 9007199254740992 as a double,
       // which a float holds exactly, and the double of its shortest text
@@ -1643,11 +1657,12 @@ ida::check::SqliteAffinity declaredAffinity(std::string type) {
 // double (9007199254740993 as 9007199254740992): a whole number that only
 // those change is kept where every column of the attribute's name in the
 // database is declared of another affinity than REAL, which SQLite is asked.
-// A number SQLite makes a double of by its own conversion, given with more
+// A decimal SQLite makes a double of by its own conversion, given with more
 // digits than 15 (sqliteDoubleDigits), is kept where SQLite makes of it the
-// double its digits stand for, which SQLite is asked as well.
+// double its digits stand for, which SQLite is asked as well; a text goes
+// as the double itself (sqliteDoubleOf), which SQLite keeps as it is.
 void requireKeptOnSqlite(const IDAAttribute& attribute, std::string_view text, ida::check::SqliteAffinity affinity,
-                         IDASQLConnection* connection) {
+                         IDASQLConnection* connection, bool sentAsDouble) {
   using ida::check::SqliteAffinity;
   if (!ida::check::keptBySqlite(text, affinity)) {
     if (affinity == SqliteAffinity::real && ida::check::keptBySqlite(text, SqliteAffinity::numeric)) {
@@ -1666,6 +1681,7 @@ void requireKeptOnSqlite(const IDAAttribute& attribute, std::string_view text, i
     }
     ida::check::requireKeptBySqlite(attribute.name(), text, affinity);
   }
+  if (sentAsDouble) return;
   const std::optional<std::string> digits = ida::check::sqliteDoubleDigits(text, affinity);
   if (!digits) return;
   double wanted = 0;
@@ -1780,10 +1796,10 @@ void requireKeepable(const IDAAttribute& attribute, const IDAParameterBinding& b
     if (text) requireUtf8OnSqlite(attribute, bytes);
     if (affinity != ida::check::SqliteAffinity::text) {
       if (text)
-        requireKeptOnSqlite(attribute, bytes, affinity, connection);
+        requireKeptOnSqlite(attribute, bytes, affinity, connection, true);
       else if (valueAs<const IDADecimalValue>(value, known) != nullptr)
         if (const std::optional<std::string> digits = plainNumberText(value, known))
-          requireKeptOnSqlite(attribute, *digits, affinity, connection);
+          requireKeptOnSqlite(attribute, *digits, affinity, connection, false);
     }
   }
 }
@@ -1822,6 +1838,25 @@ void bindOn(const IDAAttribute& attribute, const IDAParameterBinding& b, IDAData
     statement->holdsSkippedLocalTime(static_cast<short>(b.number), attribute.name(), local);
 }
 
+// On SQLite, the double a text input stands for where the column's
+// affinity makes a double of it (ida::check::sqliteDoubleOf): SQLite's
+// own conversion of the text may land a step away from it, and the row
+// would then hold another number than the program wrote, which the class
+// reads back as a text that the row's write refuses. The double goes
+// instead, which SQLite keeps as it is (as an integer in a NUMERIC or
+// INTEGER column where it is a whole one, as it keeps the text). Nothing
+// for any other input.
+std::optional<double> sqliteDoubleOfText(const IDAAttribute& attribute, const IDAParameterBinding& binding,
+                                         const IDADataValue* value, IDASQLConnection* connection, ValueClass known) {
+  if (known != ValueClass::text && known != ValueClass::derived) return std::nullopt;
+  if (connection == nullptr || binding.parameterType != IDABase::KIV_PARAM_INPUT || value->isNull() ||
+      binding.cType.asStorage() != IDABase::KIV_C_CHAR || value->buffer() == nullptr ||
+      valueAs<const IDAStringValue>(value, known) == nullptr || !connection->keepsDateTimeAsText())
+    return std::nullopt;
+  const std::string_view text(static_cast<const char*>(value->buffer()), static_cast<std::size_t>(value->dataLength()));
+  return ida::check::sqliteDoubleOf(text, ida::check::sqliteAffinityOf(attribute.sqlType().asStorage()));
+}
+
 // Binds the input as asStoredText makes it, after the checks of what the
 // database keeps. The value's class is told once for the binding and all
 // three: binding asks it of every value of every row.
@@ -1832,6 +1867,10 @@ void bindChecked(const IDAAttribute& attribute, unsigned int number, IDABase::Pa
   IDAParameterBinding binding = bindingOf(attribute, value, known, number, parameterType, sqlType);
   IDASQLConnection* connection = statement != nullptr ? statement->connection() : nullptr;
   requireKeepable(attribute, binding, value, connection, known);
+  if (const std::optional<double> number = sqliteDoubleOfText(attribute, binding, value, connection, known)) {
+    statement->bindDoubleInput(static_cast<short>(binding.number), IDABase::KIV_DOUBLE, *number);
+    return;
+  }
   asStoredText(binding, value, connection, columnType, known);
   asPlainMoney(attribute, binding, value, connection, known);
   bindOn(attribute, binding, value, statement, known);

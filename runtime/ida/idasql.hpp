@@ -633,6 +633,12 @@ public:
                      IDABase::SQLCType cType, IDABase::SQLType sqlType, long precision,
                      short scale, void* buffer, long bufferLength,
                      IDABase::Indicator& indicator);
+  // Binds a double input by its value: it is copied now into a buffer the
+  // statement's handle keeps, and stays bound there until the parameter
+  // (from 1; 1366 for another number) is bound again. For a double the
+  // binding makes of an input (a number read from its text), which has no
+  // buffer of its own to point at.
+  void bindDoubleInput(short parameter, IDABase::SQLType sqlType, double value);
   // The SQL type the parameter was last bound with; 0 for one not bound
   // (or bound to a file).
   short boundSQLType(short parameter) const;

@@ -689,6 +689,24 @@ void IDASQLStatement::bindParameter(short parameter, IDABase::ParameterType para
   }
 }
 
+void IDASQLStatement::bindDoubleInput(short parameter, IDABase::SQLType sqlType, double value) {
+  if (parameter < 1)
+    throw IDAException(IDAMessage(IDA_MSG_NOT_BINDABLE_BY_VALUE, IString(static_cast<long>(parameter))),
+                       IDA_MSG_NOT_BINDABLE_BY_VALUE, IException::unrecoverable, 0, nullptr);
+  // Bound as any input of a few bytes is, to the handle's slot, which the
+  // value is then copied into at once. With no source left, the copies
+  // before each run (fillSlots) pass it by.
+  IDABase::Indicator indicator = sizeof value;
+  bindParameter(parameter, IDABase::KIV_PARAM_INPUT, IDABase::KIV_C_DOUBLE, sqlType, 15, 0, &value, sizeof value,
+                indicator);
+  ParameterBinding& bound = *boundParameters_[static_cast<std::size_t>(parameter) - 1];
+  IDAParameterSlot& slot = *handleParameter(parameter).slot;
+  std::memcpy(slot.data.get(), &value, sizeof value);
+  slot.indicator = sizeof value;
+  bound.source = nullptr;
+  bound.sourceIndicator = nullptr;
+}
+
 void IDASQLStatement::bindOnHandle(short parameter, const ParameterBinding& b, long reportedIndicator) {
   SQLRETURN rc = IDSCLIFunctions::invoke(
       functions()->pfnSQLBindParameter, SQLHSTMT(handle()), static_cast<SQLUSMALLINT>(parameter),

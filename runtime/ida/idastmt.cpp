@@ -2018,6 +2018,17 @@ bool holdsDoubleText(float number, std::string_view text) {
   return error == std::errc() && end == text.data() + text.size() && read == bound;
 }
 
+// Whether a real's text, as the server writes it (the shortest digits
+// that read back as the value kept, "NaN", "Infinity", "-Infinity", "-0"),
+// reads as the very float: correctly rounded, as the server reads a text
+// into a real, and with the same sign where it is zero.
+bool isRealText(float number, std::string_view text) {
+  if (!std::isfinite(number) || number == 0) return holdsText(number, text);
+  float read = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+  return error == std::errc() && end == text.data() + text.size() && read == number;
+}
+
 // The type a date, time or time-stamp value is read as, or null for the
 // other kinds.
 const char* dateTimeType(const ValueKinds& kinds) {
@@ -2301,15 +2312,19 @@ void IDAQueryStatement::requireBytes(IDASQLStatement& sql, const IDAAttribute& a
                               IException::unrecoverable, 0, nullptr));
 }
 
+// isFloatingColumn's answers: no floating-point column, double precision,
+// real.
+constexpr signed char kNotFloating = 0, kFloat8 = 1, kFloat4 = 2;
+
 bool IDAQueryStatement::isFloatingColumn(short number) const {
   const auto at = static_cast<std::size_t>(number - 1);
   if (floatingColumns_.size() <= at)
     floatingColumns_.resize(at + 1, -1);
   if (floatingColumns_[at] < 0) {
     const IString type = colAttributesAsStringIfKnown(number, SQL_DESC_TYPE_NAME);
-    floatingColumns_[at] = type == "float8" || type == "float4" ? 1 : 0;
+    floatingColumns_[at] = type == "float8" ? kFloat8 : type == "float4" ? kFloat4 : kNotFloating;
   }
-  return floatingColumns_[at] == 1;
+  return floatingColumns_[at] != kNotFloating;
 }
 
 void IDAQueryStatement::requireExactFloating(IDASQLStatement& sql, const IDAAttribute& attribute,
@@ -2330,6 +2345,21 @@ void IDAQueryStatement::requireExactFloating(IDASQLStatement& sql, const IDAAttr
                                 IDA_MSG_NOT_READABLE, IException::unrecoverable, 0, nullptr));
     if (digits == IDASQLConnection::FloatDigits::shortest && kinds.twice)
       return;
+    // A real is a float on the server, whose text there is the shortest
+    // that reads back as it: the column holds the float that text reads
+    // as, and a float is written to it as a text that reads as the float
+    // itself (its own shortest, IDAFloatValue). So a float reads the column
+    // where the two are one float, whichever digits each side takes as
+    // its shortest: the server writes 963340032 as 9.6334003e+08, where
+    // 9.6334e+08 reads as the same float too.
+    if (digits == IDASQLConnection::FloatDigits::shortest && kinds.single &&
+        floatingColumns_[static_cast<std::size_t>(number - 1)] == kFloat4) {
+      const auto* single = static_cast<const IDAFloatValue*>(attribute.value().get());
+      if (!isRealText(single->value(), sql.getData(number, IDABase::KIV_C_CHAR, SQL_NO_TOTAL).view()))
+        throwLocated(IDAException(IDAMessage(IDA_MSG_NOT_READABLE, attribute.name(), "float"), IDA_MSG_NOT_READABLE,
+                                  IException::unrecoverable, 0, nullptr));
+      return;
+    }
   }
   requireUnroundedFloating(sql, attribute, number, kinds);
 }

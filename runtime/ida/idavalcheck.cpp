@@ -395,6 +395,26 @@ std::optional<std::string> sqliteDoubleDigits(std::string_view text, SqliteAffin
   return std::string(n.text.substr(n.text[0] == '+' ? 1 : 0));
 }
 
+std::optional<double> sqliteDoubleOf(std::string_view text, SqliteAffinity affinity) {
+  if (affinity == SqliteAffinity::text) return std::nullopt;
+  const std::optional<SqliteNumber> parsed = sqliteNumber(text);
+  if (!parsed) return std::nullopt;
+  const SqliteNumber& n = *parsed;
+  // Plain digits within 64 bits are an integer to SQLite (REAL makes a
+  // double of one only within 2^53, which is exact, or where the column's
+  // declared type lets it keep the integer).
+  if (!n.point && !n.exponent &&
+      atMost(n.digits, n.negative ? "9223372036854775808" : "9223372036854775807"))
+    return std::nullopt;
+  // from_chars rounds correctly, in the "C" form whatever the locale; it
+  // takes no "+".
+  const std::string_view number = n.text.substr(n.text.front() == '+' ? 1 : 0);
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
 void requireKeptBySqlite(const IString& name, std::string_view text, SqliteAffinity affinity) {
   if (keptBySqlite(text, affinity)) return;
   const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");

@@ -117,6 +117,17 @@ KIV_RUNTIME_API void requireKeptBySqlite(const IString& name, std::string_view t
 // show. Nothing for any other text. Internal to the runtime (not exported).
 std::optional<std::string> sqliteDoubleDigits(std::string_view text, SqliteAffinity affinity);
 
+// The double SQLite makes of a number given as text to a column of the
+// affinity, correctly rounded: every number but a whole one in plain
+// digits within the integers SQLite reads ("1.5", "1e3", " -2.5 ",
+// "18446744073709551616"). SQLite's own conversion of the text may land a
+// step away from that double (9.88966910595464e+297 as
+// 9.889669105954639e+297), so the double itself is what goes to the
+// column. Nothing for a text that is no number, for the text affinity,
+// and for a number beyond the doubles. Internal to the runtime (not
+// exported).
+std::optional<double> sqliteDoubleOf(std::string_view text, SqliteAffinity affinity);
+
 // Where a text stops being UTF-8 (a stray byte, a surrogate, an overlong
 // form, a code point past U+10FFFF, a sequence cut short), as the
 // databases read it; nothing for a text that is UTF-8 throughout. Internal

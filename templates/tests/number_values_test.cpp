@@ -38,6 +38,9 @@
 #include <sql.h>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -2205,6 +2208,133 @@ TEST_F(NumberValues, JavaMoneyKeysReachTheirRows) {
 }
 #endif
 
+// A number goes to its column as the very number the program holds, by
+// add and by a user method alike, and reads back as itself: on SQLite a
+// text of a double goes to a REAL or NUMERIC column as that double, where
+// SQLite's own reading of the text lands a step off at the ends of the
+// doubles (9.88966910595464e+297 as 9.889669105954639e+297), however many
+// digits it has (-1.1291327020899217e-296), and so does a double to a
+// NUMERIC(38,10) column there, which the driver describes as a decimal; a
+// float goes to a real column and reads back from it, though the server
+// writes other shortest digits for it than the program (963340032 as
+// 9.6334003e+08). Every row is then read by selectAll and retrieve and
+// written back unchanged by updateAll; the shell shows the bits written.
+TEST_F(NumberValues, CppNumbersAreWrittenAndReadBackAsThemselves) {
+  const StagedTemplates templates(StagedTemplates::Cpp);
+  const bool pg = database() == SampleDatabase::Pg;
+  makeTable("own", std::string("id INTEGER PRIMARY KEY, note VARCHAR(10), r ") + (pg ? "DOUBLE PRECISION" : "REAL") +
+                       ", n NUMERIC, f REAL, d " + (pg ? "DOUBLE PRECISION" : "NUMERIC(38,10)"),
+            {});
+  const Mapped mapped = mapTable();
+  for (const auto& [column, type] : {std::pair{"r", "IString"}, {"n", "IString"}, {"f", "float"}, {"d", "double"}}) {
+    ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
+    if (attributeOf(mapped, column)->getType() != type) {
+      ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column;
+    }
+  }
+  // put(r, n, f, d) sets the four columns of the row of the object's id.
+  ClassInfo* cls = GlobClass::instance()->getClsDict().begin()->second;
+  auto* update = new SqlStatementInfo("put", "UPDATE own SET r = ?, n = ?, f = ?, d = ?", "WHERE id = ?");
+  auto* put = new UserDefinedMethod("put", update, cls);
+  for (const char* column : {"r", "n", "f", "d", "id"}) {
+    const colInfo* c = attributeOf(mapped, column)->getColumn();
+    auto* marker = new SqlParamInfo(column, c->getColumnType(), c->getLengthOrPrecision(), c->getScale(), "Y");
+    update->addParameter(marker);
+    const bool key = std::string(column) == "id";
+    put->addParameter(new OOParamInfo(column, marker, put, key ? "" : attributeOf(mapped, column)->getType().c_str(),
+                                      dirInput, key ? styleAttribute : styleArgument));
+  }
+  ASSERT_TRUE(put->isValid());
+  cls->addUDM(put);
+
+  struct Case {
+    const char* text;    // given to r and n as IString, to d as a double
+    const char* single;  // a float literal, given to f
+  };
+  const std::vector<Case> cases = {
+      {"9.88966910595464e+297", "963340032.0f"},
+      {"-1.69589658865074e-180", "static_cast<float>(2.9294388651436105E-12)"},
+      {"1.27265210664653e-308", "0.1f"},
+      {"-1.1291327020899217e-296", "-3.4028235e38f"},
+      {"5e-324", "1e-45f"},
+  };
+  // Step "w<k>" writes case k to row k + 1 by add and to row k + 101 by
+  // the user method; "r<k>" retrieves both rows and writes each back with
+  // another note; "all" reads every row with selectAll and writes it back.
+  std::string calls;
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    const std::string add = std::to_string(k + 1), put = std::to_string(k + 101), text = c.text;
+    calls += "    if (step == \"w" + std::to_string(k) + "\") {\n      Item o;\n      o.setId(" + add +
+             ");\n      o.setR(IString(\"" + text + "\"));\n      o.setN(IString(\"" + text + "\"));\n      o.setF(" +
+             c.single + ");\n      o.setD(" + text + ");\n      o.add(ds);\n      o.setId(" + put +
+             ");\n      o.setRNull();\n      o.setNNull();\n      o.setFNull();\n      o.setDNull();\n      o.add(ds);\n"
+             "      o.put(ds, IString(\"" + text + "\"), IString(\"" + text + "\"), " + c.single + ", " + text +
+             ");\n    }\n"
+             "    if (step == \"r" + std::to_string(k) + "\") {\n      for (long id : {" + add + ", " + put +
+             "}) {\n        Item o;\n        o.setId(id);\n        if (!o.retrieve(ds)) std::cout << \"no row\\n\";\n"
+             "        o.setNote(\"r\");\n        if (o.updateAll(ds) != 1) std::cout << \"not updated\\n\";\n      }\n    }\n";
+  }
+  calls += "    if (step == \"all\") {\n      Items items;\n      items.selectAll(ds);\n"
+           "      for (unsigned long i = 1; i <= items.numberOfItems(); ++i) {\n"
+           "        Item o = items.item(i);\n        o.setNote(\"a\");\n"
+           "        if (o.updateAll(ds) != 1) std::cout << \"not updated\\n\";\n      }\n    }\n";
+  buildCpp(mapped, calls);
+  ASSERT_FALSE(HasFailure());
+
+  // The bits of each value as the shell shows them: on SQLite a double's
+  // 8 bytes (a float's double, that of its shortest text where it has a
+  // fraction), on PostgreSQL a double's, a numeric's text and a real's 4
+  // bytes.
+  auto select = [pg](std::size_t k) {
+    const std::string rows = " FROM own WHERE id IN (" + std::to_string(k + 1) + ", " + std::to_string(k + 101) + ")";
+    return (pg ? "SELECT note, upper(encode(float8send(r), 'hex')), n::text, upper(encode(float4send(f), 'hex')), "
+                 "upper(encode(float8send(d), 'hex'))"
+               : "SELECT note, hex(ieee754_to_blob(r)), hex(ieee754_to_blob(n)), hex(ieee754_to_blob(f)), "
+                 "hex(ieee754_to_blob(d))") +
+           rows + " ORDER BY id";
+  };
+  auto bits = [](auto number) {
+    char hex[24];
+    if constexpr (sizeof number == 8)
+      std::snprintf(hex, sizeof hex, "%016llX", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(number)));
+    else
+      std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(std::bit_cast<std::uint32_t>(number)));
+    return std::string(hex);
+  };
+  const std::vector<float> singles = {963340032.0f, static_cast<float>(2.9294388651436105E-12), 0.1f, -3.4028235e38f,
+                                      1e-45f};
+  ASSERT_EQ(singles.size(), cases.size());
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(std::string(cases[k].text) + " " + cases[k].single);
+    const std::string text = cases[k].text;
+    double number = 0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    // A numeric of PostgreSQL keeps the digits themselves.
+    std::string numeric = pg ? query("SELECT CAST('" + text + "' AS numeric)::text") : bits(number) + "\n";
+    numeric.pop_back();
+    const float single = singles[k];
+    double written = single;
+    if (single != std::trunc(single)) {
+      char digits[32];
+      std::from_chars(digits, std::to_chars(digits, digits + sizeof digits, single).ptr, written);
+    }
+    const std::string values =
+        "|" + bits(number) + "|" + numeric + "|" + (pg ? bits(single) : bits(written)) + "|" + bits(number) + "\n";
+    const CommandResult wrote = runCpp("w" + std::to_string(k));
+    EXPECT_EQ(wrote.status, 0) << wrote.output;
+    EXPECT_EQ(query(select(k)), values + values);
+    const CommandResult read = runCpp("r" + std::to_string(k));
+    EXPECT_EQ(read.status, 0) << read.output;
+    EXPECT_EQ(read.output, "");
+    EXPECT_EQ(query(select(k)), "r" + values + "r" + values);
+  }
+  const CommandResult all = runCpp("all");
+  EXPECT_EQ(all.status, 0) << all.output;
+  EXPECT_EQ(all.output, "");
+  EXPECT_EQ(query("SELECT count(*) FROM own WHERE note = 'a'"), std::to_string(2 * cases.size()) + "\n");
+}
+
 // Values the database would store, or compare, as others than the Java
 // program holds: each is refused before its statement runs, naming the
 // column or the marker's parameter, and leaves the rows as they were, on
@@ -2349,8 +2479,7 @@ TEST_F(NumberValues, JavaRefusesValuesTheDatabaseWouldChange) {
 // a number given as text that the column's affinity would make a double of
 // another value (beyond 64 bits in an integer column, more than 15 digits
 // in a NUMERIC one, beyond 2^53 in a REAL one), as a key too, where it
-// would meet the row of another key, and a double's shortest text that
-// SQLite's own conversion lands a step off; in both databases a text that
+// would meet the row of another key; in both databases a text that
 // is no UTF-8 and a time of 24:00:00 (an ITime of -86400 seconds holds
 // it), which no time reads back; on PostgreSQL a json value the server
 // cannot read. Each case runs as a program step of its own; the table is
@@ -2395,7 +2524,6 @@ TEST_F(NumberValues, CppValuesTheColumnWouldChangeAreRefusedNamingIt) {
       {"add-surrogate", "o.setNote(IString(\"\\xed\\xa0\\x80\")); o.add(ds);", "3", false, "note"},
       {"update-overlong", "o.retrieve(ds); o.setNote(IString(\"\\xc0\\xaf\")); o.updateAll(ds);", "1", false, "note"},
       {"add-real-2^53+1", "o.setR(\"9007199254740993\"); o.add(ds);", "3", true, "r"},
-      {"update-real-step", "o.retrieve(ds); o.setR(\"-1.1291327020899217e-296\"); o.updateAll(ds);", "1", true, "r"},
       {"add-kept", "o.setN(\"0.1\"); o.setT(ITime(23, 59, 59)); o.setM(\"9007199254740993\"); o.add(ds);", "4", false,
        nullptr},
       {"update-kept", "o.retrieve(ds); o.setNote(\"y\"); o.updateAll(ds);", "4", false, nullptr},
