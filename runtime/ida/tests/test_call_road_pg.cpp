@@ -291,6 +291,94 @@ TEST_F(CallRoad, ARoutineThatFailsAfterItsSideEffectRanOnce) {
   }
 }
 
+// A notice the server raises as a statement runs (a routine's or a
+// trigger's RAISE NOTICE, a short one, several, one of thousands of
+// characters) is no failure: on every road of a call and on a table's
+// insert, update and delete the statement does its work once and gives
+// its values, with and without auto-commit. A warning still fails the
+// statement, after it ran, and an error after a notice is the error.
+TEST_F(CallRoad, ANoticeIsNoFailureOfAStatement) {
+  struct Notice {
+    const char* what;
+    std::string raise;  // plpgsql raising it
+    bool fails;
+  };
+  const Notice notices[] = {
+      {"a notice", "RAISE NOTICE 'Sessions closed: %', 2", false},
+      {"two notices", "RAISE NOTICE 'first'; RAISE NOTICE 'second'", false},
+      {"a long notice", "RAISE NOTICE '%', repeat('Sessions closed. ', 400)", false},
+      {"an info", "RAISE INFO 'told'", false},
+      {"a warning", "RAISE WARNING 'careful'", true},
+      {"a long warning", "RAISE WARNING '%', repeat('careful. ', 400)", true},
+  };
+  admin_->executeSQL(in("CREATE TABLE S.noted(k INTEGER PRIMARY KEY, v TEXT)").c_str());
+  for (const Notice& notice : notices) {
+    admin_->executeSQL(in("CREATE OR REPLACE FUNCTION S.noting() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " +
+                          notice.raise + "; RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END $$;"
+                          " DROP TRIGGER IF EXISTS noting ON S.noted; CREATE TRIGGER noting BEFORE INSERT OR UPDATE"
+                          " OR DELETE ON S.noted FOR EACH ROW EXECUTE FUNCTION S.noting()")
+                           .c_str());
+    for (const Road& road : roads()) {
+      admin_->executeSQL(in("DROP ROUTINE IF EXISTS S.r_" + std::string(road.name)).c_str());
+      make(road, "INSERT INTO S.runs VALUES (k); " + notice.raise);
+    }
+    for (const bool autoCommit : {true, false}) {
+      const std::string where = std::string(notice.what) + (autoCommit ? "" : " in a transaction");
+      admin_->executeSQL(in("DELETE FROM S.runs; TRUNCATE S.noted").c_str());
+      auto store = connected(kDsn, autoCommit);
+      for (const Road& road : roads()) {
+        const std::string said = call(*store, road, 2);
+        if (notice.fails) {
+          // Told with its own text, a long one too.
+          EXPECT_EQ(said.substr(0, 11), "error 01000") << road.name << " " << where << ": " << said;
+          EXPECT_NE(said.find("WARNING: careful"), std::string::npos) << road.name << " " << where << ": " << said;
+        }
+        else
+          EXPECT_EQ(said, answer(road, 2)) << road.name << " " << where;
+      }
+      // A table's statements as a class runs them: the insert prepared
+      // once and run for each row.
+      std::string failed;
+      auto run = [&](const char* text, const std::vector<std::pair<int, const char*>>& rows) {
+        IDAStatement statement(store.get(), in(text).c_str());
+        statement.prepare();
+        for (const auto& [k, v] : rows) {
+          IDAAttribute value("v", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+          value.setAsString(v);
+          IDAAttribute key("k", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+          key.setAsLong(k);
+          statement.bindParameter(value, 1);
+          statement.bindParameter(key, 2);
+          try {
+            statement.execute();
+          } catch (const IDAException& e) {
+            failed += std::string(text).substr(0, 6) + " " + e.errorState().str() + "; ";
+          }
+        }
+      };
+      run("INSERT INTO S.noted(v, k) VALUES (?, ?)", {{1, "one"}, {2, "two"}, {3, "three"}});
+      run("UPDATE S.noted SET v = ? WHERE k = ?", {{2, "TWO"}});
+      run("DELETE FROM S.noted WHERE v <> ? AND k = ?", {{3, "-"}});
+      if (!autoCommit) store->commit();
+      EXPECT_EQ(failed, notice.fails ? "INSERT 01000; INSERT 01000; INSERT 01000; UPDATE 01000; DELETE 01000; " : "")
+          << where;
+      EXPECT_EQ(count("SELECT count(*) FROM S.runs"), 3) << where;
+      // Each statement did its work, a warning's too.
+      EXPECT_EQ(count("SELECT count(*) FROM S.noted WHERE (k, v) IN ((1, 'one'), (2, 'TWO'))"), 2) << where;
+      EXPECT_EQ(count("SELECT count(*) FROM S.noted"), 2) << where;
+    }
+  }
+  // An error after a notice is told as the error, on every road.
+  auto store = connected(kDsn, true);
+  for (const Road& road : roads()) {
+    admin_->executeSQL(in("DROP ROUTINE S.r_" + std::string(road.name)).c_str());
+    make(road, "RAISE NOTICE 'first'; RAISE EXCEPTION 'broken' USING ERRCODE = '22012'");
+    const std::string said = call(*store, road, 2);
+    EXPECT_EQ(said.substr(0, 11), "error 22012") << road.name << ": " << said;
+    EXPECT_NE(said.find("broken"), std::string::npos) << road.name << ": " << said;
+  }
+}
+
 // A routine whose own failure is an invalid input of the kind a call's
 // check of what the connection kept raises (22P02), quoting the very text
 // that check quotes or any other input: each call runs it once and fails

@@ -536,9 +536,9 @@ TEST_P(StatementDatabase, CallTextsRunAsWritten) {
     }
 }
 
-// A procedure that raises a NOTICE ran: its call raises the warning, and
-// the session keeps nothing of its outputs.
-TEST_P(StatementDatabase, ANoticeRaisesAfterTheCallRanAndLeavesNoOutputs) {
+// A procedure that raises a NOTICE ran and succeeded: its call gives its
+// output, and the session keeps nothing of its outputs.
+TEST_P(StatementDatabase, ANoticeIsNoFailureAndLeavesNoOutputs) {
   store_->executeSQL("CREATE TEMPORARY TABLE st_noticed (v INTEGER)");
   store_->executeSQL("CREATE PROCEDURE pg_temp.st_notice(OUT d DATE) LANGUAGE plpgsql AS $$"
                      " BEGIN INSERT INTO st_noticed VALUES (1); RAISE NOTICE 'told'; d := '2024-01-02'; END $$");
@@ -546,7 +546,8 @@ TEST_P(StatementDatabase, ANoticeRaisesAfterTheCallRanAndLeavesNoOutputs) {
   IDAStatement call(store_.get(), "CALL pg_temp.st_notice(?)");
   call.prepare();
   call.bindParameter(d, 1, IDABase::KIV_PARAM_OUTPUT);
-  EXPECT_THROW(call.execute(), IException);
+  call.execute();
+  EXPECT_EQ(d.asString(), "2024-01-02");
   IDAQueryStatement read(store_.get(),
                          "SELECT coalesce(current_setting('kiv.call_outputs', true), ''), (SELECT count(*) FROM st_noticed)");
   read.prepare();
