@@ -76,6 +76,7 @@ enum IDAMessageNumber : unsigned long {
   IDA_MSG_COLUMN_TAKEN_FOR_ROWID = 1358,     // %1 column name, %2 table name
   IDA_MSG_BEYOND_TYPE = 1359,                // 1312's longer text: %1 column, %2 the value, %3 type
   IDA_MSG_ROUTINE_NOT_FOUND = 1365,          // %1 routine name as the call writes it, %2 the signature kept
+  IDA_MSG_CALL_ENDS_TRANSACTION = 1370,      // %1 routine name as the call writes it
 };
 
 class KIV_RUNTIME_API IDAMessage : public IString {

@@ -379,6 +379,68 @@ TEST_F(CallRoad, ANoticeIsNoFailureOfAStatement) {
   }
 }
 
+// A procedure that commits, called with each kind of result (none, an
+// integer output on the direct road, a date output in the block): under
+// auto-commit it runs and its work stays; inside the program's
+// transaction the server refuses it before it did anything, and the call
+// fails with that refusal's state, naming the procedure and the
+// datastore's auto-commit switch. Once switched on, the call runs.
+TEST_F(CallRoad, AProcedureThatCommitsRunsUnderAutoCommitOnly) {
+  admin_->executeSQL(in("CREATE PROCEDURE S.r_none(k INTEGER) LANGUAGE plpgsql AS"
+                        " $$ BEGIN INSERT INTO S.runs VALUES (k); COMMIT; END $$")
+                         .c_str());
+  std::vector<Road> committing;
+  for (const Road& road : roads())
+    if (!road.returns) committing.push_back(road);
+  for (const Road& road : committing) make(road, "INSERT INTO S.runs VALUES (k); COMMIT");
+  for (const bool autoCommit : {true, false}) {
+    auto store = connected(kDsn, autoCommit);
+    for (const Road& road : committing) {
+      const std::string where = std::string(road.name) + (autoCommit ? "" : " in a transaction");
+      admin_->executeSQL(in("DELETE FROM S.runs").c_str());
+      const std::string said = call(*store, road, 2);
+      if (autoCommit) {
+        EXPECT_EQ(said, answer(road, 2)) << where;
+      } else {
+        EXPECT_EQ(said.substr(0, 11), "error 2D000") << where << ": " << said;
+        EXPECT_NE(said.find(in("S.r_") + road.name), std::string::npos) << where << ": " << said;
+        EXPECT_NE(said.find("enableAutoCommit(true)"), std::string::npos) << where << ": " << said;
+        store->rollback();
+      }
+      EXPECT_EQ(count("SELECT count(*) FROM S.runs"), autoCommit ? 1 : 0) << where;
+    }
+    // A procedure of no output, on the driver's own road.
+    admin_->executeSQL(in("DELETE FROM S.runs").c_str());
+    IDAAttribute k("k", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    k.setAsLong(5);
+    auto callNone = [&] {
+      IDAStatement statement(store.get(), in("CALL S.r_none(?)").c_str());
+      statement.prepare();
+      statement.bindParameter(k, 1);
+      statement.execute();
+    };
+    if (autoCommit) {
+      EXPECT_NO_THROW(callNone());
+    } else {
+      try {
+        callNone();
+        ADD_FAILURE() << "a procedure that commits ran inside a transaction";
+      } catch (const IDAException& e) {
+        EXPECT_EQ(e.errorState().str(), "2D000") << e.text();
+        EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_CALL_ENDS_TRANSACTION)) << e.text();
+        EXPECT_NE(std::string(e.text()).find("enableAutoCommit(true)"), std::string::npos) << e.text();
+      }
+      store->rollback();
+      store->enableAutoCommit(true);
+      EXPECT_NO_THROW(callNone());
+      EXPECT_EQ(call(*store, committing.front(), 2), answer(committing.front(), 2));
+      EXPECT_EQ(count("SELECT count(*) FROM S.runs"), 2);
+      continue;
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM S.runs"), 1);
+  }
+}
+
 // A routine whose own failure is an invalid input of the kind a call's
 // check of what the connection kept raises (22P02), quoting the very text
 // that check quotes or any other input: each call runs it once and fails
