@@ -1539,6 +1539,44 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
   return true;
 }
 
+namespace {
+
+// The call prepared anew with each input of `typedInputs` (its marker's
+// number and the type the driver sends it as) cast to that type, where the
+// procedure's described outputs (`described`) hold one the driver would
+// change, and so take the block; nothing otherwise, or where that call
+// reaches no procedure of the same count of outputs. Prepared where its
+// failure cannot touch the program's transaction (withinOwnSavepoint).
+std::unique_ptr<IDAQueryStatement> describedTyped(IDatastoreBaseCLI* datastore, const ida::calltext::CallQuery& query,
+                                                  const std::map<unsigned int, std::string>& typedInputs,
+                                                  IDAQueryStatement& described) {
+  const unsigned long columns = described.numberOfColumns();
+  bool block = false;
+  for (unsigned long column = 1; column <= columns; ++column)
+    block = block || ida::proctext::changedByDriver(
+                         described.colAttributesAsStringIfKnown(static_cast<short>(column), SQL_DESC_TYPE_NAME).view());
+  if (!block || typedInputs.empty()) return nullptr;
+  std::string text = "CALL " + query.name + "(";
+  for (std::size_t at = 0; at < query.arguments.size(); ++at) {
+    const auto& [written, marker] = query.arguments[at];
+    const auto type = typedInputs.find(marker);
+    text += (at > 0 ? ", " : "") +
+            (marker != 0 && written == "?" && type != typedInputs.end()
+                 ? "CAST(? AS " + ida::proctext::catalogType(type->second) + ")"
+                 : written);
+  }
+  text += ")";
+  std::optional<std::unique_ptr<IDAQueryStatement>> typed = withinOwnSavepoint(datastore, [&] {
+    auto statement = std::make_unique<IDAQueryStatement>(datastore, text.c_str());
+    statement->prepare();
+    if (statement->numberOfColumns() != columns) statement.reset();
+    return statement;
+  });
+  return typed ? std::move(*typed) : nullptr;
+}
+
+}  // namespace
+
 bool IDAStatement::describeProcedure(CallPlan& plan) {
   // Described before anything is bound, a procedure's call is typed by
   // the server from the routine. One it cannot tell from its overloads
@@ -1589,6 +1627,24 @@ bool IDAStatement::describeProcedure(CallPlan& plan) {
     if (typedRefused) throw;
     return false;
   }
+  // The description of untyped markers is that of the procedure the server
+  // picks for untyped text: beside an overload of a text argument, the
+  // text one, whatever type the driver sends the input as. The block
+  // declares its variables by the description and calls the procedure
+  // with them, so a call that takes the block is described again with
+  // each input the driver sends typed written as that type, which reaches
+  // the procedure the call's bound types reach. The statement described so
+  // only names and types the outputs; the call itself runs as before.
+  std::map<unsigned int, std::string> typedInputs;
+  for (const auto& [written, marker] : query.arguments)
+    if (const Output* argument = marker != 0 && written == "?" ? boundArgument(marker) : nullptr;
+        argument != nullptr && sentTyped(argument->attribute.whole(), argument->sqlType))
+      typedInputs[marker] = *sentType((argument->sqlType ? *argument->sqlType : argument->attribute.sqlType()).asStorage());
+  std::unique_ptr<IDAQueryStatement> untyped;
+  if (std::unique_ptr<IDAQueryStatement> typed = describedTyped(datastore_, query, typedInputs, *plan.prepared)) {
+    untyped = std::move(plan.prepared);
+    plan.prepared = std::move(typed);
+  }
   // Outputs the program named are read by the description's names of
   // the call's columns, which are its parameters'.
   if (const std::optional<std::vector<std::string>> names = routineNames(this, outputs_)) {
@@ -1607,6 +1663,7 @@ bool IDAStatement::describeProcedure(CallPlan& plan) {
   // Its own read of the catalog fails the call only where it cannot be
   // held apart from the program's transaction (withinOwnSavepoint).
   planFromDescription(plan);
+  if (untyped && plan.road == CallPlan::Road::procedurePrepared) plan.prepared = std::move(untyped);
   return true;
 }
 

@@ -1220,6 +1220,137 @@ TEST_F(CallRoad, AnInOutDateNamesItsProcedureBesideATextOverload) {
   }
 }
 
+// Two procedures of one name whose parameters differ in one place (the
+// first, a middle one) or in the first and an output alone (the server
+// tells procedures apart by their inputs), each overload's types bound in
+// turn, on the block's road (a date output): the procedure of the bound
+// types runs, once, and gives its values back, with the driver preparing
+// on the server and writing the values into the text, with and without
+// auto-commit.
+TEST_F(CallRoad, TheBlockCallsTheOverloadOfTheBoundTypes) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  // A parameter: its mode and its two overloads' types (the same where
+  // they share it), the SQL type each is bound as, and a value for each.
+  struct Parameter {
+    const char* mode;
+    const char* types[2];
+    IDABase::SQLTypeValues bound[2];
+    const char* values[2];
+  };
+  struct Shape {
+    const char* what;
+    std::vector<Parameter> parameters;
+  };
+  const IDABase::SQLTypeValues date = IDABase::KIV_DATE, text = IDABase::KIV_VARCHAR, integer = IDABase::KIV_INTEGER;
+  const Shape shapes[] = {
+      {"the first, an in-out date or text",
+       {{"INOUT", {"date", "text"}, {date, text}, {"2024-05-01", "May"}},
+        {"OUT", {"text", "text"}, {text, text}, {"", ""}},
+        {"OUT", {"date", "date"}, {date, date}, {"", ""}}}},
+      {"the first, beside an input",
+       {{"INOUT", {"date", "text"}, {date, text}, {"2024-05-01", "May"}},
+        {"IN", {"integer", "integer"}, {integer, integer}, {"2", "2"}},
+        {"OUT", {"text", "text"}, {text, text}, {"", ""}}}},
+      {"a middle one, an in-out date or text",
+       {{"IN", {"integer", "integer"}, {integer, integer}, {"2", "2"}},
+        {"INOUT", {"date", "text"}, {date, text}, {"2024-05-01", "May"}},
+        {"OUT", {"date", "date"}, {date, date}, {"", ""}}}},
+      {"a middle one, an input of an integer or a date",
+       {{"INOUT", {"date", "date"}, {date, date}, {"2024-05-01", "2024-05-01"}},
+        {"IN", {"integer", "date"}, {integer, date}, {"2", "2024-06-01"}},
+        {"OUT", {"text", "text"}, {text, text}, {"", ""}}}},
+      {"the first and an output alone, each a date or a text",
+       {{"INOUT", {"date", "text"}, {date, text}, {"2024-05-01", "May"}},
+        {"OUT", {"text", "text"}, {text, text}, {"", ""}},
+        {"OUT", {"date", "text"}, {date, text}, {"", ""}}}},
+  };
+  admin_->executeSQL(in("CREATE TABLE S.ran(shape INTEGER, t TEXT)").c_str());
+  for (std::size_t n = 0; n < std::size(shapes); ++n) {
+    const Shape& shape = shapes[n];
+    const std::string name = "S.ovb" + std::to_string(n);
+    // Each overload sets every output to a value of its own type that
+    // tells the overload apart: its input's value for an in-out one, else
+    // the overload's number, as a text or as the day it adds to a date.
+    for (int which = 0; which < 2; ++which) {
+      std::string parameters, values;
+      for (std::size_t at = 0; at < shape.parameters.size(); ++at) {
+        const Parameter& parameter = shape.parameters[at];
+        parameters += std::string(at > 0 ? ", " : "") + parameter.mode + " p" + std::to_string(at) + " " +
+                      parameter.types[which];
+        if (std::string(parameter.mode) == "IN") continue;
+        const std::string type = parameter.types[which];
+        values += std::string(values.empty() ? "" : ", ") +
+                  (std::string(parameter.mode) == "INOUT" ? "p" + std::to_string(at)
+                   : type == "date"                       ? "DATE '2000-01-01' + " + std::to_string(which)
+                                                          : "'overload " + std::to_string(which) + "'");
+      }
+      admin_->executeSQL(in("CREATE PROCEDURE " + name + "(" + parameters + ") LANGUAGE sql AS $$ INSERT INTO S.ran"
+                            " VALUES (" + std::to_string(n) + ", '" + std::to_string(which) + "'); SELECT " + values +
+                            " $$")
+                             .c_str());
+    }
+  }
+  for (const char* source : {"", "_inlined"}) {
+    for (const bool autoCommit : {true, false}) {
+      auto store = connected(std::string(kDsn) + source, autoCommit);
+      for (std::size_t n = 0; n < std::size(shapes); ++n) {
+        const Shape& shape = shapes[n];
+        for (int tried = 0; tried < 4; ++tried) {
+          const int which = tried % 2;
+          const bool asText = tried >= 2;
+          const std::string where = std::string(shape.what) + ", overload " + std::to_string(which) + " on " + kDsn +
+                                    source + (autoCommit ? "" : " in a transaction") + (asText ? ", dates as text" : "");
+          std::vector<IDAAttribute> bound;
+          std::string call = "CALL S.ovb" + std::to_string(n) + "(", want;
+          for (std::size_t at = 0; at < shape.parameters.size(); ++at) {
+            const Parameter& parameter = shape.parameters[at];
+            const std::string mode = parameter.mode;
+            bound.emplace_back("p", parameter.bound[which], 40, 0, IDABase::KIV_NULLABLE, 0,
+                               mode == "IN"      ? IDABase::KIV_PARAM_INPUT
+                               : mode == "INOUT" ? IDABase::KIV_PARAM_INPUT_OUTPUT
+                                                 : IDABase::KIV_PARAM_OUTPUT);
+            IDAAttribute& p = bound.back();
+            if (parameter.bound[which] == IDABase::KIV_DATE)
+              p.setAsDate(IDate(1, 1, 1999));
+            else if (parameter.bound[which] == IDABase::KIV_INTEGER)
+              p.setAsLong(0);
+            else
+              p.setAsString(IString(std::string(40, ' ').c_str()));
+            // A date input held as a date, or as its text.
+            if (mode != "OUT") p.setAsString(parameter.values[which]);
+            if (mode != "OUT" && parameter.bound[which] == IDABase::KIV_DATE && !asText) p.setAsDate(p.asDate());
+            call += at > 0 ? ", ?" : "?";
+            if (mode == "IN") continue;
+            const std::string type = parameter.types[which];
+            want += (want.empty() ? "" : " ") +
+                    (mode == "INOUT"    ? std::string(parameter.values[which])
+                     : type == "date" ? "2000-01-0" + std::to_string(which + 1)
+                                      : "overload " + std::to_string(which));
+          }
+          admin_->executeSQL(in("DELETE FROM S.ran").c_str());
+          std::string said;
+          try {
+            IDAStatement statement(store.get(), in(call + ")").c_str());
+            statement.prepare();
+            for (std::size_t at = 0; at < bound.size(); ++at)
+              statement.bindParameter(bound[at], static_cast<unsigned int>(at + 1), bound[at].parameterType());
+            statement.execute();
+            for (std::size_t at = 0; at < bound.size(); ++at)
+              if (bound[at].parameterType().asStorage() != IDABase::KIV_PARAM_INPUT)
+                said += (said.empty() ? "" : " ") + bound[at].asString().str();
+          } catch (const IException& e) {
+            said = std::string("error ") + e.text();
+          }
+          if (!autoCommit) store->commit();
+          EXPECT_EQ(said, want) << where;
+          EXPECT_EQ(count("SELECT count(*) FROM S.ran WHERE t = '" + std::to_string(which) + "'"), 1) << where;
+          EXPECT_EQ(count("SELECT count(*) FROM S.ran"), 1) << where;
+        }
+      }
+    }
+  }
+}
+
 // A double for a money input, bound as FLOAT with money's two places as the
 // generated classes bind it, on each road (a function's query, a
 // procedure's call, the block of one with a date output, and one with no
