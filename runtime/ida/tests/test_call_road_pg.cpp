@@ -441,6 +441,86 @@ TEST_F(CallRoad, AProcedureThatCommitsRunsUnderAutoCommitOnly) {
   }
 }
 
+// A function made again with another output while a connection that
+// called it, its signature checked, stays open, then called again on
+// each setting of the driver, with and without auto-commit: the first
+// call runs the new function (the connection checked the signature
+// before) and fails saying that it ran; every later call checks the
+// routine before it runs and fails naming it and its output, having run
+// nothing.
+TEST_F(CallRoad, AFunctionMadeAgainWithOtherOutputsRunsOnceMore) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  struct Shape {
+    const char* what;
+    const char* call;
+    const char* made;    // the function's result, first and then again
+    const char* remade;
+  };
+  const Shape shapes[] = {
+      {"an output parameter", "{ call S.f_re(?, ?) }", "(k integer, OUT v date) RETURNS date",
+       "(k integer, OUT v integer) RETURNS integer"},
+      {"a return value", "{ ? = call S.f_re(?) }", "(k integer) RETURNS date", "(k integer) RETURNS integer"},
+  };
+  // The function made again counts its runs in the sequence, whose steps
+  // stay where the failed statement undoes what it wrote.
+  long made = 0;
+  for (const Shape& shape : shapes) {
+    const bool returns = std::string(shape.call).find("? =") != std::string::npos;
+    for (const char* source : {"", "_inlined"}) {
+      for (const bool autoCommit : {true, false}) {
+        const std::string where = std::string(shape.what) + " on " + kDsn + source + (autoCommit ? "" : " in a transaction");
+        admin_->executeSQL(in(std::string("DROP FUNCTION IF EXISTS S.f_re; CREATE FUNCTION S.f_re") + shape.made +
+                              " LANGUAGE sql AS $$ INSERT INTO S.runs VALUES (k); SELECT DATE '2000-01-01' + k $$;"
+                              " DELETE FROM S.runs")
+                               .c_str());
+        auto store = connected(std::string(kDsn) + source, autoCommit);
+        auto call = [&] {
+          IDAAttribute k("k", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+          k.setAsLong(1);
+          IDAAttribute v("v", IDABase::KIV_DATE, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+          v.setAsDate(IDate(1, 1, 1999));
+          std::pair<unsigned long, std::string> said;
+          try {
+            IDAStatement statement(store.get(), in(shape.call).c_str());
+            statement.typeArgument(returns ? 2 : 1, "pg_catalog", "int4");
+            statement.typeArgument(returns ? 1 : 2, "pg_catalog", "date");
+            statement.prepare();
+            statement.bindParameter(k, returns ? 2 : 1, IDABase::KIV_PARAM_INPUT);
+            statement.bindParameter(v, returns ? 1 : 2, IDABase::KIV_PARAM_OUTPUT);
+            if (!returns) statement.nameOutput(2, "v");
+            statement.execute();
+            said.second = v.asString().str();
+          } catch (const IException& e) {
+            said = {e.errorId(), e.text()};
+          }
+          if (!autoCommit) store->commit();
+          return said;
+        };
+        EXPECT_EQ(call().second, "2000-01-02") << where;
+        admin_->executeSQL(in(std::string("DROP FUNCTION S.f_re; CREATE FUNCTION S.f_re") + shape.remade +
+                              " LANGUAGE sql AS $$ SELECT nextval('S.steps'); SELECT 7 $$")
+                               .c_str());
+        const auto ran = call();
+        EXPECT_EQ(ran.first, static_cast<unsigned long>(IDA_MSG_ROUTINE_RAN_CHANGED)) << where << ": " << ran.second;
+        EXPECT_NE(ran.second.find(in("S.f_re")), std::string::npos) << where << ": " << ran.second;
+        const std::string runs = "SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM S.steps";
+        const long after = count(runs);
+        EXPECT_EQ(after, ++made) << where;
+        for (int again = 0; again < 2; ++again) {
+          const auto refused = call();
+          EXPECT_EQ(refused.second,
+                    IDAMessage(IDA_MSG_REMADE_OUTPUT, returns ? "return value" : "v", in("S.f_re").c_str(), "IDate",
+                               "integer")
+                        .str())
+              << where;
+          EXPECT_EQ(refused.first, static_cast<unsigned long>(IDA_MSG_REMADE_OUTPUT)) << where;
+        }
+        EXPECT_EQ(count(runs), after) << where;
+      }
+    }
+  }
+}
+
 // A routine whose own failure is an invalid input of the kind a call's
 // check of what the connection kept raises (22P02), quoting the very text
 // that check quotes or any other input: each call runs it once and fails
@@ -633,12 +713,13 @@ TEST_F(CallRoad, AProcedureThatFakesTheChecksFailureRunsOnce) {
         if (!change.change.empty()) admin_->executeSQL(in(replaced(change.change, "<N>", name)).c_str());
         const Called checked = run(*store, call, {number, one});
         if (!autoCommit) store->rollback();
+        // The function's row is checked as it is read, after it ran.
         if (!change.change.empty()) {
-          EXPECT_EQ(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED))
+          EXPECT_EQ(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_RAN_CHANGED))
               << where << ": " << checked.said;
         } else {
           EXPECT_EQ(checked.state, "22P02") << where << ": " << checked.said;
-          EXPECT_NE(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED))
+          EXPECT_NE(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_RAN_CHANGED))
               << where << ": " << checked.said;
         }
         EXPECT_EQ(count("SELECT last_value FROM S.steps"), 2) << where;
@@ -693,15 +774,16 @@ TEST_F(CallRoad, ARoutineMadeAgainFailsItsCallInEveryRollbackMode) {
 // declares a text, and no input at all, whose result's columns are checked
 // once it ran. Each is made again with a date output after its first call:
 // the text's call fails its check before the procedure runs and is planned
-// anew; the call without input ran and fails naming the routine (1318),
-// and the next reads the catalog again. Every run is counted once.
+// anew; the call without input ran and fails naming the routine and
+// saying that it ran (1371), and the next reads the catalog again. Every
+// run is counted once.
 TEST_F(CallRoad, AProcedureOfATextOrNoInputMadeAgainIsNeverReadStale) {
   struct Case {
     const char* name;
     const char* input;  // the input argument's declaration, if any
     std::vector<std::string> want;  // each call's answer after the first
   };
-  const std::string changed = "error " + std::to_string(IDA_MSG_ROUTINE_CHANGED);
+  const std::string changed = "error " + std::to_string(IDA_MSG_ROUTINE_RAN_CHANGED);
   const Case cases[] = {
       {"S.s_text", "t TEXT, ", {"0044-03-15 BC", "0044-03-15 BC"}},
       {"S.s_none", "", {changed, "0044-03-15 BC"}},
@@ -985,10 +1067,10 @@ TEST_F(CallRoad, ADomainReadsAsItsBaseTypeOnEveryRoad) {
 // where the program reads a number: the call fails naming the output
 // (1315), as for a text, rather than read the value's day number (or its
 // seconds); on the connection that kept the routine (a
-// function's first call after the change fails its check, 1318) and on a
-// fresh one, for a whole number, a double and a decimal alike.
+// function's first call after the change ran and fails its check, 1371)
+// and on a fresh one, for a whole number, a double and a decimal alike.
 TEST_F(CallRoad, AClockOutputNeverReadsAsANumber) {
-  const std::string changed = "error " + std::to_string(IDA_MSG_ROUTINE_CHANGED);
+  const std::string changed = "error " + std::to_string(IDA_MSG_ROUTINE_RAN_CHANGED);
   const std::string refused = "error " + std::to_string(IDA_MSG_OUTPUT_NOT_READABLE);
   auto made = [&](const std::string& type, const std::string& value) {
     admin_->executeSQL(in("DROP FUNCTION IF EXISTS S.c_f; DROP PROCEDURE IF EXISTS S.c_p;"
@@ -2172,8 +2254,10 @@ TEST_F(CallRoad, EachInputGoesAsItsMappedTypeWhateverHoldsIt) {
       return routine.shape == Routine::noOutput ? std::string("ran") : r.asString().str();
     } catch (const IException& e) {
       const std::string said = e.text();
-      if (said.find(name) != std::string::npos) return "refused naming it";
-      return "error " + std::to_string(e.errorId()) + ": " + said;
+      // An output that fails to read names the routine too, saying it ran.
+      if (said.find(name) != std::string::npos && e.errorId() != IDA_MSG_OUTPUT_NOT_READABLE)
+        return "refused naming it";
+      return "error " + std::to_string(e.errorId()) + ": " + replaced(said, name, "<routine>");
     }
   };
   makeAll(false);
@@ -2207,7 +2291,8 @@ TEST_F(CallRoad, EachInputGoesAsItsMappedTypeWhateverHoldsIt) {
           // comes back: the routine ran, and the output is refused.
           if (routine.shape == Routine::inOut && holdsBytes(inputs[n]))
             want = "error " + std::to_string(IDA_MSG_OUTPUT_NOT_READABLE) +
-                   ": The value of output parameter x cannot be read as IString.";
+                   ": The value of output parameter x cannot be read as IString. " +
+                   IDAMessage(IDA_MSG_ROUTINE_RAN, "<routine>").str();
           EXPECT_EQ(said, want) << where << " => " << said << " (ran " << ran << ")";
           EXPECT_EQ(ran, 1) << where << " => " << said << " (ran " << ran << ")";
           EXPECT_EQ(ranOwn, 1) << where << " => " << said << " (ran " << ran << ")";
@@ -2619,8 +2704,9 @@ TEST_F(CallRoad, AKeptTypedProcedureIsKnownByItsSignature) {
     std::string want;    // the next call's answer, or the start of its error
     long runs;           // of the procedure as first made, by that call
   };
-  const std::string refused = "error " + std::to_string(IDA_MSG_OUTPUT_NOT_READABLE) + ": " +
-                              IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, "v", "IDate").str();
+  // Refused naming the output, the routine (each case's own, below) and
+  // both types.
+  const std::string refused = "refused";
   const Case cases[] = {
       {"a date output beside an overload", "date", IDABase::KIV_DATE, "DATE '2000-01-01' + k", "2000-01-02",
        "CREATE PROCEDURE S.k_p(k text, OUT v date) LANGUAGE sql AS $$ INSERT INTO S.runs VALUES (-1); SELECT NULL::date $$",
@@ -2673,7 +2759,12 @@ TEST_F(CallRoad, AKeptTypedProcedureIsKnownByItsSignature) {
         EXPECT_EQ(call(), c.answer) << where;
         admin_->executeSQL(in(replaced(c.then, "S.k_p", named) + "; DELETE FROM S.runs").c_str());
         const std::string said = call();
-        EXPECT_EQ(said.substr(0, c.want.size()), c.want) << where << ": " << said;
+        const std::string want = c.want != refused ? c.want
+                                                   : "error " + std::to_string(IDA_MSG_REMADE_OUTPUT) + ": " +
+                                                         IDAMessage(IDA_MSG_REMADE_OUTPUT, "v", in(named).c_str(),
+                                                                    "IDate", "integer")
+                                                             .str();
+        EXPECT_EQ(said.substr(0, want.size()), want) << where << ": " << said;
         EXPECT_EQ(count("SELECT CAST(count(*) AS INTEGER) FROM S.runs WHERE k = 1"), c.runs) << where;
         EXPECT_EQ(count("SELECT CAST(count(*) AS INTEGER) FROM S.runs WHERE k <> 1"), 0) << where;
       }
