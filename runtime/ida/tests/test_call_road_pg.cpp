@@ -363,9 +363,10 @@ TEST_F(CallRoad, ANoticeIsNoFailureOfAStatement) {
       EXPECT_EQ(failed, notice.fails ? "INSERT 01000; INSERT 01000; INSERT 01000; UPDATE 01000; DELETE 01000; " : "")
           << where;
       EXPECT_EQ(count("SELECT count(*) FROM S.runs"), 3) << where;
-      // Each statement did its work, a warning's too.
-      EXPECT_EQ(count("SELECT count(*) FROM S.noted WHERE (k, v) IN ((1, 'one'), (2, 'TWO'))"), 2) << where;
-      EXPECT_EQ(count("SELECT count(*) FROM S.noted"), 2) << where;
+      // Each statement did its work, a warning's too, as psql reads it.
+      EXPECT_EQ(database_->psql(in("SELECT string_agg(k || ':' || v, ',' ORDER BY k) FROM S.noted")).output,
+                "1:one,2:TWO\n")
+          << where;
     }
   }
   // An error after a notice is told as the error, on every road.
@@ -1372,6 +1373,7 @@ TEST_F(CallRoad, TheBlockCallsTheOverloadOfTheBoundTypes) {
                              .c_str());
     }
   }
+  std::string psqlCalls, classSaid;
   for (const char* source : {"", "_inlined"}) {
     for (const bool autoCommit : {true, false}) {
       auto store = connected(std::string(kDsn) + source, autoCommit);
@@ -1427,10 +1429,23 @@ TEST_F(CallRoad, TheBlockCallsTheOverloadOfTheBoundTypes) {
           EXPECT_EQ(said, want) << where;
           EXPECT_EQ(count("SELECT count(*) FROM S.ran WHERE t = '" + std::to_string(which) + "'"), 1) << where;
           EXPECT_EQ(count("SELECT count(*) FROM S.ran"), 1) << where;
+          // psql, calling the overload by its own types, gives the same
+          // (asked once, below).
+          std::string typed = "CALL S.ovb" + std::to_string(n) + "(";
+          for (std::size_t at = 0; at < shape.parameters.size(); ++at) {
+            const Parameter& parameter = shape.parameters[at];
+            typed += std::string(at > 0 ? ", " : "") +
+                     (std::string(parameter.mode) == "OUT" ? std::string("NULL")
+                                                           : "'" + std::string(parameter.values[which]) + "'") +
+                     "::" + parameter.types[which];
+          }
+          psqlCalls += in(typed + ");\n");
+          classSaid += said + "\n";
         }
       }
     }
   }
+  EXPECT_EQ(replaced(database_->psql(psqlCalls).output, "|", " "), classSaid);
 }
 
 // A double for a money input, bound as FLOAT with money's two places as the
