@@ -68,6 +68,9 @@ std::mutex namesLock;
 std::map<const IDAStatement*, std::map<unsigned int, std::string>> namesOf;
 // The arguments' server types as the call's text writes them, by statement.
 std::map<const IDAStatement*, std::map<unsigned int, std::string>> typesOf;
+// The key under which the connection keeps the signature a statement's
+// last call checked (IDAStatement::refuseUnknownSignature), by statement.
+std::map<const IDAStatement*, std::string> signaturesOf;
 
 }  // namespace
 
@@ -93,9 +96,22 @@ void forgetOutputNames(const IDAStatement* statement) {
 void forgetArgumentTypes(const IDAStatement* statement) {
   std::lock_guard<std::mutex> hold(namesLock);
   typesOf.erase(statement);
+  signaturesOf.erase(statement);
 }
 
 namespace {
+
+void noteSignatureKey(const IDAStatement* statement, const std::string& key) {
+  std::lock_guard<std::mutex> hold(namesLock);
+  signaturesOf[statement] = key;
+}
+
+std::optional<std::string> signatureKey(const IDAStatement* statement) {
+  std::lock_guard<std::mutex> hold(namesLock);
+  const auto key = signaturesOf.find(statement);
+  if (key == signaturesOf.end()) return std::nullopt;
+  return key->second;
+}
 
 // A name as a quoted identifier, whatever it holds: the server reads it
 // back as that very name and as nothing else.
@@ -207,12 +223,24 @@ using ida::valueclass::ValueClass;
 // connection kept, sent in that statement, that failed (checkFailed) is
 // told as the routine's change, with the server's state kept; any other
 // failure passes as the server gave it.
-[[noreturn]] void failCall(const IDAException& refused, const std::string& routine, bool checkFailed) {
+// A check that failed as the routine's row was read (a function's kept
+// output types) failed after the routine ran (`ran`), and says so.
+[[noreturn]] void failCall(const IDAException& refused, const std::string& routine, bool checkFailed,
+                           bool ran = false) {
+  const unsigned long message = ran ? IDA_MSG_ROUTINE_RAN_CHANGED : IDA_MSG_ROUTINE_CHANGED;
   if (checkFailed)
-    throwLocated(IDAException(IDAMessage(IDA_MSG_ROUTINE_CHANGED, routine.c_str()).str().c_str(),
-                              IDA_MSG_ROUTINE_CHANGED, IException::recoverable, refused.errorCode(),
-                              refused.errorState().c_str()));
+    throwLocated(IDAException(IDAMessage(message, routine.c_str()).str().c_str(), message, IException::recoverable,
+                              refused.errorCode(), refused.errorState().c_str()));
   throw refused;
+}
+
+// Forgets the signature the statement's call checked on the connection
+// (IDAStatement::refuseUnknownSignature), so that the next call checks it
+// again before the routine runs: kept once found, it would let a routine
+// made anew with other outputs run before its outputs fail to read.
+void forgetCheckedSignature(const IDAStatement* statement, IDatastoreBaseCLI* datastore) {
+  if (const std::optional<std::string> key = ida::callout::signatureKey(statement))
+    datastore->callRecords().forgetFloatingTypes(*key);
 }
 
 // Whether the failure is that of the check the statement carried: only
@@ -224,11 +252,13 @@ bool checkFailed(const IDAException& refused, bool checkSent, const IDatastoreBa
          ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text(), datastore.callRecords().checkMarker());
 }
 
-// A procedure's call that ran on a record the connection kept, and whose
-// result shows the record stale: the call fails naming the routine.
-[[noreturn]] void failChanged(const std::string& routine) {
-  throwLocated(IDAException(IDAMessage(IDA_MSG_ROUTINE_CHANGED, routine.c_str()).str().c_str(),
-                            IDA_MSG_ROUTINE_CHANGED, IException::recoverable, 0, nullptr));
+// A procedure's call that could not run on a record the connection kept
+// (or, `ran`, that ran and whose result shows the record stale): the call
+// fails naming the routine.
+[[noreturn]] void failChanged(const std::string& routine, bool ran = false) {
+  const unsigned long message = ran ? IDA_MSG_ROUTINE_RAN_CHANGED : IDA_MSG_ROUTINE_CHANGED;
+  throwLocated(IDAException(IDAMessage(message, routine.c_str()).str().c_str(), message, IException::recoverable, 0,
+                            nullptr));
 }
 
 // A routine that no longer gives the outputs the call names: one it lacks,
@@ -698,6 +728,20 @@ std::optional<ida::callkept::KnownProcedure> procedureOutputs(IDatastoreBaseCLI*
   return read;
 }
 
+// An output the routine gives as another type since it was made anew,
+// found before anything ran: the call fails naming the output (by the
+// routine's name of it, else as its return value or by the program's
+// name), the routine, the type it is read as and the type given.
+template <class Output>
+[[noreturn]] void refuseRemadeOutput(const Output& output, const std::string& routineName, bool returnValue,
+                                     const std::string& routine, const std::string& given) {
+  const std::string name =
+      !routineName.empty() ? routineName : returnValue ? std::string("return value") : output.attribute.name().str();
+  throwLocated(IDAException(IDAMessage(IDA_MSG_REMADE_OUTPUT, name.c_str(), routine.c_str(),
+                                       outputTypeName(*output.attribute.value()), given.c_str()),
+                            IDA_MSG_REMADE_OUTPUT, IException::unrecoverable, 0, "42804"));
+}
+
 template <class Outputs>
 void refuseRetypedOutput(const IDAStatement* statement, IDatastoreBaseCLI* datastore,
                          const ida::calltext::CallQuery& query, const Outputs& outputs) {
@@ -726,7 +770,7 @@ void refuseRetypedOutput(const IDAStatement* statement, IDatastoreBaseCLI* datas
   // procedure the name stands for, asked only where the signature stands
   // for none.
   const std::string asked =
-      "SELECT CAST(x.n AS pg_catalog.text) FROM pg_catalog.pg_proc p,"
+      "SELECT pg_catalog.concat(x.n, ':', pg_catalog.format_type(x.t, NULL)) FROM pg_catalog.pg_proc p,"
       " ROWS FROM (pg_catalog.unnest(p.proallargtypes), pg_catalog.unnest(CAST(? AS pg_catalog.text[])))"
       " WITH ORDINALITY AS x(t, wanted, n)"
       " WHERE " + ida::proctext::procedureLookup(signature) + " IS NULL AND p.oid" + eq +
@@ -746,18 +790,21 @@ void refuseRetypedOutput(const IDAStatement* statement, IDatastoreBaseCLI* datas
     return found;
   });
   if (!differing || differing->empty()) return;
+  // Each answer is the argument's place, a colon and the type the
+  // procedure gives it.
   for (const std::string& at : *differing) {
     const std::size_t place = static_cast<std::size_t>(std::stoul(at)) - 1;
     if (place >= query.arguments.size()) return;
     const unsigned int marker = query.arguments[place].second;
     if (std::find(query.inputs.begin(), query.inputs.end(), marker) != query.inputs.end()) return;
   }
-  const std::size_t first = static_cast<std::size_t>(std::stoul(differing->front())) - 1;
+  const std::string& answer = differing->front();
+  const std::size_t first = static_cast<std::size_t>(std::stoul(answer)) - 1;
+  const unsigned int marker = query.arguments[first].second;
   for (const auto& output : outputs)
-    if (output.number == query.arguments[first].second)
-      throwLocated(IDAException(
-          IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, output.attribute.name(), outputTypeName(*output.attribute.value())),
-          IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+    if (output.number == marker)
+      refuseRemadeOutput(output, ida::callout::outputName(statement, marker).value_or(std::string()), false,
+                         query.name, answer.substr(answer.find(':') + 1));
 }
 
 // The key a connection keeps a call's floating types by: the routine's
@@ -946,6 +993,7 @@ void IDAStatement::refuseUnknownSignature() const {
   // name and count of arguments makes (floatingKey), as found once.
   const std::string kept = std::string("\0signature\0", 11) + signature + '\0' + textArray(names) + '\0' +
                            textArray(outputTypes);
+  ida::callout::noteSignatureKey(this, kept);
   if (datastore_->callRecords().knownFloatingTypes(kept)) return;
   std::string placesLiteral = "{";
   for (const std::string& place : places) placesLiteral += (placesLiteral.size() > 1 ? "," : "") + place;
@@ -970,10 +1018,10 @@ void IDAStatement::refuseUnknownSignature() const {
                               IDA_MSG_ROUTINE_NOT_FOUND, IException::unrecoverable, 0, nullptr));
   if (!answer->empty()) {
     const std::size_t at = static_cast<std::size_t>(std::atol(answer->c_str()));
-    if (at >= 1 && at <= outputs.size())
-      throwLocated(IDAException(IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, outputs[at - 1]->attribute.name(),
-                                           outputTypeName(*outputs[at - 1]->attribute.value())),
-                                IDA_MSG_OUTPUT_NOT_READABLE, IException::unrecoverable, 0, nullptr));
+    const std::size_t colon = answer->find(':');
+    if (at >= 1 && at <= outputs.size() && colon != std::string::npos)
+      refuseRemadeOutput(*outputs[at - 1], names[at - 1], places[at - 1] == "0", query->name,
+                         answer->substr(colon + 1));
   }
   datastore_->callRecords().keepFloatingTypes(kept, {});
 }
@@ -1276,7 +1324,25 @@ bool IDAStatement::runCallAsQuery() {
       continue;
     }
     if (planAnew || !statement) break;
-    readCallOutputs(*plan, *statement);
+    try {
+      readCallOutputs(*plan, *statement);
+    } catch (const IDAException& unread) {
+      // The routine ran. Its outputs failing to read (made anew with
+      // others, say), the next call checks its signature before running
+      // it, and the failure says that it ran.
+      forgetCheckedSignature(this, datastore_);
+      const unsigned long id = unread.errorId();
+      if (id != IDA_MSG_OUTPUT_NOT_READABLE && id != IDA_MSG_ROUTINE_OUTPUTS_CHANGED && id != IDA_MSG_NOT_READABLE &&
+          id != IDA_MSG_VALUE_NOT_READABLE && id != IDA_MSG_DATE_TIME_NOT_READABLE && id != IDA_MSG_BEYOND_TYPE &&
+          id != IDA_MSG_OUTPUT_CUT)
+        throw;
+      IString said = unread.text();
+      said += " ";
+      said += IDAMessage(IDA_MSG_ROUTINE_RAN, plan->query.name.c_str());
+      throwLocated(IDAException(said.c_str(), id,
+                                unread.isRecoverable() ? IException::recoverable : IException::unrecoverable,
+                                unread.errorCode(), unread.errorProvided() ? unread.errorState().c_str() : nullptr));
+    }
     return true;
   }
   if (!replanned.empty()) failChanged(replanned);
@@ -1539,6 +1605,44 @@ bool IDAStatement::planProcedure(CallPlan& plan) {
   return true;
 }
 
+namespace {
+
+// The call prepared anew with each input of `typedInputs` (its marker's
+// number and the type the driver sends it as) cast to that type, where the
+// procedure's described outputs (`described`) hold one the driver would
+// change, and so take the block; nothing otherwise, or where that call
+// reaches no procedure of the same count of outputs. Prepared where its
+// failure cannot touch the program's transaction (withinOwnSavepoint).
+std::unique_ptr<IDAQueryStatement> describedTyped(IDatastoreBaseCLI* datastore, const ida::calltext::CallQuery& query,
+                                                  const std::map<unsigned int, std::string>& typedInputs,
+                                                  IDAQueryStatement& described) {
+  const unsigned long columns = described.numberOfColumns();
+  bool block = false;
+  for (unsigned long column = 1; column <= columns; ++column)
+    block = block || ida::proctext::changedByDriver(
+                         described.colAttributesAsStringIfKnown(static_cast<short>(column), SQL_DESC_TYPE_NAME).view());
+  if (!block || typedInputs.empty()) return nullptr;
+  std::string text = "CALL " + query.name + "(";
+  for (std::size_t at = 0; at < query.arguments.size(); ++at) {
+    const auto& [written, marker] = query.arguments[at];
+    const auto type = typedInputs.find(marker);
+    text += (at > 0 ? ", " : "") +
+            (marker != 0 && written == "?" && type != typedInputs.end()
+                 ? "CAST(? AS " + ida::proctext::catalogType(type->second) + ")"
+                 : written);
+  }
+  text += ")";
+  std::optional<std::unique_ptr<IDAQueryStatement>> typed = withinOwnSavepoint(datastore, [&] {
+    auto statement = std::make_unique<IDAQueryStatement>(datastore, text.c_str());
+    statement->prepare();
+    if (statement->numberOfColumns() != columns) statement.reset();
+    return statement;
+  });
+  return typed ? std::move(*typed) : nullptr;
+}
+
+}  // namespace
+
 bool IDAStatement::describeProcedure(CallPlan& plan) {
   // Described before anything is bound, a procedure's call is typed by
   // the server from the routine. One it cannot tell from its overloads
@@ -1589,6 +1693,24 @@ bool IDAStatement::describeProcedure(CallPlan& plan) {
     if (typedRefused) throw;
     return false;
   }
+  // The description of untyped markers is that of the procedure the server
+  // picks for untyped text: beside an overload of a text argument, the
+  // text one, whatever type the driver sends the input as. The block
+  // declares its variables by the description and calls the procedure
+  // with them, so a call that takes the block is described again with
+  // each input the driver sends typed written as that type, which reaches
+  // the procedure the call's bound types reach. The statement described so
+  // only names and types the outputs; the call itself runs as before.
+  std::map<unsigned int, std::string> typedInputs;
+  for (const auto& [written, marker] : query.arguments)
+    if (const Output* argument = marker != 0 && written == "?" ? boundArgument(marker) : nullptr;
+        argument != nullptr && sentTyped(argument->attribute.whole(), argument->sqlType))
+      typedInputs[marker] = *sentType((argument->sqlType ? *argument->sqlType : argument->attribute.sqlType()).asStorage());
+  std::unique_ptr<IDAQueryStatement> untyped;
+  if (std::unique_ptr<IDAQueryStatement> typed = describedTyped(datastore_, query, typedInputs, *plan.prepared)) {
+    untyped = std::move(plan.prepared);
+    plan.prepared = std::move(typed);
+  }
   // Outputs the program named are read by the description's names of
   // the call's columns, which are its parameters'.
   if (const std::optional<std::vector<std::string>> names = routineNames(this, outputs_)) {
@@ -1607,6 +1729,7 @@ bool IDAStatement::describeProcedure(CallPlan& plan) {
   // Its own read of the catalog fails the call only where it cannot be
   // held apart from the program's transaction (withinOwnSavepoint).
   planFromDescription(plan);
+  if (untyped && plan.road == CallPlan::Road::procedurePrepared) plan.prepared = std::move(untyped);
   return true;
 }
 
@@ -1717,10 +1840,13 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runFunctionQuery(CallPlan& plan
     // function may have quoted itself, after it ran: nothing runs it
     // again, and the call fails naming the routine only where the catalog
     // shows it changed since its types were kept, else with its own error.
+    // The check stands over the function's row: where it failed, the
+    // function ran, and the next call checks its signature before it runs.
     const bool quoted =
         plan.knownFunction && ida::proctext::isOutdatedCall(refused.errorState().view(), refused.text(), marker);
-    failCall(refused, plan.query.name,
-             quoted && (bound || functionRoutinesChanged(datastore_, plan.query.name, *plan.knownFunction)));
+    const bool changed = quoted && (bound || functionRoutinesChanged(datastore_, plan.query.name, *plan.knownFunction));
+    if (changed) forgetCheckedSignature(this, datastore_);
+    failCall(refused, plan.query.name, changed, true);
   }
   return statement;
 }
@@ -1778,7 +1904,8 @@ std::unique_ptr<IDAQueryStatement> IDAStatement::runProcedureDirect(CallPlan& pl
     // another count of outputs, or one the driver would change that only
     // the block reads whole. Nothing runs it again.
     datastore_->callRecords().forgetProcedure(procedure);
-    failChanged(query.name);
+    forgetCheckedSignature(this, datastore_);
+    failChanged(query.name, true);
   }
   return statement;
 }

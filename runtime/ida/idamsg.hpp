@@ -77,6 +77,10 @@ enum IDAMessageNumber : unsigned long {
   IDA_MSG_BEYOND_TYPE = 1359,                // 1312's longer text: %1 column, %2 the value, %3 type
   IDA_MSG_ROUTINE_NOT_FOUND = 1365,          // %1 routine name as the call writes it, %2 the signature kept
   IDA_MSG_NOT_BINDABLE_BY_VALUE = 1366,      // %1 the parameter number
+  IDA_MSG_CALL_ENDS_TRANSACTION = 1370,      // %1 routine name as the call writes it
+  IDA_MSG_ROUTINE_RAN_CHANGED = 1371,        // %1 routine name as the call writes it
+  IDA_MSG_REMADE_OUTPUT = 1372,              // %1 output name, %2 routine name, %3 type asked for, %4 type given
+  IDA_MSG_ROUTINE_RAN = 1373,                // %1 routine name as the call writes it; follows another message
 };
 
 class KIV_RUNTIME_API IDAMessage : public IString {

@@ -2,10 +2,14 @@
 // binding, the catalog functions, options, data at execution and the
 // large-object locator calls.
 //
-// The statement check is stricter than the connection's: "success with
-// information" and "no data" raise too, because on a statement they mean
-// cut data or a missing row that the caller would otherwise not notice. The
-// one warning let through is a substituted option value (SQLSTATE 01S02).
+// The statement check is stricter than the connection's: a warning and "no
+// data" raise too, because on a statement they mean cut data or a missing
+// row that the caller would otherwise not notice. The one warning let
+// through is a substituted option value (SQLSTATE 01S02). A diagnostic of
+// SQLSTATE class 00 is no warning but success: psqlODBC hands a server's
+// NOTICE (a trigger's or a routine's RAISE NOTICE) over as "success with
+// information" of SQLSTATE 00000, after the statement did its work; it goes
+// to the trace.
 // Operations for which no data is an ordinary answer (fetch, moreResults,
 // paramData) test for it before the check.
 #include "ida/idasql.hpp"
@@ -60,15 +64,41 @@ IDAException clientError(const IString& text, long native, const IString& state)
   return IDAException(text, IDA_MSG_CLIENT_ERROR, IException::unrecoverable, native, stateOrNone(state));
 }
 
-// Whether the warning a call answered with says that data was cut (01004).
-// Reading the diagnostic takes it off the statement, so its error is kept
-// in `error` either way.
-bool isCut(IDASQLStatementBase& statement, const char* label, std::optional<IDAException>& error) {
+// One diagnostic record of a statement.
+struct Diagnostic {
+  IString text;
   long native = 0;
   IString state;
-  IString text = statement.errorInfo(native, state, label);
-  error.emplace(clientError(text, native, state));
-  return state == "01004";
+};
+
+// The most records read off one answer: a driver that hands the same
+// record over again and again never holds the statement up.
+constexpr int kMostDiagnostics = 64;
+
+// The first diagnostic of a "success with information" that is a warning,
+// read off the statement (reading takes each record off). A record of
+// SQLSTATE class 00, a server's notice, says the statement succeeded: it
+// goes to the trace and the next record is read. Nothing where every
+// record was of class 00, or there was none.
+std::optional<Diagnostic> firstWarning(IDASQLStatementBase& statement, const char* label, const char* detail = nullptr) {
+  for (int records = 0; records < kMostDiagnostics; ++records) {
+    Diagnostic diagnostic;
+    diagnostic.text = statement.errorInfo(diagnostic.native, diagnostic.state, label, detail);
+    if (diagnostic.state.isEmpty()) return std::nullopt;
+    if (!diagnostic.state.view().starts_with("00")) return diagnostic;
+    ITrace::write(IString("Database notice: ") + diagnostic.text);
+  }
+  return std::nullopt;
+}
+
+// Whether the warning a call answered with says that data was cut (01004).
+// Reading the diagnostic takes it off the statement, so a warning's error
+// is kept in `error` either way; a notice (class 00) leaves it empty.
+bool isCut(IDASQLStatementBase& statement, const char* label, std::optional<IDAException>& error) {
+  std::optional<Diagnostic> warning = firstWarning(statement, label);
+  if (!warning) return false;
+  error.emplace(clientError(warning->text, warning->native, warning->state));
+  return warning->state == "01004";
 }
 
 // Whether a statement, prepared once, may run again later as it was
@@ -155,7 +185,8 @@ IBoolean IDASQLStatementBase::fetch(std::optional<IDAException>& cut) {
       cut = std::move(warning);
       return false;
     }
-    throwLocated(*warning);
+    if (warning) throwLocated(*warning);
+    return false;
   }
   checkRC(rc, "[SQLFetch]");
   return false;
@@ -170,19 +201,30 @@ void IDASQLStatementBase::checkRC(long rc, const char* label, const char* detail
         IDADataObjectNotFound(IDA_MSG_NO_DATA, IException::unrecoverable, 0, nullptr));
   case SQL_INVALID_HANDLE:
     throwLocated(InvalidHandleException(IDA_MSG_INVALID_STATEMENT, label));
-  case SQL_ERROR:
   case SQL_SUCCESS_WITH_INFO: {
-    long native = 0;
-    IString state;
-    IString text = errorInfo(native, state, label, detail);
+    // Notices (class 00) pass; the call did its work.
+    const std::optional<Diagnostic> warning = firstWarning(*this, label, detail);
+    if (!warning) return;
     // "Option value changed": the driver took a value of its own for an
     // option or cursor type it cannot give, and the call did its work. Both
     // drivers answer so to everyday option settings; it is traced, not
     // raised.
-    if (rc == SQL_SUCCESS_WITH_INFO && state == "01S02") {
-      ITrace::write(IString("Driver substituted an option value: ") + text);
+    if (warning->state == "01S02") {
+      ITrace::write(IString("Driver substituted an option value: ") + warning->text);
       return;
     }
+    throwLocated(clientError(warning->text, warning->native, warning->state));
+  }
+  case SQL_ERROR: {
+    // The error, past any notice the statement raised before it failed.
+    long native = 0;
+    IString state;
+    IString text = errorInfo(native, state, label, detail);
+    if (state.view().starts_with("00"))
+      if (const std::optional<Diagnostic> error = firstWarning(*this, label, detail)) {
+        ITrace::write(IString("Database notice: ") + text);
+        throwLocated(clientError(error->text, error->native, error->state));
+      }
     throwLocated(clientError(text, native, state));
   }
   default:
@@ -286,20 +328,20 @@ void IDASQLStatement::execute(std::optional<IDAException>& cut, const char* dire
                                                static_cast<SQLINTEGER>(SQL_NTS))
                      : IDSCLIFunctions::invoke(functions()->pfnSQLExecute, SQLHSTMT(handle()));
   if (rc == SQL_SUCCESS_WITH_INFO) {
-    // Read here, the diagnostic is gone for checkRC: a substituted option
-    // value is let through as checkRC lets it, any other warning raised.
-    long native = 0;
-    IString state;
-    IString text = errorInfo(native, state, entry);
-    if (state == "01004") {
-      cut.emplace(clientError(text, native, state));
+    // Read here, the diagnostics are gone for checkRC: notices and a
+    // substituted option value are let through as checkRC lets them, any
+    // other warning raised.
+    const std::optional<Diagnostic> warning = firstWarning(*this, entry);
+    if (!warning) return;
+    if (warning->state == "01004") {
+      cut.emplace(clientError(warning->text, warning->native, warning->state));
       return;
     }
-    if (state == "01S02") {
-      ITrace::write(IString("Driver substituted an option value: ") + text);
+    if (warning->state == "01S02") {
+      ITrace::write(IString("Driver substituted an option value: ") + warning->text);
       return;
     }
-    throwLocated(clientError(text, native, state));
+    throwLocated(clientError(warning->text, warning->native, warning->state));
   }
   checkRC(rc, entry);
 }

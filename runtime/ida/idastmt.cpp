@@ -45,6 +45,24 @@ namespace {
   throw IDAException(message, IException::unrecoverable, 0, nullptr);
 }
 
+// A procedure that commits or rolls back, called inside the program's
+// transaction (the datastore not in auto-commit), is refused by PostgreSQL
+// as "invalid transaction termination" (2D000): it may end a transaction
+// only where its call is one of its own. The refusal is told as that,
+// naming the procedure and the switch that lets such a call run, with the
+// server's text and state kept.
+void explainTransactionEnd(const IDAException& refused, const std::string& text, const IDatastoreBaseCLI* datastore) {
+  if (refused.errorState().view() != "2D000" || datastore == nullptr || datastore->isAutoCommit()) return;
+  const std::optional<ida::calltext::CallQuery> call =
+      ida::calltext::callAsQuery(text, [](unsigned int) { return false; });
+  if (!call || !call->procedure) return;
+  IString said = IDAMessage(IDA_MSG_CALL_ENDS_TRANSACTION, call->name.c_str());
+  said += "\n";
+  said += refused.text();
+  throwLocated(IDAException(said, IDA_MSG_CALL_ENDS_TRANSACTION, IException::recoverable, refused.errorCode(),
+                            "2D000"));
+}
+
 }  // namespace
 
 IDAStatement::IDAStatement(IDatastoreBaseCLI* datastore, const char* text)
@@ -234,6 +252,7 @@ void IDAStatement::execute() {
     }
   } catch (const IDAException& refused) {
     nameRefusedInput(refused);
+    if (connection != nullptr && connection->isPostgreSQL()) explainTransactionEnd(refused, text_, datastore_);
     throw;
   }
   setExecuted(true);

@@ -279,8 +279,10 @@ private:
   // routine on the server, else the call fails naming the routine (1365),
   // with nothing run; and an output the routine gives (by its name, or by
   // its place where it has none) of another type than kept fails the call
-  // naming the output (1315), before the routine runs. Asked once a
-  // connection; nothing where the catalog cannot be read.
+  // naming the output and the routine (1372), before the routine runs.
+  // Asked once a connection, and again after a call's outputs failed to
+  // read (the routine made anew meanwhile); nothing where the catalog
+  // cannot be read.
   void refuseUnknownSignature() const;
   // The steps of runCallAsQuery (idacall.cpp): plan (nothing: the
   // driver's road, with nothing sent), run once (null, with nothing sent

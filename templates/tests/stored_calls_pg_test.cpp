@@ -865,7 +865,8 @@ TEST_F(StoredCalls, CppCallsKeepTheirRoutinesSignature) {
   ASSERT_NO_FATAL_FAILURE(remakeKeptRoutines());
   CommandResult ran = runCommand("cd '" + dir_.string() + "' && ./check " + kDsn);
   EXPECT_EQ(ran.status, 0) << ran.output;
-  expectSignatureCalls(ran.output, {{"old", "error routine \"u_old\" is not"}, {"out", "error output parameter v "}});
+  expectSignatureCalls(ran.output, {{"old", "error routine \"u_old\" is not"},
+                                    {"out", "error output v of the routine \"u_out\""}});
 }
 
 TEST_F(StoredCalls, JavaCallsKeepTheirRoutinesSignature) {

@@ -291,6 +291,237 @@ TEST_F(CallRoad, ARoutineThatFailsAfterItsSideEffectRanOnce) {
   }
 }
 
+// A notice the server raises as a statement runs (a routine's or a
+// trigger's RAISE NOTICE, a short one, several, one of thousands of
+// characters) is no failure: on every road of a call and on a table's
+// insert, update and delete the statement does its work once and gives
+// its values, with and without auto-commit. A warning still fails the
+// statement, after it ran, and an error after a notice is the error.
+TEST_F(CallRoad, ANoticeIsNoFailureOfAStatement) {
+  struct Notice {
+    const char* what;
+    std::string raise;  // plpgsql raising it
+    bool fails;
+  };
+  const Notice notices[] = {
+      {"a notice", "RAISE NOTICE 'Sessions closed: %', 2", false},
+      {"two notices", "RAISE NOTICE 'first'; RAISE NOTICE 'second'", false},
+      {"a long notice", "RAISE NOTICE '%', repeat('Sessions closed. ', 400)", false},
+      {"an info", "RAISE INFO 'told'", false},
+      {"a warning", "RAISE WARNING 'careful'", true},
+      {"a long warning", "RAISE WARNING '%', repeat('careful. ', 400)", true},
+  };
+  admin_->executeSQL(in("CREATE TABLE S.noted(k INTEGER PRIMARY KEY, v TEXT)").c_str());
+  for (const Notice& notice : notices) {
+    admin_->executeSQL(in("CREATE OR REPLACE FUNCTION S.noting() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " +
+                          notice.raise + "; RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END $$;"
+                          " DROP TRIGGER IF EXISTS noting ON S.noted; CREATE TRIGGER noting BEFORE INSERT OR UPDATE"
+                          " OR DELETE ON S.noted FOR EACH ROW EXECUTE FUNCTION S.noting()")
+                           .c_str());
+    for (const Road& road : roads()) {
+      admin_->executeSQL(in("DROP ROUTINE IF EXISTS S.r_" + std::string(road.name)).c_str());
+      make(road, "INSERT INTO S.runs VALUES (k); " + notice.raise);
+    }
+    for (const bool autoCommit : {true, false}) {
+      const std::string where = std::string(notice.what) + (autoCommit ? "" : " in a transaction");
+      admin_->executeSQL(in("DELETE FROM S.runs; TRUNCATE S.noted").c_str());
+      auto store = connected(kDsn, autoCommit);
+      for (const Road& road : roads()) {
+        const std::string said = call(*store, road, 2);
+        if (notice.fails) {
+          // Told with its own text, a long one too.
+          EXPECT_EQ(said.substr(0, 11), "error 01000") << road.name << " " << where << ": " << said;
+          EXPECT_NE(said.find("WARNING: careful"), std::string::npos) << road.name << " " << where << ": " << said;
+        }
+        else
+          EXPECT_EQ(said, answer(road, 2)) << road.name << " " << where;
+      }
+      // A table's statements as a class runs them: the insert prepared
+      // once and run for each row.
+      std::string failed;
+      auto run = [&](const char* text, const std::vector<std::pair<int, const char*>>& rows) {
+        IDAStatement statement(store.get(), in(text).c_str());
+        statement.prepare();
+        for (const auto& [k, v] : rows) {
+          IDAAttribute value("v", IDABase::KIV_VARCHAR, 40, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+          value.setAsString(v);
+          IDAAttribute key("k", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+          key.setAsLong(k);
+          statement.bindParameter(value, 1);
+          statement.bindParameter(key, 2);
+          try {
+            statement.execute();
+          } catch (const IDAException& e) {
+            failed += std::string(text).substr(0, 6) + " " + e.errorState().str() + "; ";
+          }
+        }
+      };
+      run("INSERT INTO S.noted(v, k) VALUES (?, ?)", {{1, "one"}, {2, "two"}, {3, "three"}});
+      run("UPDATE S.noted SET v = ? WHERE k = ?", {{2, "TWO"}});
+      run("DELETE FROM S.noted WHERE v <> ? AND k = ?", {{3, "-"}});
+      if (!autoCommit) store->commit();
+      EXPECT_EQ(failed, notice.fails ? "INSERT 01000; INSERT 01000; INSERT 01000; UPDATE 01000; DELETE 01000; " : "")
+          << where;
+      EXPECT_EQ(count("SELECT count(*) FROM S.runs"), 3) << where;
+      // Each statement did its work, a warning's too, as psql reads it.
+      EXPECT_EQ(database_->psql(in("SELECT string_agg(k || ':' || v, ',' ORDER BY k) FROM S.noted")).output,
+                "1:one,2:TWO\n")
+          << where;
+    }
+  }
+  // An error after a notice is told as the error, on every road.
+  auto store = connected(kDsn, true);
+  for (const Road& road : roads()) {
+    admin_->executeSQL(in("DROP ROUTINE S.r_" + std::string(road.name)).c_str());
+    make(road, "RAISE NOTICE 'first'; RAISE EXCEPTION 'broken' USING ERRCODE = '22012'");
+    const std::string said = call(*store, road, 2);
+    EXPECT_EQ(said.substr(0, 11), "error 22012") << road.name << ": " << said;
+    EXPECT_NE(said.find("broken"), std::string::npos) << road.name << ": " << said;
+  }
+}
+
+// A procedure that commits, called with each kind of result (none, an
+// integer output on the direct road, a date output in the block): under
+// auto-commit it runs and its work stays; inside the program's
+// transaction the server refuses it before it did anything, and the call
+// fails with that refusal's state, naming the procedure and the
+// datastore's auto-commit switch. Once switched on, the call runs.
+TEST_F(CallRoad, AProcedureThatCommitsRunsUnderAutoCommitOnly) {
+  admin_->executeSQL(in("CREATE PROCEDURE S.r_none(k INTEGER) LANGUAGE plpgsql AS"
+                        " $$ BEGIN INSERT INTO S.runs VALUES (k); COMMIT; END $$")
+                         .c_str());
+  std::vector<Road> committing;
+  for (const Road& road : roads())
+    if (!road.returns) committing.push_back(road);
+  for (const Road& road : committing) make(road, "INSERT INTO S.runs VALUES (k); COMMIT");
+  for (const bool autoCommit : {true, false}) {
+    auto store = connected(kDsn, autoCommit);
+    for (const Road& road : committing) {
+      const std::string where = std::string(road.name) + (autoCommit ? "" : " in a transaction");
+      admin_->executeSQL(in("DELETE FROM S.runs").c_str());
+      const std::string said = call(*store, road, 2);
+      if (autoCommit) {
+        EXPECT_EQ(said, answer(road, 2)) << where;
+      } else {
+        EXPECT_EQ(said.substr(0, 11), "error 2D000") << where << ": " << said;
+        EXPECT_NE(said.find(in("S.r_") + road.name), std::string::npos) << where << ": " << said;
+        EXPECT_NE(said.find("enableAutoCommit(true)"), std::string::npos) << where << ": " << said;
+        store->rollback();
+      }
+      EXPECT_EQ(count("SELECT count(*) FROM S.runs"), autoCommit ? 1 : 0) << where;
+    }
+    // A procedure of no output, on the driver's own road.
+    admin_->executeSQL(in("DELETE FROM S.runs").c_str());
+    IDAAttribute k("k", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+    k.setAsLong(5);
+    auto callNone = [&] {
+      IDAStatement statement(store.get(), in("CALL S.r_none(?)").c_str());
+      statement.prepare();
+      statement.bindParameter(k, 1);
+      statement.execute();
+    };
+    if (autoCommit) {
+      EXPECT_NO_THROW(callNone());
+    } else {
+      try {
+        callNone();
+        ADD_FAILURE() << "a procedure that commits ran inside a transaction";
+      } catch (const IDAException& e) {
+        EXPECT_EQ(e.errorState().str(), "2D000") << e.text();
+        EXPECT_EQ(e.errorId(), static_cast<unsigned long>(IDA_MSG_CALL_ENDS_TRANSACTION)) << e.text();
+        EXPECT_NE(std::string(e.text()).find("enableAutoCommit(true)"), std::string::npos) << e.text();
+      }
+      store->rollback();
+      store->enableAutoCommit(true);
+      EXPECT_NO_THROW(callNone());
+      EXPECT_EQ(call(*store, committing.front(), 2), answer(committing.front(), 2));
+      EXPECT_EQ(count("SELECT count(*) FROM S.runs"), 2);
+      continue;
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM S.runs"), 1);
+  }
+}
+
+// A function made again with another output while a connection that
+// called it, its signature checked, stays open, then called again on
+// each setting of the driver, with and without auto-commit: the first
+// call runs the new function (the connection checked the signature
+// before) and fails saying that it ran; every later call checks the
+// routine before it runs and fails naming it and its output, having run
+// nothing.
+TEST_F(CallRoad, AFunctionMadeAgainWithOtherOutputsRunsOnceMore) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  struct Shape {
+    const char* what;
+    const char* call;
+    const char* made;    // the function's result, first and then again
+    const char* remade;
+  };
+  const Shape shapes[] = {
+      {"an output parameter", "{ call S.f_re(?, ?) }", "(k integer, OUT v date) RETURNS date",
+       "(k integer, OUT v integer) RETURNS integer"},
+      {"a return value", "{ ? = call S.f_re(?) }", "(k integer) RETURNS date", "(k integer) RETURNS integer"},
+  };
+  // The function made again counts its runs in the sequence, whose steps
+  // stay where the failed statement undoes what it wrote.
+  long made = 0;
+  for (const Shape& shape : shapes) {
+    const bool returns = std::string(shape.call).find("? =") != std::string::npos;
+    for (const char* source : {"", "_inlined"}) {
+      for (const bool autoCommit : {true, false}) {
+        const std::string where = std::string(shape.what) + " on " + kDsn + source + (autoCommit ? "" : " in a transaction");
+        admin_->executeSQL(in(std::string("DROP FUNCTION IF EXISTS S.f_re; CREATE FUNCTION S.f_re") + shape.made +
+                              " LANGUAGE sql AS $$ INSERT INTO S.runs VALUES (k); SELECT DATE '2000-01-01' + k $$;"
+                              " DELETE FROM S.runs")
+                               .c_str());
+        auto store = connected(std::string(kDsn) + source, autoCommit);
+        auto call = [&] {
+          IDAAttribute k("k", IDABase::KIV_INTEGER, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_INPUT);
+          k.setAsLong(1);
+          IDAAttribute v("v", IDABase::KIV_DATE, 0, 0, IDABase::KIV_NULLABLE, 0, IDABase::KIV_PARAM_OUTPUT);
+          v.setAsDate(IDate(1, 1, 1999));
+          std::pair<unsigned long, std::string> said;
+          try {
+            IDAStatement statement(store.get(), in(shape.call).c_str());
+            statement.typeArgument(returns ? 2 : 1, "pg_catalog", "int4");
+            statement.typeArgument(returns ? 1 : 2, "pg_catalog", "date");
+            statement.prepare();
+            statement.bindParameter(k, returns ? 2 : 1, IDABase::KIV_PARAM_INPUT);
+            statement.bindParameter(v, returns ? 1 : 2, IDABase::KIV_PARAM_OUTPUT);
+            if (!returns) statement.nameOutput(2, "v");
+            statement.execute();
+            said.second = v.asString().str();
+          } catch (const IException& e) {
+            said = {e.errorId(), e.text()};
+          }
+          if (!autoCommit) store->commit();
+          return said;
+        };
+        EXPECT_EQ(call().second, "2000-01-02") << where;
+        admin_->executeSQL(in(std::string("DROP FUNCTION S.f_re; CREATE FUNCTION S.f_re") + shape.remade +
+                              " LANGUAGE sql AS $$ SELECT nextval('S.steps'); SELECT 7 $$")
+                               .c_str());
+        const auto ran = call();
+        EXPECT_EQ(ran.first, static_cast<unsigned long>(IDA_MSG_ROUTINE_RAN_CHANGED)) << where << ": " << ran.second;
+        EXPECT_NE(ran.second.find(in("S.f_re")), std::string::npos) << where << ": " << ran.second;
+        const std::string runs = "SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM S.steps";
+        const long after = count(runs);
+        EXPECT_EQ(after, ++made) << where;
+        for (int again = 0; again < 2; ++again) {
+          const auto refused = call();
+          EXPECT_EQ(refused.second,
+                    IDAMessage(IDA_MSG_REMADE_OUTPUT, returns ? "return value" : "v", in("S.f_re").c_str(), "IDate",
+                               "integer")
+                        .str())
+              << where;
+          EXPECT_EQ(refused.first, static_cast<unsigned long>(IDA_MSG_REMADE_OUTPUT)) << where;
+        }
+        EXPECT_EQ(count(runs), after) << where;
+      }
+    }
+  }
+}
+
 // A routine whose own failure is an invalid input of the kind a call's
 // check of what the connection kept raises (22P02), quoting the very text
 // that check quotes or any other input: each call runs it once and fails
@@ -483,12 +714,13 @@ TEST_F(CallRoad, AProcedureThatFakesTheChecksFailureRunsOnce) {
         if (!change.change.empty()) admin_->executeSQL(in(replaced(change.change, "<N>", name)).c_str());
         const Called checked = run(*store, call, {number, one});
         if (!autoCommit) store->rollback();
+        // The function's row is checked as it is read, after it ran.
         if (!change.change.empty()) {
-          EXPECT_EQ(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED))
+          EXPECT_EQ(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_RAN_CHANGED))
               << where << ": " << checked.said;
         } else {
           EXPECT_EQ(checked.state, "22P02") << where << ": " << checked.said;
-          EXPECT_NE(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_CHANGED))
+          EXPECT_NE(checked.failed, static_cast<unsigned long>(IDA_MSG_ROUTINE_RAN_CHANGED))
               << where << ": " << checked.said;
         }
         EXPECT_EQ(count("SELECT last_value FROM S.steps"), 2) << where;
@@ -543,15 +775,16 @@ TEST_F(CallRoad, ARoutineMadeAgainFailsItsCallInEveryRollbackMode) {
 // declares a text, and no input at all, whose result's columns are checked
 // once it ran. Each is made again with a date output after its first call:
 // the text's call fails its check before the procedure runs and is planned
-// anew; the call without input ran and fails naming the routine (1318),
-// and the next reads the catalog again. Every run is counted once.
+// anew; the call without input ran and fails naming the routine and
+// saying that it ran (1371), and the next reads the catalog again. Every
+// run is counted once.
 TEST_F(CallRoad, AProcedureOfATextOrNoInputMadeAgainIsNeverReadStale) {
   struct Case {
     const char* name;
     const char* input;  // the input argument's declaration, if any
     std::vector<std::string> want;  // each call's answer after the first
   };
-  const std::string changed = "error " + std::to_string(IDA_MSG_ROUTINE_CHANGED);
+  const std::string changed = "error " + std::to_string(IDA_MSG_ROUTINE_RAN_CHANGED);
   const Case cases[] = {
       {"S.s_text", "t TEXT, ", {"0044-03-15 BC", "0044-03-15 BC"}},
       {"S.s_none", "", {changed, "0044-03-15 BC"}},
@@ -835,10 +1068,10 @@ TEST_F(CallRoad, ADomainReadsAsItsBaseTypeOnEveryRoad) {
 // where the program reads a number: the call fails naming the output
 // (1315), as for a text, rather than read the value's day number (or its
 // seconds); on the connection that kept the routine (a
-// function's first call after the change fails its check, 1318) and on a
-// fresh one, for a whole number, a double and a decimal alike.
+// function's first call after the change ran and fails its check, 1371)
+// and on a fresh one, for a whole number, a double and a decimal alike.
 TEST_F(CallRoad, AClockOutputNeverReadsAsANumber) {
-  const std::string changed = "error " + std::to_string(IDA_MSG_ROUTINE_CHANGED);
+  const std::string changed = "error " + std::to_string(IDA_MSG_ROUTINE_RAN_CHANGED);
   const std::string refused = "error " + std::to_string(IDA_MSG_OUTPUT_NOT_READABLE);
   auto made = [&](const std::string& type, const std::string& value) {
     admin_->executeSQL(in("DROP FUNCTION IF EXISTS S.c_f; DROP PROCEDURE IF EXISTS S.c_p;"
@@ -1068,6 +1301,151 @@ TEST_F(CallRoad, AnInOutDateNamesItsProcedureBesideATextOverload) {
       }
     }
   }
+}
+
+// Two procedures of one name whose parameters differ in one place (the
+// first, a middle one) or in the first and an output alone (the server
+// tells procedures apart by their inputs), each overload's types bound in
+// turn, on the block's road (a date output): the procedure of the bound
+// types runs, once, and gives its values back, with the driver preparing
+// on the server and writing the values into the text, with and without
+// auto-commit.
+TEST_F(CallRoad, TheBlockCallsTheOverloadOfTheBoundTypes) {
+  database_->addSource(*world_, std::string(kDsn) + "_inlined", {{"UseServerSidePrepare", "0"}});
+  // A parameter: its mode and its two overloads' types (the same where
+  // they share it), the SQL type each is bound as, and a value for each.
+  struct Parameter {
+    const char* mode;
+    const char* types[2];
+    IDABase::SQLTypeValues bound[2];
+    const char* values[2];
+  };
+  struct Shape {
+    const char* what;
+    std::vector<Parameter> parameters;
+  };
+  const IDABase::SQLTypeValues date = IDABase::KIV_DATE, text = IDABase::KIV_VARCHAR, integer = IDABase::KIV_INTEGER;
+  const Shape shapes[] = {
+      {"the first, an in-out date or text",
+       {{"INOUT", {"date", "text"}, {date, text}, {"2024-05-01", "May"}},
+        {"OUT", {"text", "text"}, {text, text}, {"", ""}},
+        {"OUT", {"date", "date"}, {date, date}, {"", ""}}}},
+      {"the first, beside an input",
+       {{"INOUT", {"date", "text"}, {date, text}, {"2024-05-01", "May"}},
+        {"IN", {"integer", "integer"}, {integer, integer}, {"2", "2"}},
+        {"OUT", {"text", "text"}, {text, text}, {"", ""}}}},
+      {"a middle one, an in-out date or text",
+       {{"IN", {"integer", "integer"}, {integer, integer}, {"2", "2"}},
+        {"INOUT", {"date", "text"}, {date, text}, {"2024-05-01", "May"}},
+        {"OUT", {"date", "date"}, {date, date}, {"", ""}}}},
+      {"a middle one, an input of an integer or a date",
+       {{"INOUT", {"date", "date"}, {date, date}, {"2024-05-01", "2024-05-01"}},
+        {"IN", {"integer", "date"}, {integer, date}, {"2", "2024-06-01"}},
+        {"OUT", {"text", "text"}, {text, text}, {"", ""}}}},
+      {"the first and an output alone, each a date or a text",
+       {{"INOUT", {"date", "text"}, {date, text}, {"2024-05-01", "May"}},
+        {"OUT", {"text", "text"}, {text, text}, {"", ""}},
+        {"OUT", {"date", "text"}, {date, text}, {"", ""}}}},
+  };
+  admin_->executeSQL(in("CREATE TABLE S.ran(shape INTEGER, t TEXT)").c_str());
+  for (std::size_t n = 0; n < std::size(shapes); ++n) {
+    const Shape& shape = shapes[n];
+    const std::string name = "S.ovb" + std::to_string(n);
+    // Each overload sets every output to a value of its own type that
+    // tells the overload apart: its input's value for an in-out one, else
+    // the overload's number, as a text or as the day it adds to a date.
+    for (int which = 0; which < 2; ++which) {
+      std::string parameters, values;
+      for (std::size_t at = 0; at < shape.parameters.size(); ++at) {
+        const Parameter& parameter = shape.parameters[at];
+        parameters += std::string(at > 0 ? ", " : "") + parameter.mode + " p" + std::to_string(at) + " " +
+                      parameter.types[which];
+        if (std::string(parameter.mode) == "IN") continue;
+        const std::string type = parameter.types[which];
+        values += std::string(values.empty() ? "" : ", ") +
+                  (std::string(parameter.mode) == "INOUT" ? "p" + std::to_string(at)
+                   : type == "date"                       ? "DATE '2000-01-01' + " + std::to_string(which)
+                                                          : "'overload " + std::to_string(which) + "'");
+      }
+      admin_->executeSQL(in("CREATE PROCEDURE " + name + "(" + parameters + ") LANGUAGE sql AS $$ INSERT INTO S.ran"
+                            " VALUES (" + std::to_string(n) + ", '" + std::to_string(which) + "'); SELECT " + values +
+                            " $$")
+                             .c_str());
+    }
+  }
+  std::string psqlCalls, classSaid;
+  for (const char* source : {"", "_inlined"}) {
+    for (const bool autoCommit : {true, false}) {
+      auto store = connected(std::string(kDsn) + source, autoCommit);
+      for (std::size_t n = 0; n < std::size(shapes); ++n) {
+        const Shape& shape = shapes[n];
+        for (int tried = 0; tried < 4; ++tried) {
+          const int which = tried % 2;
+          const bool asText = tried >= 2;
+          const std::string where = std::string(shape.what) + ", overload " + std::to_string(which) + " on " + kDsn +
+                                    source + (autoCommit ? "" : " in a transaction") + (asText ? ", dates as text" : "");
+          std::vector<IDAAttribute> bound;
+          std::string call = "CALL S.ovb" + std::to_string(n) + "(", want;
+          for (std::size_t at = 0; at < shape.parameters.size(); ++at) {
+            const Parameter& parameter = shape.parameters[at];
+            const std::string mode = parameter.mode;
+            bound.emplace_back("p", parameter.bound[which], 40, 0, IDABase::KIV_NULLABLE, 0,
+                               mode == "IN"      ? IDABase::KIV_PARAM_INPUT
+                               : mode == "INOUT" ? IDABase::KIV_PARAM_INPUT_OUTPUT
+                                                 : IDABase::KIV_PARAM_OUTPUT);
+            IDAAttribute& p = bound.back();
+            if (parameter.bound[which] == IDABase::KIV_DATE)
+              p.setAsDate(IDate(1, 1, 1999));
+            else if (parameter.bound[which] == IDABase::KIV_INTEGER)
+              p.setAsLong(0);
+            else
+              p.setAsString(IString(std::string(40, ' ').c_str()));
+            // A date input held as a date, or as its text.
+            if (mode != "OUT") p.setAsString(parameter.values[which]);
+            if (mode != "OUT" && parameter.bound[which] == IDABase::KIV_DATE && !asText) p.setAsDate(p.asDate());
+            call += at > 0 ? ", ?" : "?";
+            if (mode == "IN") continue;
+            const std::string type = parameter.types[which];
+            want += (want.empty() ? "" : " ") +
+                    (mode == "INOUT"    ? std::string(parameter.values[which])
+                     : type == "date" ? "2000-01-0" + std::to_string(which + 1)
+                                      : "overload " + std::to_string(which));
+          }
+          admin_->executeSQL(in("DELETE FROM S.ran").c_str());
+          std::string said;
+          try {
+            IDAStatement statement(store.get(), in(call + ")").c_str());
+            statement.prepare();
+            for (std::size_t at = 0; at < bound.size(); ++at)
+              statement.bindParameter(bound[at], static_cast<unsigned int>(at + 1), bound[at].parameterType());
+            statement.execute();
+            for (std::size_t at = 0; at < bound.size(); ++at)
+              if (bound[at].parameterType().asStorage() != IDABase::KIV_PARAM_INPUT)
+                said += (said.empty() ? "" : " ") + bound[at].asString().str();
+          } catch (const IException& e) {
+            said = std::string("error ") + e.text();
+          }
+          if (!autoCommit) store->commit();
+          EXPECT_EQ(said, want) << where;
+          EXPECT_EQ(count("SELECT count(*) FROM S.ran WHERE t = '" + std::to_string(which) + "'"), 1) << where;
+          EXPECT_EQ(count("SELECT count(*) FROM S.ran"), 1) << where;
+          // psql, calling the overload by its own types, gives the same
+          // (asked once, below).
+          std::string typed = "CALL S.ovb" + std::to_string(n) + "(";
+          for (std::size_t at = 0; at < shape.parameters.size(); ++at) {
+            const Parameter& parameter = shape.parameters[at];
+            typed += std::string(at > 0 ? ", " : "") +
+                     (std::string(parameter.mode) == "OUT" ? std::string("NULL")
+                                                           : "'" + std::string(parameter.values[which]) + "'") +
+                     "::" + parameter.types[which];
+          }
+          psqlCalls += in(typed + ");\n");
+          classSaid += said + "\n";
+        }
+      }
+    }
+  }
+  EXPECT_EQ(replaced(database_->psql(psqlCalls).output, "|", " "), classSaid);
 }
 
 // A double for a money input, bound as FLOAT with money's two places as the
@@ -1891,8 +2269,10 @@ TEST_F(CallRoad, EachInputGoesAsItsMappedTypeWhateverHoldsIt) {
       return routine.shape == Routine::noOutput ? std::string("ran") : r.asString().str();
     } catch (const IException& e) {
       const std::string said = e.text();
-      if (said.find(name) != std::string::npos) return "refused naming it";
-      return "error " + std::to_string(e.errorId()) + ": " + said;
+      // An output that fails to read names the routine too, saying it ran.
+      if (said.find(name) != std::string::npos && e.errorId() != IDA_MSG_OUTPUT_NOT_READABLE)
+        return "refused naming it";
+      return "error " + std::to_string(e.errorId()) + ": " + replaced(said, name, "<routine>");
     }
   };
   makeAll(false);
@@ -1926,7 +2306,8 @@ TEST_F(CallRoad, EachInputGoesAsItsMappedTypeWhateverHoldsIt) {
           // comes back: the routine ran, and the output is refused.
           if (routine.shape == Routine::inOut && holdsBytes(inputs[n]))
             want = "error " + std::to_string(IDA_MSG_OUTPUT_NOT_READABLE) +
-                   ": The value of output parameter x cannot be read as IString.";
+                   ": The value of output parameter x cannot be read as IString. " +
+                   IDAMessage(IDA_MSG_ROUTINE_RAN, "<routine>").str();
           EXPECT_EQ(said, want) << where << " => " << said << " (ran " << ran << ")";
           EXPECT_EQ(ran, 1) << where << " => " << said << " (ran " << ran << ")";
           EXPECT_EQ(ranOwn, 1) << where << " => " << said << " (ran " << ran << ")";
@@ -2338,8 +2719,9 @@ TEST_F(CallRoad, AKeptTypedProcedureIsKnownByItsSignature) {
     std::string want;    // the next call's answer, or the start of its error
     long runs;           // of the procedure as first made, by that call
   };
-  const std::string refused = "error " + std::to_string(IDA_MSG_OUTPUT_NOT_READABLE) + ": " +
-                              IDAMessage(IDA_MSG_OUTPUT_NOT_READABLE, "v", "IDate").str();
+  // Refused naming the output, the routine (each case's own, below) and
+  // both types.
+  const std::string refused = "refused";
   const Case cases[] = {
       {"a date output beside an overload", "date", IDABase::KIV_DATE, "DATE '2000-01-01' + k", "2000-01-02",
        "CREATE PROCEDURE S.k_p(k text, OUT v date) LANGUAGE sql AS $$ INSERT INTO S.runs VALUES (-1); SELECT NULL::date $$",
@@ -2392,7 +2774,12 @@ TEST_F(CallRoad, AKeptTypedProcedureIsKnownByItsSignature) {
         EXPECT_EQ(call(), c.answer) << where;
         admin_->executeSQL(in(replaced(c.then, "S.k_p", named) + "; DELETE FROM S.runs").c_str());
         const std::string said = call();
-        EXPECT_EQ(said.substr(0, c.want.size()), c.want) << where << ": " << said;
+        const std::string want = c.want != refused ? c.want
+                                                   : "error " + std::to_string(IDA_MSG_REMADE_OUTPUT) + ": " +
+                                                         IDAMessage(IDA_MSG_REMADE_OUTPUT, "v", in(named).c_str(),
+                                                                    "IDate", "integer")
+                                                             .str();
+        EXPECT_EQ(said.substr(0, want.size()), want) << where << ": " << said;
         EXPECT_EQ(count("SELECT CAST(count(*) AS INTEGER) FROM S.runs WHERE k = 1"), c.runs) << where;
         EXPECT_EQ(count("SELECT CAST(count(*) AS INTEGER) FROM S.runs WHERE k <> 1"), 0) << where;
       }

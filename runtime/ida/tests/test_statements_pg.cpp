@@ -319,9 +319,10 @@ TEST_P(StatementDatabase, ProcedureMadeAgainBetweenCallsIsCalledAsItNowIs) {
 // A function's call reads only the texts its outputs' types took the last
 // time, and checks those types as it reads its row: one made again with an
 // output of another type fails the check, which undoes its run, and the
-// call fails naming the routine (1318); it is not run again, as whatever it
-// did that no rollback undoes (a sequence) would be done twice. The next
-// call runs as a first one. Each successful call's run is counted once.
+// call fails naming the routine and saying it ran (1371); it is not run
+// again, as whatever it did that no rollback undoes (a sequence) would be
+// done twice. The next call runs as a first one. Each successful call's
+// run is counted once.
 TEST_P(StatementDatabase, FunctionMadeAgainBetweenCallsIsCalledAsItNowIs) {
   store_->executeSQL("CREATE TEMPORARY TABLE st_fruns(n INTEGER)");
   store_->executeSQL("CREATE TEMPORARY SEQUENCE st_fseq");
@@ -343,7 +344,8 @@ TEST_P(StatementDatabase, FunctionMadeAgainBetweenCallsIsCalledAsItNowIs) {
       {dropped + made + "INTEGER) RETURNS TEXT" + counted + "'integer ' || k $$", "integer 1", true},
       {made + "BIGINT) RETURNS TEXT" + counted + "'bigint ' || k $$", "integer 1", false},
   };
-  const std::string changed = "error " + std::to_string(IDA_MSG_ROUTINE_CHANGED);
+  // Its row is checked as it is read: the failed call ran the function.
+  const std::string changed = "error " + std::to_string(IDA_MSG_ROUTINE_RAN_CHANGED);
   int runs = 0;
   int tries = 0;
   for (const bool autoCommit : {true, false}) {
@@ -536,9 +538,9 @@ TEST_P(StatementDatabase, CallTextsRunAsWritten) {
     }
 }
 
-// A procedure that raises a NOTICE ran: its call raises the warning, and
-// the session keeps nothing of its outputs.
-TEST_P(StatementDatabase, ANoticeRaisesAfterTheCallRanAndLeavesNoOutputs) {
+// A procedure that raises a NOTICE ran and succeeded: its call gives its
+// output, and the session keeps nothing of its outputs.
+TEST_P(StatementDatabase, ANoticeIsNoFailureAndLeavesNoOutputs) {
   store_->executeSQL("CREATE TEMPORARY TABLE st_noticed (v INTEGER)");
   store_->executeSQL("CREATE PROCEDURE pg_temp.st_notice(OUT d DATE) LANGUAGE plpgsql AS $$"
                      " BEGIN INSERT INTO st_noticed VALUES (1); RAISE NOTICE 'told'; d := '2024-01-02'; END $$");
@@ -546,7 +548,8 @@ TEST_P(StatementDatabase, ANoticeRaisesAfterTheCallRanAndLeavesNoOutputs) {
   IDAStatement call(store_.get(), "CALL pg_temp.st_notice(?)");
   call.prepare();
   call.bindParameter(d, 1, IDABase::KIV_PARAM_OUTPUT);
-  EXPECT_THROW(call.execute(), IException);
+  call.execute();
+  EXPECT_EQ(d.asString(), "2024-01-02");
   IDAQueryStatement read(store_.get(),
                          "SELECT coalesce(current_setting('kiv.call_outputs', true), ''), (SELECT count(*) FROM st_noticed)");
   read.prepare();
