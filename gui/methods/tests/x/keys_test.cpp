@@ -1,11 +1,16 @@
 // keys_test.cpp - the Alt letters of the stored-procedure window and the
-// manager's method summary under a real X server: Alt and each underlined
+// method summaries under a real X server: Alt and each underlined
 // letter are pressed through the server's keyboard (XTest), so the keys
 // reach Qt's shortcut map as a user's do, and the button that the letter
 // belongs to must be the one, alone, that gets it.
 #include "core/model/classinfo.hpp"
 #include "core/model/kivmessages.hpp"
 #include "framework/kivmsgbox.hpp"
+#include "core/model/dbinfo.hpp"
+#include "core/model/storedprocedurecall.hpp"
+#include "core/model/storedprocedureinfo.hpp"
+#include "framework/kivbuttonbar.hpp"
+#include "methods/methodcnr.hpp"
 #include "methods/methodsummary.hpp"
 #include "methods/pdqnotebook.hpp"
 #include "methods/spdialogs.hpp"
@@ -136,8 +141,9 @@ TEST_F(KeysOnX, EachButtonOfTheStoredProceduresWindowAnswersItsOwnLetter) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull() || !closing->isVisible(); }, 5000));
 }
 
-// Opens the method summary of the Orders class of the given side and holds
-// each of its lettered buttons to its own letter.
+// Opens the method summary of the Orders class of the given side, selects
+// the first row of each list that has one (so that its bar is live as a
+// user's click leaves it) and holds each lettered button to its own letter.
 template <class Summary>
 void expectEachSummaryButtonAnswersItsOwnLetter(Display* display, ClassInfo* orders, const char* shot) {
   ASSERT_NE(orders, nullptr);
@@ -146,6 +152,13 @@ void expectEachSummaryButtonAnswersItsOwnLetter(Display* display, ClassInfo* ord
   for (QWidget* open : QApplication::topLevelWidgets())
     if (auto* summary = dynamic_cast<Summary*>(open); summary && summary->isVisible()) frame = summary;
   ASSERT_NE(frame, nullptr);
+  for (MethodSummaryControl* list : {frame->control()->firstList(), frame->control()->secondList()}) {
+    if (list->container()->rows().empty()) continue;
+    MethodCnrObject* row = list->container()->rows().front();
+    list->container()->setCursoredObject(row);
+    list->container()->setSelected(row);
+    list->buttonBar()->itemSelected();
+  }
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
   frame->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
@@ -166,6 +179,32 @@ TEST_F(KeysOnX, EachButtonOfTheManagerMethodsAnswersItsOwnLetter) {
 // object's stored-procedure calls, with the same twelve buttons.
 TEST_F(KeysOnX, EachButtonOfTheClassMethodsAnswersItsOwnLetter) {
   expectEachSummaryButtonAnswersItsOwnLetter<IPOMethodSummaryDlg>(display_, cls("Orders"), "class-methods-keys");
+}
+
+// The C++ sample, with a registered procedure that Orders calls on each
+// side and a row selected in every list: both button bars are live, so
+// each list's Add, Modify, Delete and Copy stand beside the other's.
+class CppKeysOnX : public SampleOnX {
+protected:
+  CppKeysOnX() : SampleOnX("orders-cpp.kiv", "CPP") {}
+  void SetUp() override {
+    SampleOnX::SetUp();
+    ClassInfo* orders = cls("Orders");
+    ASSERT_NE(orders, nullptr);
+    auto* procedure = new StoredProcedureInfo("ORDER_SUMMARY");
+    orders->getDbInfo()->addSP(procedure);
+    orders->addSPCManager(new StoredProcedureCall("orderSummary", orders, procedure, false));
+    orders->addSPCPO(new StoredProcedureCall("summary", orders, procedure, true));
+  }
+};
+
+TEST_F(CppKeysOnX, EachButtonOfBothLiveBarsOfTheManagerMethodsAnswersItsOwnLetter) {
+  expectEachSummaryButtonAnswersItsOwnLetter<IPOMgrMethodSummaryDlg>(display_, cls("Orders"),
+                                                                     "cpp-manager-methods-keys");
+}
+
+TEST_F(CppKeysOnX, EachButtonOfBothLiveBarsOfTheClassMethodsAnswersItsOwnLetter) {
+  expectEachSummaryButtonAnswersItsOwnLetter<IPOMethodSummaryDlg>(display_, cls("Orders"), "cpp-class-methods-keys");
 }
 
 // Alt with the letter of a disabled button is no text: a new query's OK

@@ -17,6 +17,7 @@
 class SampleOnX : public nbtest::SampleSession {
 protected:
   SampleOnX() : SampleSession("orders-pg.kiv", "JAVA") {}
+  SampleOnX(const char* file, const char* variant) : SampleSession(file, variant) {}
   void SetUp() override {
     ASSERT_FALSE(xtest::server().display().empty()) << "Xvfb did not start";
     SampleSession::SetUp();
