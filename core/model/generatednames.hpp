@@ -45,6 +45,7 @@ inline constexpr unsigned long kWhySameClass = 648;    // class %1 declares a ge
 inline constexpr unsigned long kWhySameLibrary = 649;  // class %1's build fragment makes a library of that name
 inline constexpr unsigned long kWhyClassPackage = 651; // class %1 generates a class of that name
 inline constexpr unsigned long kWhySameGuard = 689;    // class %1's header has the same include guard
+inline constexpr unsigned long kWhyPackageCase = 789;  // class %1's package folder differs in case alone
 
 // What the C++ object class declares for an attribute: its data members,
 // and its member functions, of which the first three take no arguments.
