@@ -251,6 +251,7 @@ void run(const char* title, int classes, genLanguage language, genDataAPI api, c
 __attribute__((noinline)) ClassInfo* mapWide(int columns, genLanguage language, genDataAPI api) {
   codaModel* model = codaModel::instance();
   model->reset();
+  model->setBatchUpdate(true);
   const IString name = "WIDE" + IString(columns);
   auto* table = new tableInfo(QualName(name, "SALES", "STORES", dbODBC, "", "", "", false), "A wide table", false);
   ColumnSetDictionary::instance()->createTable(table);
@@ -262,7 +263,9 @@ __attribute__((noinline)) ClassInfo* mapWide(int columns, genLanguage language, 
     if (c < 2) key.addAsLast(column);
   }
   table->setPrimaryKey(key);
-  return model->mapCreate(table, language, api, "Wide");
+  ClassInfo* cls = model->mapCreate(table, language, api, "Wide");
+  model->setBatchUpdate(false);
+  return cls;
 }
 
 __attribute__((noinline)) void generateWide(ClassInfo* cls, const fs::path& into) {

@@ -541,7 +541,57 @@ Fault defaultMethodsFault(const ClassInfo& cls, genLanguage language) {
   return {};
 }
 
+AttributeMembers::AttributeMembers(const ClassInfo& cls) {
+  for (const attrInfo* attribute : cls.getAttributes()) add(attribute);
+}
+
+void AttributeMembers::add(const attrInfo* attribute) {
+  const IString& name = attribute->getName();
+  const std::size_t position = count_++;
+  if (name.isEmpty()) return;
+  const CppAttributeMembers members = cppAttributeMembers(name);
+  for (const IString& member : members.data) data_[member.str()].emplace_back(position, attribute);
+  for (const IString& member : members.functions) functions_[member.str()].emplace_back(position, attribute);
+  for (const IString& member : members.withoutArguments())
+    withoutArguments_[member.str()].emplace_back(position, attribute);
+  capitalised_[capitalised(name).str()].emplace_back(position, attribute);
+}
+
+const attrInfo* AttributeMembers::meeting(const IString& name, genLanguage language, const attrInfo* self,
+                                          bool sameGetter) const {
+  if (name.isEmpty()) return nullptr;
+  std::pair<std::size_t, const attrInfo*> first{count_, nullptr};
+  auto consider = [&](const Owners& owners, const IString& key) {
+    const auto found = owners.find(key.str());
+    if (found == owners.end()) return;
+    for (const auto& owner : found->second)
+      if (owner.second != self && owner.second->getName() != name && owner.first < first.first) first = owner;
+  };
+  if (language == langCpp) {
+    // As clashesWithAttribute: a data member meets any member of that
+    // name, functions without arguments meet each other.
+    const CppAttributeMembers mine = cppAttributeMembers(name);
+    for (const IString& member : mine.data) {
+      consider(data_, member);
+      consider(functions_, member);
+    }
+    for (const IString& member : mine.functions) consider(data_, member);
+    for (const IString& member : mine.withoutArguments()) consider(withoutArguments_, member);
+  }
+  if (sameGetter) consider(capitalised_, capitalised(name));
+  return first.second;
+}
+
+const attrInfo* AttributeMembers::namedAlike(const IString& name) const {
+  const auto found = capitalised_.find(capitalised(name).str());
+  return found == capitalised_.end() ? nullptr : found->second.front().second;
+}
+
 IString attributeFault(const ClassInfo& cls, const attrInfo& attribute) {
+  return attributeFault(cls, attribute, AttributeMembers(cls));
+}
+
+IString attributeFault(const ClassInfo& cls, const attrInfo& attribute, const AttributeMembers& index) {
   const genLanguage language = cls.getGenLanguage();
   if (language != langCpp && language != langJava) return IString();
   const IString& name = attribute.getName();
@@ -552,13 +602,9 @@ IString attributeFault(const ClassInfo& cls, const attrInfo& attribute) {
   if (const IString met = attrInfo::classMet(name, cls.getName(), language); !met.isEmpty() && met != cls.getName())
     return why(kWhyGeneratedClass, met);
   if (attrInfo::isGeneratedMemberName(name, language)) return why(kWhyMember, cls.getName());
-  for (const attrInfo* other : cls.getAttributes()) {
-    if (other == &attribute) continue;
-    const bool sameGetter = language == langJava && other->getName() != name &&
-                            capitalised(other->getName()) == capitalised(name);
-    if (sameGetter || attrInfo::clashesWithAttribute(name, other->getName(), language))
-      return why(kWhyAttributeMember, other->getName());
-  }
+  // In Java two attributes whose first letters alone differ give one getter.
+  if (const attrInfo* other = index.meeting(name, language, &attribute, language == langJava))
+    return why(kWhyAttributeMember, other->getName());
   return attributeNameFault(cls, name);
 }
 
@@ -646,8 +692,9 @@ Fault classFault(const ClassInfo& cls, genLanguage language) {
   for (const char* name : defaultMethodsOf(cls, language))
     if (cls.getPredefinedUDMList().find(name) == nullptr && cls.isMethodNameInUse(name))
       return {name, why(kWhyDefaultMethod, name), true};
+  const AttributeMembers members(cls);
   for (const attrInfo* attribute : cls.getAttributes()) {
-    IString reason = attributeFault(cls, *attribute);
+    IString reason = attributeFault(cls, *attribute, members);
     if (!reason.isEmpty()) return {attribute->getName(), reason, true};
   }
   IString fault = classNameFault(cls, cls.getName());
