@@ -30,6 +30,14 @@
 // Run by hand: build/bench/codegen_bench [classes] [folder]
 // (default 1000 classes, in a scratch folder under the current directory:
 // /tmp may be a memory file system, which hides what renames cost).
+//
+// build/bench/codegen_bench --wide COLUMNS... maps one C++ class over a
+// table of each number of columns (mapCreate, default methods included)
+// and generates it, after a small class generated first for the templates,
+// and prints the time of each per column. Its functions mapWide and
+// generateWide stand apart for an instruction count:
+//   valgrind --tool=callgrind --toggle-collect=mapWide --toggle-collect=generateWide
+//   (then callgrind_annotate --inclusive=yes).
 #include "benchclock.hpp"
 #include "benchmapping.hpp"
 #include "benchwrite.hpp"
@@ -238,11 +246,67 @@ void run(const char* title, int classes, genLanguage language, genDataAPI api, c
                     {KIV_ZORACMD, "/Q", "/MNoSuchClassInThisMapping", mapping.string()}, KIV_BENCH_FLOOR);
 }
 
+// A table of that many columns of everyday types, the first two its
+// primary key, mapped to one class.
+__attribute__((noinline)) ClassInfo* mapWide(int columns, genLanguage language, genDataAPI api) {
+  codaModel* model = codaModel::instance();
+  model->reset();
+  model->setBatchUpdate(true);
+  const IString name = "WIDE" + IString(columns);
+  auto* table = new tableInfo(QualName(name, "SALES", "STORES", dbODBC, "", "", "", false), "A wide table", false);
+  ColumnSetDictionary::instance()->createTable(table);
+  const short types[] = {4, 12, 3, 93, 12, 91};  // INTEGER VARCHAR DECIMAL TIMESTAMP VARCHAR DATE
+  ISequence<IString> key;
+  for (int c = 0; c < columns; ++c) {
+    const IString column = "COLUMN" + IString(c);
+    table->addColumn(new colInfo(column, columnType(types[c % 6], dbODBC), c < 2 ? "N" : "Y", 20, 2, "", 0));
+    if (c < 2) key.addAsLast(column);
+  }
+  table->setPrimaryKey(key);
+  ClassInfo* cls = model->mapCreate(table, language, api, "Wide");
+  model->setBatchUpdate(false);
+  return cls;
+}
+
+__attribute__((noinline)) void generateWide(ClassInfo* cls, const fs::path& into) {
+  fs::create_directories(into);
+  const fs::path saved = fs::current_path();
+  fs::current_path(into);
+  codeGenerator* generator = codeGenerator::instance(cls->getGenLanguage());
+  generator->resolve(cls);
+  generator->generateFiles(codeGenerator::noPartFiles);
+  fs::current_path(saved);
+}
+
+int wide(int argc, char** argv) {
+  const fs::path scratch = fs::current_path() / ("kiv-codegen-wide-" + std::to_string(::getpid()));
+  ::setenv("KIVLANG", "CPP", 1);
+  // The templates read and parsed first, uncounted.
+  generateWide(mapWide(3, langCpp, apiODBC), scratch / "warm");
+  for (int a = 2; a < argc; ++a) {
+    const int columns = std::atoi(argv[a]);
+    bench::Stopwatch mapping;
+    ClassInfo* cls = mapWide(columns, langCpp, apiODBC);
+    const double mapped = mapping.elapsed().cpu;
+    bench::Stopwatch generating;
+    generateWide(cls, scratch / ("wide" + std::to_string(columns)));
+    const double generated = generating.elapsed().cpu;
+    std::printf("C++, one class of %d columns: mapCreate %.3f s (%.1f us a column), generation %.3f s (%.1f us a column)\n",
+                columns, mapped, mapped * 1e6 / columns, generated, generated * 1e6 / columns);
+  }
+  codaModel::instance()->reset();
+  fs::remove_all(scratch);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // The heap as in kiv's programs, which the figures stand for.
   IHeap::useLargePages();
+  ::setenv("ZORASNIP", KIV_SOURCE_DIR "/templates/java", 1);
+  ::setenv("KIVSNIP", KIV_SOURCE_DIR "/templates/cpp", 1);
+  if (argc > 1 && std::string(argv[1]) == "--wide") return wide(argc, argv);
   int classes = argc > 1 ? std::atoi(argv[1]) : 1000;
   fs::path scratch = argc > 2 ? fs::path(argv[2]) : fs::current_path() / ("kiv-codegen-bench-" + std::to_string(::getpid()));
   scratch = fs::absolute(scratch);

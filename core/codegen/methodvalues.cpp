@@ -556,7 +556,13 @@ void codeGenerator::addArgList(const ClassInfo* cls, MethodObject* method, ListS
   // asks for no room.
   if (!params.empty()) args->reserve(params.size() + 1);
   ValueSet* attributes = nullptr;  // the "attr" list, found at the first attribute's argument
+  bool attributesListed = false;   // whether that list holds any
   IString prefix;                  // of the arguments' own host variables
+  // Each attribute's position by its name (the first of a name), found
+  // once for the method rather than by a walk for each argument.
+  std::unordered_map<std::string_view, std::size_t> positions;
+  std::size_t stop = 0;  // where the last search leaves the list's cursor
+  bool searched = false;
   for (OOParamInfo* param : params) {
     auto* element = new ArgumentSet(args->name(), table, param);
     args->addSet(element);
@@ -571,15 +577,22 @@ void codeGenerator::addArgList(const ClassInfo* cls, MethodObject* method, ListS
     // walks the list of attributes and leaves its cursor where it stopped,
     // on the attribute found or else on the last one; templates see the
     // list that way.
-    if (attributes == nullptr) attributes = classSet->getChild(attrKey);
-    if (attributes == nullptr || !attributes->reset()) continue;
     const std::vector<attrInfo*>& attributeInfos = cls->getAttributes();
-    std::size_t at = 0;
-    while (at < attributeInfos.size() && attributeInfos[at]->getName() != param->getName()) ++at;
-    bool found = at < attributeInfos.size();
-    for (std::size_t stop = found ? at : attributeInfos.size() - 1; stop > 0; --stop) attributes->move();
-    if (found) element->addSingleSet(hostBufferNameKey, valuetexts::attributeBufferName(static_cast<long>(at) + 1));
+    if (attributes == nullptr) {
+      attributes = classSet->getChild(attrKey);
+      attributesListed = attributes != nullptr && attributes->reset();
+      for (std::size_t at = 0; at < attributeInfos.size(); ++at) positions.emplace(attributeInfos[at]->getName().view(), at);
+    }
+    if (!attributesListed) continue;
+    const auto found = positions.find(param->getName().view());
+    stop = found != positions.end() ? found->second : attributeInfos.size() - 1;
+    searched = true;
+    if (found != positions.end())
+      element->addSingleSet(hostBufferNameKey, valuetexts::attributeBufferName(static_cast<long>(found->second) + 1));
   }
+  // The cursor where the last search left it.
+  if (searched && attributes->reset())
+    for (; stop > 0; --stop) attributes->move();
 }
 
 namespace {

@@ -103,7 +103,8 @@ void attrInfo::setName(const IString& name) {
   using generatedNames::kWhyAttributeMember, generatedNames::kWhyGeneratedClass, generatedNames::kWhyMember;
   KivMessages* messages = KivMessages::instance();
   IString why;
-  if (clashesWithClass(name, class_->getName(), language)) why = messages->loadString(kWhyGeneratedClass, class_->getName());
+  if (const IString met = classMet(name, class_->getName(), language); !met.isEmpty())
+    why = messages->loadString(kWhyGeneratedClass, met);
   else if (isGeneratedMemberName(name, language)) why = messages->loadString(kWhyMember, class_->getName());
   else why = generatedNames::streamTypeFault(*class_, name, class_->getName());
   for (const attrInfo* other : class_->getAttributes())
@@ -114,29 +115,31 @@ void attrInfo::setName(const IString& name) {
   InfoCheckNameItem::setName(name);
 }
 
-bool attrInfo::clashesWithClass(const IString& name, const IString& className, genLanguage language) {
-  if (language != langCpp && language != langJava) return false;
-  if (name.isEmpty()) return false;
+IString attrInfo::classMet(const IString& name, const IString& className, genLanguage language) {
+  if (language != langCpp && language != langJava) return IString();
+  if (name.isEmpty()) return IString();
   // A Java field may share its class's name: the generated code names the
   // class where only a type can stand, but for the streams it binds
   // (generatedNames::streamTypeFault). A field named like a class generated
   // beside it (ProductsDatastore) obscures that class in the object class's
   // static calls on it.
-  if (language == langJava)
-    return std::any_of(generatedSuffixes::java.begin(), generatedSuffixes::java.end(),
-                       [&](const char* suffix) { return name == className + suffix; });
+  if (language == langJava) {
+    for (const char* suffix : generatedSuffixes::java)
+      if (name == className + suffix) return name;
+    return IString();
+  }
   // The accessors and data members that the C++ class declares for the
   // member: a function named like the class is taken for a constructor, a
   // data member so named is refused outright.
   const CppAttributeMembers members = cppMembersOf(name);
   if (std::find(members.data.begin(), members.data.end(), className) != members.data.end() ||
       std::find(members.functions.begin(), members.functions.end(), className) != members.functions.end())
-    return true;
+    return className;
   // A member named like a class generated beside it (ProductsDataId)
   // hides that class inside the object class, which names it.
   for (std::size_t i = 0; i < generatedSuffixes::cppLong; ++i)
-    if (name == className + generatedSuffixes::cpp[i]) return true;
-  return false;
+    if (name == className + generatedSuffixes::cpp[i]) return name;
+  return IString();
 }
 
 bool attrInfo::isGeneratedMemberName(const IString& name, genLanguage language) {

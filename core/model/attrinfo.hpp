@@ -61,7 +61,12 @@ public:
   // (the datastore's static readers). A Java field of the class's own name
   // is refused only where the class binds streams
   // (generatedNames::streamTypeFault).
-  static bool clashesWithClass(const IString& name, const IString& className, genLanguage language);
+  static bool clashesWithClass(const IString& name, const IString& className, genLanguage language) {
+    return !classMet(name, className, language).isEmpty();
+  }
+  // The class so met: the class itself, or the generated class of the
+  // member's name; empty when there is none.
+  static IString classMet(const IString& name, const IString& className, genLanguage language);
   // Whether a member of that name would take the name of a member that
   // every generated class declares of its own (Java's datastore field,
   // C++'s asString).

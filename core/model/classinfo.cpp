@@ -141,8 +141,10 @@ bool ClassInfo::isFixedMemberName(const IString& name, genLanguage language) {
 
 bool ClassInfo::isGeneratedMemberName(const IString& name) const {
   const genLanguage language = getGenLanguage();
+  // An attribute whose members take the class's own name; one named like
+  // a class generated beside it is refused for that (classNameFault).
   for (const attrInfo* attribute : attributes_)
-    if (attrInfo::clashesWithClass(attribute->getName(), name, language)) return true;
+    if (attrInfo::classMet(attribute->getName(), name, language) == name) return true;
   if (language != langCpp) return false;
   if (isFixedMemberName(name, language)) return true;
   // The object class declares the methods on the object, the manager the

@@ -47,7 +47,9 @@ constexpr unsigned long kWhyCMakeTarget = 681;     // CMake keeps the name for a
 constexpr unsigned long kWhyOnlyDots = 682;        // a library name of dots alone
 constexpr unsigned long kWhyFirstCharacter = 684;  // a file name cannot start with %1
 constexpr unsigned long kWhyMakeKeyword = 685;     // Make reads the name as a keyword of its own
-constexpr unsigned long kWhyUnnamedParameter = 699; // the C++ manager declares the parameter %1, which has no name
+constexpr unsigned long kWhyUnnamedParameter = 699; // the C++ manager declares the parameter %1 of the method %2, which has no name
+constexpr unsigned long kWhyUnnamedArgument = 788;  // the method %2 takes the parameter %1 as an argument, which has no name
+constexpr unsigned long kWhyHidesGeneratedClass = 787; // the attribute %1 would take the name of the generated class %2
 
 IString why(unsigned long number, const IString& arg = IString(), const IString& arg2 = IString()) {
   return KivMessages::instance()->loadString(number, arg, arg2);
@@ -218,21 +220,6 @@ bool isAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= '
 
 IString shownCharacter(char c) { return IString(std::string(1, c)); }
 
-// The characters beyond ASCII that show nothing or show as a blank: the
-// C1 controls, the blanks and separators of Unicode, and its format
-// characters (soft hyphen, joiners, marks and overrides of the writing
-// direction, the byte order mark, tags).
-bool isHiddenOrBlank(char32_t code) {
-  constexpr std::pair<char32_t, char32_t> kRanges[] = {
-      {0x80, 0xA0},       {0xAD, 0xAD},       {0x600, 0x605},     {0x61C, 0x61C},     {0x6DD, 0x6DD},
-      {0x70F, 0x70F},     {0x890, 0x891},     {0x8E2, 0x8E2},     {0x1680, 0x1680},   {0x180E, 0x180E},
-      {0x2000, 0x200F},   {0x2028, 0x202F},   {0x205F, 0x2064},   {0x2066, 0x206F},   {0x3000, 0x3000},
-      {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F},
-      {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F}};
-  return std::any_of(std::begin(kRanges), std::end(kRanges),
-                     [&](const auto& range) { return code >= range.first && code <= range.second; });
-}
-
 // A character as "U+202E", for one that shows nothing of itself.
 IString codePointText(char32_t code) {
   char text[16];
@@ -313,8 +300,9 @@ IString classNameFault(const ClassInfo& cls, const IString& name) {
   IString fault = classNameFault(name, language);
   if (!fault.isEmpty()) return fault;
   for (const attrInfo* attribute : cls.getAttributes()) {
-    if (attrInfo::clashesWithClass(attribute->getName(), name, language))
-      return why(kWhyAttributeMember, attribute->getName());
+    const IString met = attrInfo::classMet(attribute->getName(), name, language);
+    if (met == name) return why(kWhyAttributeMember, attribute->getName());
+    if (!met.isEmpty()) return why(kWhyHidesGeneratedClass, attribute->getName(), met);
     IString fault = streamTypeFault(cls, attribute->getName(), name);
     if (!fault.isEmpty()) return fault;
   }
@@ -332,12 +320,15 @@ IString classNameFault(const ClassInfo& cls, const IString& name) {
   }
   // The bodies that write the class's name (C++: the manager's, which
   // declare each row read as one; Java: every method's, which binds
-  // streams through the class) would find an argument of that name there.
+  // streams through the class and its values through its datastore class)
+  // would find an argument of that name there.
   IString argument;
   forEachMethod(cls, [&](const MethodObject* m) {
     if (!argument.isEmpty() || m->isKeptByClass() || (language == langCpp && !onManager(m->getMethodType()))) return;
     for (const OOParamInfo* param : m->getParameters())
-      if (param->getMappingStyle() == styleArgument && param->getName() == name) argument = m->getName();
+      if (param->getMappingStyle() == styleArgument &&
+          (param->getName() == name || (language == langJava && param->getName() == name + "Datastore")))
+        argument = m->getName();
   });
   if (!argument.isEmpty()) return why(kWhyMethodKeepsName, argument, why(kWhyGeneratedLocal));
   return IString();
@@ -472,18 +463,10 @@ IString fileStemFault(const IString& stem, bool namesLibrary) {
     // such as a change of writing direction or a joiner), a blank or a
     // control character would make a file name that reads as another one,
     // and bytes that are no character cannot be shown at all.
-    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    char32_t code = length == 4 ? byte & 0x07 : length == 3 ? byte & 0x0F : byte & 0x1F;
-    bool wellFormed = length > 1 && i + length <= text.size() && byte < 0xF5;
-    for (std::size_t k = 1; wellFormed && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      wellFormed = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3F);
-    }
-    const char32_t smallest = length == 4 ? 0x10000 : length == 3 ? 0x800 : 0x80;
-    wellFormed = wellFormed && code >= smallest && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    if (!wellFormed) return why(kWhyCharacter, shownInMessage(shownCharacter(c)));
-    if (isHiddenOrBlank(code)) return why(kWhyCharacter, codePointText(code));
+    char32_t code = 0;
+    const std::size_t length = decodeUtf8(text, i, code);
+    if (length == 0) return why(kWhyCharacter, shownInMessage(shownCharacter(c)));
+    if (showsNothing(code)) return why(kWhyCharacter, codePointText(code));
     i += length;
   }
   return IString();
@@ -558,21 +541,70 @@ Fault defaultMethodsFault(const ClassInfo& cls, genLanguage language) {
   return {};
 }
 
+AttributeMembers::AttributeMembers(const ClassInfo& cls) {
+  for (const attrInfo* attribute : cls.getAttributes()) add(attribute);
+}
+
+void AttributeMembers::add(const attrInfo* attribute) {
+  const IString& name = attribute->getName();
+  const std::size_t position = count_++;
+  if (name.isEmpty()) return;
+  const CppAttributeMembers members = cppAttributeMembers(name);
+  for (const IString& member : members.data) data_[member.str()].emplace_back(position, attribute);
+  for (const IString& member : members.functions) functions_[member.str()].emplace_back(position, attribute);
+  for (const IString& member : members.withoutArguments())
+    withoutArguments_[member.str()].emplace_back(position, attribute);
+  capitalised_[capitalised(name).str()].emplace_back(position, attribute);
+}
+
+const attrInfo* AttributeMembers::meeting(const IString& name, genLanguage language, const attrInfo* self,
+                                          bool sameGetter) const {
+  if (name.isEmpty()) return nullptr;
+  std::pair<std::size_t, const attrInfo*> first{count_, nullptr};
+  auto consider = [&](const Owners& owners, const IString& key) {
+    const auto found = owners.find(key.str());
+    if (found == owners.end()) return;
+    for (const auto& owner : found->second)
+      if (owner.second != self && owner.second->getName() != name && owner.first < first.first) first = owner;
+  };
+  if (language == langCpp) {
+    // As clashesWithAttribute: a data member meets any member of that
+    // name, functions without arguments meet each other.
+    const CppAttributeMembers mine = cppAttributeMembers(name);
+    for (const IString& member : mine.data) {
+      consider(data_, member);
+      consider(functions_, member);
+    }
+    for (const IString& member : mine.functions) consider(data_, member);
+    for (const IString& member : mine.withoutArguments()) consider(withoutArguments_, member);
+  }
+  if (sameGetter) consider(capitalised_, capitalised(name));
+  return first.second;
+}
+
+const attrInfo* AttributeMembers::namedAlike(const IString& name) const {
+  const auto found = capitalised_.find(capitalised(name).str());
+  return found == capitalised_.end() ? nullptr : found->second.front().second;
+}
+
 IString attributeFault(const ClassInfo& cls, const attrInfo& attribute) {
+  return attributeFault(cls, attribute, AttributeMembers(cls));
+}
+
+IString attributeFault(const ClassInfo& cls, const attrInfo& attribute, const AttributeMembers& index) {
   const genLanguage language = cls.getGenLanguage();
   if (language != langCpp && language != langJava) return IString();
   const IString& name = attribute.getName();
   if (!InfoCheckNameItem::isValidName(name, language)) return why(kWhyNoName, language == langCpp ? "C++" : "Java");
-  // An attribute that meets the class's name is refused with the class
+  // An attribute that meets the class's own name is refused with the class
   // (classNameFault): the class's name is the one a file got wrong before.
+  // One named like a generated class beside it is the attribute's fault.
+  if (const IString met = attrInfo::classMet(name, cls.getName(), language); !met.isEmpty() && met != cls.getName())
+    return why(kWhyGeneratedClass, met);
   if (attrInfo::isGeneratedMemberName(name, language)) return why(kWhyMember, cls.getName());
-  for (const attrInfo* other : cls.getAttributes()) {
-    if (other == &attribute) continue;
-    const bool sameGetter = language == langJava && other->getName() != name &&
-                            capitalised(other->getName()) == capitalised(name);
-    if (sameGetter || attrInfo::clashesWithAttribute(name, other->getName(), language))
-      return why(kWhyAttributeMember, other->getName());
-  }
+  // In Java two attributes whose first letters alone differ give one getter.
+  if (const attrInfo* other = index.meeting(name, language, &attribute, language == langJava))
+    return why(kWhyAttributeMember, other->getName());
   return attributeNameFault(cls, name);
 }
 
@@ -626,12 +658,18 @@ Fault methodFault(const ClassInfo& cls, const MethodObject& method, genLanguage 
     if (!declared) continue;
     const IString& argument = param->getName();
     if (argument.isEmpty()) {
+      // The parameter at fault has no name of its own: the refusal names
+      // it by its routine's or statement's name of it, as the Parameters
+      // page lists it, and the method.
       const SqlParamInfo* sql = param->getSqlParam();
-      return {name, why(kWhyUnnamedParameter, sql ? sql->getName() : IString()), true};
+      const IString shown = sql ? sql->getName() : IString();
+      const unsigned long number = param->getMappingStyle() == styleArgument ? kWhyUnnamedArgument : kWhyUnnamedParameter;
+      return {shown.isEmpty() ? name : shown, why(number, shown, name), true};
     }
     if (!InfoCheckNameItem::isValidName(argument, language))
       return {argument, why(kWhyNoName, language == langCpp ? "C++" : "Java"), true};
-    if (method.isGeneratedName(argument)) return {argument, why(kWhyGeneratedLocal), true};
+    if (const IString reason = method.generatedNameFault(argument, param); !reason.isEmpty())
+      return {argument, reason, true};
   }
   return {};
 }
@@ -654,8 +692,9 @@ Fault classFault(const ClassInfo& cls, genLanguage language) {
   for (const char* name : defaultMethodsOf(cls, language))
     if (cls.getPredefinedUDMList().find(name) == nullptr && cls.isMethodNameInUse(name))
       return {name, why(kWhyDefaultMethod, name), true};
+  const AttributeMembers members(cls);
   for (const attrInfo* attribute : cls.getAttributes()) {
-    IString reason = attributeFault(cls, *attribute);
+    IString reason = attributeFault(cls, *attribute, members);
     if (!reason.isEmpty()) return {attribute->getName(), reason, true};
   }
   IString fault = classNameFault(cls, cls.getName());

@@ -18,7 +18,11 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 class ClassInfo;
 class attrInfo;
@@ -45,6 +49,7 @@ inline constexpr unsigned long kWhySameClass = 648;    // class %1 declares a ge
 inline constexpr unsigned long kWhySameLibrary = 649;  // class %1's build fragment makes a library of that name
 inline constexpr unsigned long kWhyClassPackage = 651; // class %1 generates a class of that name
 inline constexpr unsigned long kWhySameGuard = 689;    // class %1's header has the same include guard
+inline constexpr unsigned long kWhyPackageCase = 789;  // class %1's package folder differs in case alone
 
 // What the C++ object class declares for an attribute: its data members,
 // and its member functions, of which the first three take no arguments.
@@ -133,11 +138,39 @@ IString attributeNameFault(const ClassInfo& cls, const IString& name);
 // like one of the default methods a class may get (C++: del, add ...).
 bool meetsDefaultMethod(const IString& name, genLanguage language);
 
+// The members that the attributes of one class give its object class,
+// each worked out once and kept by name, so that whether a name meets
+// another attribute's members is a few lookups however many attributes the
+// class has. Filled from the class, or attribute by attribute as a class
+// is mapped; it holds pointers to the attributes, and does not follow
+// their renames.
+class AttributeMembers {
+public:
+  AttributeMembers() = default;
+  explicit AttributeMembers(const ClassInfo& cls);
+  void add(const attrInfo* attribute);
+  // The first attribute in the order added, other than self and other than
+  // one of that very name, whose members meet those of an attribute named
+  // name (attrInfo::clashesWithAttribute), or, with sameGetter, whose name
+  // differs from it in the case of its first letter alone (Java's one
+  // getter for both); null when there is none.
+  const attrInfo* meeting(const IString& name, genLanguage language, const attrInfo* self, bool sameGetter) const;
+  // The first attribute whose name is name but for the case of its first
+  // letter (ClassInfo::findAttribute(name, false)).
+  const attrInfo* namedAlike(const IString& name) const;
+
+private:
+  using Owners = std::unordered_map<std::string, std::vector<std::pair<std::size_t, const attrInfo*>>>;
+  std::size_t count_ = 0;
+  Owners data_, functions_, withoutArguments_, capitalised_;
+};
+
 // An attribute of cls as a mapping file may hold it: a name of the
 // language, no member every generated class declares, giving no member that another attribute or a method of cls
 // gives as well (in Java two attributes whose first letters alone differ
 // give one getter).
 IString attributeFault(const ClassInfo& cls, const attrInfo& attribute);
+IString attributeFault(const ClassInfo& cls, const attrInfo& attribute, const AttributeMembers& members);
 
 // A C++ class's file stem, which names every output file and goes into the
 // header's include line, the build fragment and the rules that Ninja and

@@ -11,6 +11,9 @@
 #include "trellis/iresourcelibrary.hpp"
 #include "trellis/istring.hpp"
 
+#include <cstddef>
+#include <string_view>
+
 // The numbers of the messages that the core raises, with the arguments
 // each one takes.
 enum KivMessageNumber : unsigned long {
@@ -75,6 +78,9 @@ enum KivMessageNumber : unsigned long {
   KIV_MSG_WHY_USED_TYPE = 668,
   KIV_MSG_WHY_PACKAGE_PART = 669,
   KIV_MSG_WHY_FIRST_LETTER_CASE = 694,    // %1 the attribute whose name differs there alone
+  KIV_MSG_WHY_FIRST_LETTER_TWIN = 784,    // %1 the parameter of the call whose name differs there alone
+  KIV_MSG_WHY_RESULT_MEMBER = 785,        // %1 a call's result class, %2 its member
+  KIV_MSG_WHY_HIDES_DATASTORE = 786,      // %1 the class's datastore class
   KIV_MSG_OUTPUT_NOT_PLAIN = 670,         // %1 class, %2 file; a refusal before the class is written
   KIV_MSG_FILE_NOT_PLAIN = 671,           // %1 file; writing stopped at it
   KIV_MSG_WHY_FILE_NAME_TOO_LONG = 672,   // %1 file name; why a class's name cannot be used (638)
@@ -128,8 +134,16 @@ public:
 };
 
 // A name as a message shows it: control characters written as escapes
-// ("\n", "\x00"), so that the text is neither cut short nor broken over
-// lines.
+// ("\n", "\x00"), and the characters beyond ASCII that show nothing
+// (showsNothing) as "\u202E", so that the text is neither cut short,
+// broken over lines, turned around nor missing a part unseen.
 IString shownInMessage(const IString& name);
+// Whether a character beyond ASCII shows nothing or only a blank: the C1
+// controls, Unicode's blanks, separators and format characters, fillers
+// and variation selectors.
+bool showsNothing(char32_t code);
+// The character that starts at byte at of UTF-8 text into code, and its
+// length in bytes; 0 where the bytes there make no character.
+std::size_t decodeUtf8(std::string_view text, std::size_t at, char32_t& code);
 
 #endif

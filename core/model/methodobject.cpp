@@ -5,6 +5,7 @@
 #include "core/model/classinfo.hpp"
 #include "core/model/codadebug.hpp"
 #include "core/model/generatednames.hpp"
+#include "core/model/generatedsuffixes.hpp"
 #include "core/model/kivfailure.hpp"
 #include "core/model/kivmessages.hpp"
 #include "core/model/ooparaminfo.hpp"
@@ -121,30 +122,56 @@ IString capitalised(const IString& name) {
   return name.isEmpty() ? name : name.subString(1, 1).upperCase() + name.subString(2);
 }
 
+bool isOutputDirection(OODirection direction) {
+  return direction == dirOutput || direction == dirInputOutput || direction == dirReturnValue;
+}
+
 }  // namespace
 
-bool MethodObject::isGeneratedName(const IString& name) const {
+IString MethodObject::generatedNameFault(const IString& name, const OOParamInfo* self) const {
   const genLanguage language = getGenLanguage();
+  KivMessages* messages = KivMessages::instance();
+  const IString local = messages->loadString(KIV_MSG_WHY_GENERATED_LOCAL);
   auto listed = [&](const auto& names) {
     return std::find(std::begin(names), std::end(names), name.view()) != std::end(names);
   };
+  const bool onManager = getMethodType() == preDefinedQuery || getMethodType() == managerCall;
+  const bool call = getMethodType() == managerCall || getMethodType() == persistentObjectCall;
+  // What the parameter being named is; a name asked for no parameter in
+  // particular may become any, so it meets whatever any would.
+  const bool selfOutput = self == nullptr || isOutputDirection(self->getDirection());
+  const bool selfResult = self != nullptr && self->getDirection() == dirResultColumn;
+  const bool selfBound = self == nullptr || !selfResult;
+  buildIfDeferred();
+  auto others = [&](auto&& meets) {
+    for (const OOParamInfo* p : params_)
+      if (p != self && !p->getName().isEmpty() && p->getName() != name && meets(*p)) return p;
+    return static_cast<const OOParamInfo*>(nullptr);
+  };
+  auto twin = [&](const OOParamInfo& p) { return capitalised(p.getName()) == capitalised(name); };
   if (language == langCpp) {
     if (listed(generatedNames::cppMethodNames()) || listed(generatedNames::cppManagerMembersCalled(getMethodType())))
-      return true;
+      return local;
     // The manager's bodies declare each row they read as an object of the
     // class, by the class's name.
-    const bool onManager = getMethodType() == preDefinedQuery || getMethodType() == managerCall;
-    if (onManager && class_ != nullptr && name == class_->getName()) return true;
+    if (onManager && class_ != nullptr && name == class_->getName()) return local;
     // A call keeps each output it reads in a local named "kivOut" and the
-    // output's capitalised name ("kivOut" alone for an output without one).
-    buildIfDeferred();
-    const bool meetsOutput = std::any_of(params_.begin(), params_.end(), [&](OOParamInfo* p) {
-      const OODirection direction = p->getDirection();
-      const bool output = direction == dirOutput || direction == dirInputOutput || direction == dirReturnValue;
-      if (p->getName() == name) return false;
-      return (output && name == "kivOut" + capitalised(p->getName())) || p->getName() == "kivOut" + capitalised(name);
-    });
-    if (meetsOutput) return true;
+    // output's capitalised name ("kivOut" alone for an output without one):
+    // two outputs whose names differ in the case of their first letter
+    // alone would declare one local twice.
+    if (const OOParamInfo* met = others([&](const OOParamInfo& p) {
+          return call && selfOutput && isOutputDirection(p.getDirection()) && twin(p);
+        }))
+      return messages->loadString(KIV_MSG_WHY_FIRST_LETTER_TWIN, met->getName());
+    if (others([&](const OOParamInfo& p) {
+          return (isOutputDirection(p.getDirection()) && name == "kivOut" + capitalised(p.getName())) ||
+                 (selfOutput && p.getName() == "kivOut" + capitalised(name));
+        }))
+      return local;
+    if (name == "kivOut" && std::any_of(params_.begin(), params_.end(), [&](const OOParamInfo* p) {
+          return p != self && p->getName().isEmpty() && isOutputDirection(p->getDirection());
+        }))
+      return local;
     // A body reads an attribute through its handle attribute<Name>(), which
     // an argument so named would hide; an object's method also reads and
     // sets the attributes its outputs and result columns map, through their
@@ -152,29 +179,61 @@ bool MethodObject::isGeneratedName(const IString& name) const {
     if (class_ != nullptr)
       for (const attrInfo* attribute : class_->getAttributes()) {
         const generatedNames::CppAttributeMembers members = generatedNames::cppAttributeMembers(attribute->getName());
-        if (name == members.functions[4]) return true;
-        const bool onObject = getMethodType() == userDefinedMethod || getMethodType() == persistentObjectCall;
-        if (onObject && (name == members.data[0] || name == members.data[1] || name == members.functions[2] ||
-                         name == members.functions[3]))
-          return true;
+        if (name == members.functions[4]) return local;
+        if (!onManager && (name == members.data[0] || name == members.data[1] || name == members.functions[2] ||
+                           name == members.functions[3]))
+          return local;
       }
-    return false;
+    return IString();
   }
-  if (language != langJava) return false;
-  if (listed(generatedNames::javaMethodNames())) return true;
-  // A stream is bound through a type nested in the class, named by the
-  // class's name, which an argument of that name would obscure.
-  if (class_ != nullptr && name == class_->getName()) return true;
-  // A call keeps each parameter's index in "at" and the parameter's
-  // capitalised name, and the column of each output it reads from the
-  // row of its query in "col" and that name.
-  buildIfDeferred();
-  return std::any_of(params_.begin(), params_.end(), [&](OOParamInfo* p) {
-    if (p->getName().isEmpty() || p->getName() == name) return false;
-    for (const char* prefix : {"at", "col"})
-      if (name == prefix + capitalised(p->getName()) || p->getName() == prefix + capitalised(name)) return true;
-    return false;
-  });
+  if (language != langJava) return IString();
+  if (listed(generatedNames::javaMethodNames())) return local;
+  if (class_ != nullptr) {
+    // A stream is bound through a type nested in the class, named by the
+    // class's name, and every body reads and binds its values through the
+    // class's datastore by its name: an argument of either name would
+    // obscure the class there.
+    if (name == class_->getName()) return local;
+    const IString datastore = class_->getName() + "Datastore";
+    if (name == datastore) return messages->loadString(KIV_MSG_WHY_HIDES_DATASTORE, datastore);
+  }
+  // A method keeps each parameter's index in "at" and the parameter's
+  // capitalised name, and the column of each output and result column a
+  // call reads in "col" and that name; the object's call keeps each output
+  // it read in "output" and that name.
+  const bool onObject = getMethodType() == persistentObjectCall;
+  if (others([&](const OOParamInfo& p) {
+        for (const char* prefix : {"at", "col"})
+          if (name == prefix + capitalised(p.getName()) || p.getName() == prefix + capitalised(name)) return true;
+        return onObject && ((isOutputDirection(p.getDirection()) && name == "output" + capitalised(p.getName())) ||
+                            (selfOutput && p.getName() == "output" + capitalised(name)));
+      }))
+    return local;
+  if (!call) return IString();
+  // Two parameters of a call whose names differ in the case of their first
+  // letter alone meet in those locals, and in the getters "get" and that
+  // name of the manager's result class, but for a result column beside a
+  // parameter that only goes in.
+  auto read = [](OODirection direction) { return isOutputDirection(direction) || direction == dirResultColumn; };
+  if (const OOParamInfo* met = others([&](const OOParamInfo& p) {
+        const bool bound = p.getDirection() != dirResultColumn;
+        const bool bothRead = read(p.getDirection()) && (self == nullptr || read(self->getDirection()));
+        return twin(p) && ((bound && selfBound) || bothRead);
+      }))
+    return messages->loadString(KIV_MSG_WHY_FIRST_LETTER_TWIN, met->getName());
+  // The manager's result class declares each output as a field with a
+  // getter beside what it has of its own: getClass, which every class
+  // inherits and none may declare again, and the rows a call that reads
+  // them keeps, with their getter.
+  if (getMethodType() == managerCall && selfOutput && class_ != nullptr) {
+    const IString capital = capitalised(name);
+    const bool readsRows = std::any_of(params_.begin(), params_.end(),
+                                       [](const OOParamInfo* p) { return p->getDirection() == dirResultColumn; });
+    if (capital == "Class" || (readsRows && capital == "Rows"))
+      return messages->loadString(KIV_MSG_WHY_RESULT_MEMBER, generatedSuffixes::callResultOf(class_->getName(), getName()),
+                                  "get" + capital);
+  }
+  return IString();
 }
 
 IString MethodObject::uniqueOOName(const IString& base) const {

@@ -77,11 +77,18 @@ public:
   }
   bool isOONameInUse(const IString& name) const;
   bool isOONameUnique(const IString& name) const { return !isOONameInUse(name); }
-  // Whether an argument of that name would clash with a name that the code
-  // generated for the method declares or reads beside its arguments: its
-  // locals, the fields it reads, the suffix argument of a query, in Java
-  // the locals that hold each parameter's index and the class's name.
-  bool isGeneratedName(const IString& name) const;
+  // Why a parameter of that name (self, or any parameter where self is
+  // null) would clash with a name that the code generated for the method
+  // declares or reads beside its arguments: its locals, the fields it
+  // reads, the suffix argument of a query, the locals that a call keeps
+  // each parameter's index or output in (two names that differ in the case
+  // of their first letter alone give one such local), in Java the class's
+  // name, its datastore class and the members of a call's result class.
+  // Empty when it would not.
+  IString generatedNameFault(const IString& name, const OOParamInfo* self = nullptr) const;
+  bool isGeneratedName(const IString& name, const OOParamInfo* self = nullptr) const {
+    return !generatedNameFault(name, self).isEmpty();
+  }
   // The base ("parm" when empty) or the base followed by 1, 2 ..., in use
   // neither by a parameter nor by generated code.
   IString uniqueOOName(const IString& base) const;

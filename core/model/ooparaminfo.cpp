@@ -180,8 +180,9 @@ void OOParamInfo::setName(const IString& name) {
   switch (style_) {
   case styleArgument:
     if (method_ && !method_->isOONameUnique(name)) throwKivMessage(KIV_MSG_NAME_IN_USE);
-    if (method_ && method_->isGeneratedName(name))
-      throwInvalidName(getGenLanguageAsString(), name, KivMessages::instance()->loadString(KIV_MSG_WHY_GENERATED_LOCAL));
+    if (method_)
+      if (const IString why = method_->generatedNameFault(name, this); !why.isEmpty())
+        throwInvalidName(getGenLanguageAsString(), name, why);
     InfoCheckNameItem::setName(name);
     break;
   case styleAttribute:

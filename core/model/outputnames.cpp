@@ -179,6 +179,7 @@ public:
       }
       for (const std::string& name : outputs_[i].cppClasses) cppClasses_[folded(name)].push_back(i);
       if (!outputs_[i].library.empty()) libraries_[folded(outputs_[i].library)].push_back(i);
+      for (const std::string& folder : outputs_[i].packageFolders) folders_[folded(folder)].push_back(i);
     }
   }
 
@@ -207,6 +208,15 @@ public:
     for (const std::string& folder : out.packageFolders)
       if (const std::size_t* owner = other(files_, folded(folder + ".java"), i))
         if (outputs_[*owner].java) return clash(fullPackage.str(), generatedNames::kWhyClassPackage, *owner);
+    // Package folders that differ in case alone are one folder where case
+    // is ignored, and two packages of javac's.
+    for (const std::string& folder : out.packageFolders)
+      if (auto found = folders_.find(folded(folder)); found != folders_.end())
+        for (const std::size_t owner : found->second) {
+          const std::vector<std::string>& theirs = outputs_[owner].packageFolders;
+          if (owner != i && std::find(theirs.begin(), theirs.end(), folder) == theirs.end())
+            return clash(fullPackage.str(), generatedNames::kWhyPackageCase, owner);
+        }
     return {};
   }
 
@@ -231,6 +241,7 @@ private:
   Owners guards_;  // C++ include guards
   Owners cppClasses_;
   Owners libraries_;
+  Owners folders_;  // Java package folders, folded
 };
 
 IString fullPackageOf(const ClassInfo& cls, const IString& package) {

@@ -198,18 +198,22 @@ void codaModel::computeDefaultMap(ClassInfo* cls, columnSetInfo* columnSet) {
   ITraceScope scope("codaModel::computeDefaultMap(ClassInfo*,columnSetInfo*)", __LINE__);
   cls->setReadOnly(columnSet->isReadOnly());
   if (cls->getAttributes().empty()) {
+    // The members of the attributes made so far, kept by name as each is
+    // made, so that mapping a class of many columns stays linear.
+    generatedNames::AttributeMembers members;
     for (colInfo* column : columnSet->getColumns()) {
       // A column of a type the system cannot hold stays unmapped.
       if (!column->getColumnType().isSupported()) continue;
       attrInfo* attribute = nullptr;
-      mapColToAttr(column, columnSet, attribute, cls, IString(), false);
+      mapColToAttr(column, columnSet, attribute, cls, IString(), false, &members);
+      members.add(attribute);
     }
   }
   setDirty(true);
 }
 
 void codaModel::mapColToAttr(colInfo* column, columnSetInfo* columnSet, attrInfo*& attribute, ClassInfo* cls,
-                             const IString& wishedName, bool) {
+                             const IString& wishedName, bool, generatedNames::AttributeMembers* members) {
   ITraceScope scope("codaModel::mapColToAttr(colInfo*,columnSetInfo*,attrInfo*&,ClassInfo*,const IString&,IBoolean)",
                     __LINE__);
   unsigned long counter = 1;
@@ -247,6 +251,7 @@ void codaModel::mapColToAttr(colInfo* column, columnSetInfo* columnSet, attrInfo
   // would clash with another attribute's (in C++ a column id_ beside id,
   // whose value member is id_).
   auto taken = [&](const IString& name) {
+    if (members != nullptr) return members->namedAlike(name) != nullptr || members->meeting(name, language, nullptr, false);
     if (cls->findAttribute(name, false) != nullptr) return true;
     for (const attrInfo* other : cls->getAttributes())
       if (attrInfo::clashesWithAttribute(name, other->getName(), language)) return true;

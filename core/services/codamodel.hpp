@@ -29,6 +29,9 @@
 #include <set>
 #include <memory>
 
+namespace generatedNames {
+class AttributeMembers;
+}
 class ClassInfo;
 class DbInfo;
 class IDAOnThread;
@@ -224,9 +227,11 @@ public:
   // Creates and adds the attribute of one column: the wished name, or the
   // column's name in lower case (message 325 when that is no identifier),
   // made unique in the class. A primary-key column of a table becomes a
-  // data identifier. The last flag has no effect.
+  // data identifier. The flag has no effect. members, when given, holds
+  // the members of every attribute of the class, which the name is then
+  // checked against instead of the class's attributes one by one.
   void mapColToAttr(colInfo* column, columnSetInfo* columnSet, attrInfo*& attribute, ClassInfo* cls,
-                    const IString& wishedName, bool unused);
+                    const IString& wishedName, bool unused, generatedNames::AttributeMembers* members = nullptr);
   // A query over tables as a new column set of the session, taking the
   // columns and the parameters; the caller creates its class.
   columnSetInfo* createVO(const IString& name, const IString& statement, const QualNameSeq& tables,

@@ -16,6 +16,7 @@
 #include "core/model/attrinfo.hpp"
 #include "core/model/classedits.hpp"
 #include "core/model/colinfo.hpp"
+#include "core/model/dbinfo.hpp"
 #include "core/model/columnsetinfo.hpp"
 #include "core/model/generatednames.hpp"
 #include "core/model/harvestednames.hpp"
@@ -25,6 +26,8 @@
 #include "core/model/ooparaminfo.hpp"
 #include "core/model/sqlparaminfo.hpp"
 #include "core/model/sqlstatementinfo.hpp"
+#include "core/model/storedprocedurecall.hpp"
+#include "core/model/storedprocedureinfo.hpp"
 #include "core/model/userdefinedmethod.hpp"
 #include "trellis/iexception.hpp"
 
@@ -60,7 +63,14 @@ enum Edit {
   package,      // the Java package
   methodThenClass, // "work" renamed to name, then the class to other
   queryArgument,   // the argument of a query "byKey" renamed
-  methodArgument   // the argument of a user-defined method "change" renamed
+  methodArgument,  // the argument of a user-defined method "change" renamed
+  // A call "notes" of the input "key" and the outputs "note" and "memo",
+  // each an argument, on the manager or on the object: "note" renamed to
+  // other (unless empty), then "memo" or "key" to name.
+  managerCallOutput,
+  objectCallOutput,
+  managerCallInput,
+  objectCallInput
 };
 
 struct Case {
@@ -314,6 +324,46 @@ const Case cases[] = {
     {Language::Cpp, stemAsLibrary, "define", refused},
     {Language::Cpp, library, "Define", compiles},
     {Language::Cpp, library, "endef", compiles},
+    // Characters that show nothing though they are letters or marks of
+    // Unicode: fillers, the blank of Braille, a joiner, a variation
+    // selector.
+    {Language::Cpp, fileStem, "a\u3164b", refused},
+    {Language::Cpp, fileStem, "a\u115Fb", refused},
+    {Language::Cpp, fileStem, "a\uFFA0b", refused},
+    {Language::Cpp, fileStem, "a\u2800b", refused},
+    {Language::Cpp, fileStem, "a\u034Fb", refused},
+    {Language::Cpp, fileStem, "a\uFE0Fb", refused},
+    // A call keeps each output in a local of its capitalised name (C++
+    // kivOut<Name>, Java output<Name>), each parameter's index in
+    // at<Name> and the manager's outputs in a class with a getter
+    // get<Name>: two names that differ in their first letter's case alone
+    // meet there. What is declared once compiles.
+    {Language::Cpp, managerCallOutput, "X", refused, "x"},
+    {Language::Cpp, managerCallOutput, "Abc", refused, "abc"},
+    {Language::Cpp, objectCallOutput, "X", refused, "x"},
+    {Language::Cpp, objectCallOutput, "Abc", refused, "abc"},
+    {Language::Cpp, managerCallInput, "X", compiles, "x"},
+    {Language::Cpp, managerCallOutput, "Class", compiles},
+    {Language::Java, managerCallOutput, "X", refused, "x"},
+    {Language::Java, managerCallOutput, "Abc", refused, "abc"},
+    {Language::Java, objectCallOutput, "X", refused, "x"},
+    {Language::Java, objectCallOutput, "Abc", refused, "abc"},
+    {Language::Java, managerCallInput, "X", refused, "x"},
+    {Language::Java, objectCallInput, "X", refused, "x"},
+    {Language::Java, managerCallOutput, "x", compiles, "y"},
+    // A Java object call's input named like the local of an output.
+    {Language::Java, objectCallInput, "outputOut", refused, "out"},
+    {Language::Java, managerCallInput, "outputOut", compiles, "out"},
+    {Language::Cpp, objectCallInput, "outputOut", compiles, "out"},
+    // An argument named like the class's datastore class, through which
+    // every Java body reads and binds.
+    {Language::Java, managerCallInput, "CustomersDatastore", refused},
+    {Language::Java, objectCallInput, "CustomersDatastore", refused},
+    {Language::Java, queryArgument, "CustomersDatastore", refused},
+    {Language::Cpp, queryArgument, "CustomersDatastore", compiles},
+    // A Java manager call's output whose getter is Object's getClass.
+    {Language::Java, managerCallOutput, "Class", refused},
+    {Language::Java, objectCallOutput, "Class", compiles},
 };
 
 class GeneratedNames : public ModelSessionTest {
@@ -404,6 +454,32 @@ protected:
         auto* key = new OOParamInfo("key", statement->getParameters()[0], m, IString(), dirInput, styleArgument);
         m->addParameter(key);
         key->setName(c.name);
+        break;
+      }
+      case managerCallOutput:
+      case objectCallOutput:
+      case managerCallInput:
+      case objectCallInput: {
+        const bool onObject = c.edit == objectCallOutput || c.edit == objectCallInput;
+        const bool java = cls->getGenLanguage() == langJava;
+        auto* procedure = new StoredProcedureInfo("NOTES");
+        cls->getDbInfo()->addSP(procedure);
+        auto* k = new SqlParamInfo("K", columnType(4, dbODBC, false), 10, 0, "N", "", dirInput);
+        auto* n = new SqlParamInfo("N", columnType(12, dbODBC, false), 20, 0, "Y", "", dirOutput);
+        auto* m = new SqlParamInfo("M", columnType(12, dbODBC, false), 20, 0, "Y", "", dirOutput);
+        for (SqlParamInfo* param : {k, n, m}) procedure->addParameter(param);
+        auto* call = new StoredProcedureCall("notes", cls, procedure, onObject);
+        const char* text = java ? "String" : "IString";
+        auto* key = new OOParamInfo("key", k, call, java ? "int" : "long", dirInput, styleArgument);
+        auto* note = new OOParamInfo("note", n, call, text, dirOutput, styleArgument);
+        auto* memo = new OOParamInfo("memo", m, call, text, dirOutput, styleArgument);
+        for (OOParamInfo* param : {key, note, memo}) call->addParameter(param);
+        if (onObject)
+          cls->addSPCPO(call);
+        else
+          cls->addSPCManager(call);
+        if (*c.other) note->setName(c.other);
+        (c.edit == managerCallInput || c.edit == objectCallInput ? key : memo)->setName(c.name);
         break;
       }
     }
@@ -692,6 +768,14 @@ TEST_F(GeneratedNames, ClassesOfARunThatMeetAreEachRefusedNamingTheOther) {
          package(p, "orders");
        },
        {{"Customers", "orders.Products"}}},
+      // Package folders that differ in case alone are one folder where
+      // case is ignored.
+      {langJava, "Customers", "Products",
+       [&](ClassInfo* c, ClassInfo* p) {
+         package(c, "pk");
+         package(p, "PK.sub");
+       },
+       {{"Customers", "pk"}, {"Products", "PK.sub"}}},
   };
   for (const Meeting& m : meetings) {
     SCOPED_TRACE(std::string(m.first) + " " + m.second);

@@ -96,7 +96,7 @@ TEST_F(ClassEditsTest, JavaPackagesThatClashWithAClassAreRefused) {
       {orders, "ORDERS.orders", "Orders"},        // case is ignored
       {orders, "orders.Customers", "Customers"},  // another class's name
       {orders, "orders.sales", nullptr},
-      {orders, "Orders", nullptr},
+      {customers, "Customers", nullptr},
       {customers, "orders.sales.Orders", nullptr},
   };
   for (const auto& c : cases) {
@@ -111,6 +111,11 @@ TEST_F(ClassEditsTest, JavaPackagesThatClashWithAClassAreRefused) {
       c.cls->setPackageName(before);
     }
   }
+  // A package folder that differs from another class's in case alone is
+  // that folder where case is ignored.
+  EXPECT_KIV_MESSAGE(classEdits::setPackageName(orders, "Orders"), 630, "Orders",
+                     KivMessages::instance()->loadString(789, "Customers"));
+  EXPECT_EQ(orders->getPackageName(), "orders");
   // Orders moved into orders.sales: no class may take that package's name,
   // by a package or by a rename.
   classEdits::setPackageName(orders, "orders.sales");

@@ -90,7 +90,8 @@ TEST_F(GlobClassTest, ClashesFollowRenamesAndDeletes) {
   GlobClass& classes = *GlobClass::instance();
   tableInfo* t = table("T");
   javaClass("Order", t);
-  classes.createClass("ORDER", t, langJava, apiJDBCSkarn);  // a key of its own, not checked for clashes
+  // A key of its own, not checked for clashes, in a package of its own.
+  classes.createClass("ORDER", t, langJava, apiJDBCSkarn)->setPackageName("upper");
   classes.rename("Order", "Invoice");
   EXPECT_TRUE(classes.containsClass("OrderForm", true, ""));  // ORDER is still there
   classes.deleteClass("ORDER");
@@ -202,7 +203,7 @@ TEST_F(GlobClassTest, AttributeNamesThatBreakTheGeneratedClassAreRefused) {
   }
   // A class renamed so that an attribute takes a generated class's name.
   classes.renameAttr("Products", "name", "ItemsDataId");
-  EXPECT_KIV_MESSAGE(classes.rename("Products", "Items"), 506, "C++", "Items", why(631, "Items"));
+  EXPECT_KIV_MESSAGE(classes.rename("Products", "Items"), 630, "Items", KivMessages::instance()->loadString(787, "ItemsDataId", "ItemsDataId"));
 }
 
 // A C++ class may not take the name of a member that its generated classes

@@ -100,6 +100,7 @@ TEST(KivMessages, CoreCatalogHoldsEveryMessageWithItsPlaceholders) {
       {647, 1}, {648, 1}, {649, 1}, {651, 1}, {652, 2}, {656, 1}, {657, 0}, {689, 1},
       {658, 2}, {659, 2}, {690, 1}, {691, 5}, {692, 1}, {693, 1}, {694, 1}, {695, 1}, {696, 3},
       {680, 1}, {681, 0}, {682, 0}, {683, 2}, {781, 4}, {782, 4}, {783, 1},
+      {699, 2}, {784, 1}, {785, 2}, {786, 1}, {787, 2}, {788, 2}, {789, 1},
   };
   KivMessages* messages = KivMessages::instance();
   for (const Entry& e : entries) {
@@ -108,6 +109,31 @@ TEST(KivMessages, CoreCatalogHoldsEveryMessageWithItsPlaceholders) {
     EXPECT_FALSE(text.strip().isEmpty());
     for (int k = 1; k <= 9; ++k)
       EXPECT_EQ(text.includes("%" + std::to_string(k)), k <= e.args) << "placeholder %" << k;
+  }
+}
+
+// A name in a message keeps the message on one line and readable as it
+// is: controls, and characters beyond ASCII that show nothing, turn the
+// text around or break its line, are written as escapes; other characters
+// and bytes that make no character stay as they are.
+TEST(KivMessages, NamesShowEveryCharacterThatShowsNothingAsAnEscape) {
+  const struct {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"a\nb\tc", "a\\nb\\tc"},
+      {"a\x01" "b", "a\\x01b"},
+      {"abc\u202Edef", "abc\\u202Edef"},
+      {"line\u2028break", "line\\u2028break"},
+      {"a\u0085b", "a\\u0085b"},
+      {"a\u3164b\u2800c\uFE0F", "a\\u3164b\\u2800c\\uFE0F"},
+      {"tag\U000E0041", "tag\\U000E0041"},
+      {"caf\u00E9 \u4E2D", "caf\u00E9 \u4E2D"},
+      {"a\xC2" "b", "a\xC2" "b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(shownInMessage(c.name), c.shown);
   }
 }
 

@@ -233,8 +233,42 @@ TEST_F(StoredProcedureCallTest, ArgumentsLeaveTheLocalsOfTheGeneratedCallAlone) 
   const generatedNames::Fault fault = generatedNames::classFault(*cls, langCpp);
   EXPECT_TRUE(fault);
   EXPECT_TRUE(fault.ofMethod);
-  EXPECT_EQ(fault.name, "notes");
-  EXPECT_EQ(fault.why, KivMessages::instance()->loadString(699, "N"));
+  // Named by its routine's name of it, the method named in the why.
+  EXPECT_EQ(fault.name, "N");
+  EXPECT_EQ(fault.why, KivMessages::instance()->loadString(699, "N", "notes"));
+}
+
+}  // namespace
+
+namespace {
+
+// Two outputs of a call whose names differ in their first letter's case
+// alone would give one local (kivOutNote) twice: refused when an output is
+// renamed so, and in a call as a mapping file holds it, naming the first
+// of the two and the other; an input beside them keeps no such local.
+TEST_F(StoredProcedureCallTest, OutputsNamedAlikeButForTheFirstLettersCaseAreRefused) {
+  auto* notes = new StoredProcedureInfo("NOTES");
+  cls->getDbInfo()->addSP(notes);
+  for (SqlParamInfo* p : {sql("N", tCHAR, dirOutput), sql("M", tCHAR, dirOutput), sql("K")}) notes->addParameter(p);
+  auto* manager = new StoredProcedureCall("notes", cls, notes, false);
+  cls->addSPCManager(manager);
+  arg(manager, "note", notes->getParameterList()[0], dirOutput, styleArgument, "IString");
+  OOParamInfo* memo = arg(manager, "memo", notes->getParameterList()[1], dirOutput, styleArgument, "IString");
+  OOParamInfo* key = arg(manager, "key", notes->getParameterList()[2], dirInput, styleArgument, "long");
+  const IString why = KivMessages::instance()->loadString(784, "note");
+  EXPECT_KIV_MESSAGE(memo->setName("Note"), 506, "C++", "Note", why);
+  EXPECT_EQ(memo->getName(), "memo");
+  key->setName("Note");
+  EXPECT_FALSE(generatedNames::classFault(*cls, langCpp));
+
+  // As a mapping file makes it: the parameter made under its name.
+  key->setName("key");
+  manager->delParameter("memo");
+  arg(manager, "Note", notes->getParameterList()[1], dirOutput, styleArgument, "IString");
+  const generatedNames::Fault fault = generatedNames::classFault(*cls, langCpp);
+  EXPECT_TRUE(fault.ofMethod);
+  EXPECT_EQ(fault.name, "note");
+  EXPECT_EQ(fault.why, KivMessages::instance()->loadString(784, "Note"));
 }
 
 }  // namespace
