@@ -558,8 +558,27 @@ bool exactFloating(const IDAAttribute& attribute, const IDADataValue& value, con
   }
   long long whole = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), whole);
-  if (!canonicalWhole(digits) || error != std::errc() || end != digits.data() + digits.size())
-    notReadable(attribute, type);
+  if (!canonicalWhole(digits)) notReadable(attribute, type);
+  // A whole number beyond 64 bits is a double's where it is that double's
+  // shortest text, the text a double goes to a decimal column as: there
+  // 1e+300 is kept as a 1 and 300 zeros, 1.2345678901234568e+20 as its
+  // exact 123456789012345683968. Any other such number (a digit more, the
+  // exact value of a double whose shortest text is another) would be
+  // written back changed.
+  if constexpr (std::is_same_v<Float, double>) {
+    if (error == std::errc::result_out_of_range) {
+      double wide = 0;
+      const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), wide);
+      char written[64];
+      if (read.ec != std::errc() || !std::isfinite(wide)) notReadable(attribute, type);
+      const auto out = std::to_chars(written, written + sizeof written, wide);
+      if (!sameDecimal(digits, std::string_view(written, static_cast<std::size_t>(out.ptr - written))))
+        notReadable(attribute, type);
+      number = wide;
+      return true;
+    }
+  }
+  if (error != std::errc() || end != digits.data() + digits.size()) notReadable(attribute, type);
   number = static_cast<Float>(whole);
   // The comparison as long double is exact; 9223372036854775807 rounds to
   // 2^63, which is no 64-bit integer, while -9223372036854775808 is held

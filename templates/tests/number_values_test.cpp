@@ -1703,7 +1703,10 @@ TEST_F(NumberValues, CppSignsAndScalesAreHeldOrRefused) {
 // and the values the server writes in exponent form (1.2345679e+08 for the
 // real 123456792, 9.223372036854776e+18 for 2^63). Each is read and written
 // back as it was; a number that does not convert back fails naming the
-// column, as do a NUMERIC's digits of another number than the float's.
+// column, as do a NUMERIC's digits of another number than the float's. A
+// NUMERIC's whole number beyond 64 bits is a double's where it is the
+// double's shortest text (1e300 as its 301 digits), and no other: a digit
+// more, or the shorter digits of a double whose shortest is its exact value.
 TEST_F(NumberValues, CppFloatingPointHoldsWhatConvertsBack) {
   const StagedTemplates templates(StagedTemplates::Cpp);
   expectHeldOrRefused(
@@ -1712,6 +1715,7 @@ TEST_F(NumberValues, CppFloatingPointHoldsWhatConvertsBack) {
        {"bf", "BIGINT", "float", {"-9223372036854775808"}, {"9223372036854775807"}},
        {"df", "DOUBLE PRECISION", "float", {"9007199254740992", "0.1", "2147483648"}, {"0.1000000000000001", "1.5e15"}},
        {"nd", "NUMERIC(38,10)", "double", {"'NaN'", "0.5"}, {}},
+       {"nw", "NUMERIC", "double", {"1e300", "-123456789012345683968"}, {"1e300 + 1", "-123456789012345680000"}},
        {"nf", "NUMERIC(38,10)", "float", {"'NaN'"}, {}},
        {"vd", "VARCHAR(10)", "double", {"'-0'", "'1.5'"}, {"'-0.0'"}},
        {"vf", "VARCHAR(10)", "float", {"'-0'"}, {"'-0.00'"}},
@@ -2219,24 +2223,30 @@ TEST_F(NumberValues, JavaMoneyKeysReachTheirRows) {
 // writes other shortest digits for it than the program (963340032 as
 // 9.6334003e+08). Every row is then read by selectAll and retrieve and
 // written back unchanged by updateAll; the shell shows the bits written.
+// A double goes to a NUMERIC column (x) too, which PostgreSQL keeps as the
+// decimal of its shortest text: for a large one a whole number of hundreds
+// of digits, for a tiny one hundreds of places, both read back as the
+// double itself.
 TEST_F(NumberValues, CppNumbersAreWrittenAndReadBackAsThemselves) {
   const StagedTemplates templates(StagedTemplates::Cpp);
   const bool pg = database() == SampleDatabase::Pg;
   makeTable("own", std::string("id INTEGER PRIMARY KEY, note VARCHAR(10), r ") + (pg ? "DOUBLE PRECISION" : "REAL") +
-                       ", n NUMERIC, f REAL, d " + (pg ? "DOUBLE PRECISION" : "NUMERIC(38,10)"),
+                       ", n NUMERIC, f REAL, d " + (pg ? "DOUBLE PRECISION" : "NUMERIC(38,10)") +
+                       ", x NUMERIC",
             {});
   const Mapped mapped = mapTable();
-  for (const auto& [column, type] : {std::pair{"r", "IString"}, {"n", "IString"}, {"f", "float"}, {"d", "double"}}) {
+  for (const auto& [column, type] : {std::pair{"r", "IString"}, {"n", "IString"}, {"f", "float"}, {"d", "double"},
+                                     {"x", "double"}}) {
     ASSERT_NE(attributeOf(mapped, column), nullptr) << column;
     if (attributeOf(mapped, column)->getType() != type) {
       ASSERT_TRUE(attributeOf(mapped, column)->setType(type)) << column;
     }
   }
-  // put(r, n, f, d) sets the four columns of the row of the object's id.
+  // put(r, n, f, d, x) sets the five columns of the row of the object's id.
   ClassInfo* cls = GlobClass::instance()->getClsDict().begin()->second;
-  auto* update = new SqlStatementInfo("put", "UPDATE own SET r = ?, n = ?, f = ?, d = ?", "WHERE id = ?");
+  auto* update = new SqlStatementInfo("put", "UPDATE own SET r = ?, n = ?, f = ?, d = ?, x = ?", "WHERE id = ?");
   auto* put = new UserDefinedMethod("put", update, cls);
-  for (const char* column : {"r", "n", "f", "d", "id"}) {
+  for (const char* column : {"r", "n", "f", "d", "x", "id"}) {
     const colInfo* c = attributeOf(mapped, column)->getColumn();
     auto* marker = new SqlParamInfo(column, c->getColumnType(), c->getLengthOrPrecision(), c->getScale(), "Y");
     update->addParameter(marker);
@@ -2248,7 +2258,7 @@ TEST_F(NumberValues, CppNumbersAreWrittenAndReadBackAsThemselves) {
   cls->addUDM(put);
 
   struct Case {
-    const char* text;    // given to r and n as IString, to d as a double
+    const char* text;    // given to r and n as IString, to d and x as a double
     const char* single;  // a float literal, given to f
   };
   const std::vector<Case> cases = {
@@ -2257,6 +2267,8 @@ TEST_F(NumberValues, CppNumbersAreWrittenAndReadBackAsThemselves) {
       {"1.27265210664653e-308", "0.1f"},
       {"-1.1291327020899217e-296", "-3.4028235e38f"},
       {"5e-324", "1e-45f"},
+      {"1e+300", "1.0f"},
+      {"1.2345678901234568e+20", "1.2345679e+20f"},
   };
   // Step "w<k>" writes case k to row k + 1 by add and to row k + 101 by
   // the user method; "r<k>" retrieves both rows and writes each back with
@@ -2267,10 +2279,11 @@ TEST_F(NumberValues, CppNumbersAreWrittenAndReadBackAsThemselves) {
     const std::string add = std::to_string(k + 1), put = std::to_string(k + 101), text = c.text;
     calls += "    if (step == \"w" + std::to_string(k) + "\") {\n      Item o;\n      o.setId(" + add +
              ");\n      o.setR(IString(\"" + text + "\"));\n      o.setN(IString(\"" + text + "\"));\n      o.setF(" +
-             c.single + ");\n      o.setD(" + text + ");\n      o.add(ds);\n      o.setId(" + put +
-             ");\n      o.setRNull();\n      o.setNNull();\n      o.setFNull();\n      o.setDNull();\n      o.add(ds);\n"
-             "      o.put(ds, IString(\"" + text + "\"), IString(\"" + text + "\"), " + c.single + ", " + text +
-             ");\n    }\n"
+             c.single + ");\n      o.setD(" + text + ");\n      o.setX(" + text + ");\n      o.add(ds);\n      o.setId(" +
+             put +
+             ");\n      o.setRNull();\n      o.setNNull();\n      o.setFNull();\n      o.setDNull();\n      o.setXNull();\n"
+             "      o.add(ds);\n      o.put(ds, IString(\"" + text + "\"), IString(\"" + text + "\"), " + c.single +
+             ", " + text + ", " + text + ");\n    }\n"
              "    if (step == \"r" + std::to_string(k) + "\") {\n      for (long id : {" + add + ", " + put +
              "}) {\n        Item o;\n        o.setId(id);\n        if (!o.retrieve(ds)) std::cout << \"no row\\n\";\n"
              "        o.setNote(\"r\");\n        if (o.updateAll(ds) != 1) std::cout << \"not updated\\n\";\n      }\n    }\n";
@@ -2289,9 +2302,9 @@ TEST_F(NumberValues, CppNumbersAreWrittenAndReadBackAsThemselves) {
   auto select = [pg](std::size_t k) {
     const std::string rows = " FROM own WHERE id IN (" + std::to_string(k + 1) + ", " + std::to_string(k + 101) + ")";
     return (pg ? "SELECT note, upper(encode(float8send(r), 'hex')), n::text, upper(encode(float4send(f), 'hex')), "
-                 "upper(encode(float8send(d), 'hex'))"
+                 "upper(encode(float8send(d), 'hex')), x::text"
                : "SELECT note, hex(ieee754_to_blob(r)), hex(ieee754_to_blob(n)), hex(ieee754_to_blob(f)), "
-                 "hex(ieee754_to_blob(d))") +
+                 "hex(ieee754_to_blob(d)), hex(ieee754_to_blob(x))") +
            rows + " ORDER BY id";
   };
   auto bits = [](auto number) {
@@ -2303,7 +2316,7 @@ TEST_F(NumberValues, CppNumbersAreWrittenAndReadBackAsThemselves) {
     return std::string(hex);
   };
   const std::vector<float> singles = {963340032.0f, static_cast<float>(2.9294388651436105E-12), 0.1f, -3.4028235e38f,
-                                      1e-45f};
+                                      1e-45f, 1.0f, 1.2345679e+20f};
   ASSERT_EQ(singles.size(), cases.size());
   for (std::size_t k = 0; k < cases.size(); ++k) {
     SCOPED_TRACE(std::string(cases[k].text) + " " + cases[k].single);
@@ -2313,6 +2326,11 @@ TEST_F(NumberValues, CppNumbersAreWrittenAndReadBackAsThemselves) {
     // A numeric of PostgreSQL keeps the digits themselves.
     std::string numeric = pg ? query("SELECT CAST('" + text + "' AS numeric)::text") : bits(number) + "\n";
     numeric.pop_back();
+    // The double goes to a NUMERIC column as its shortest text.
+    char shortest[32];
+    const std::string own(shortest, std::to_chars(shortest, shortest + sizeof shortest, number).ptr);
+    std::string decimal = pg ? query("SELECT CAST('" + own + "' AS numeric)::text") : bits(number) + "\n";
+    decimal.pop_back();
     const float single = singles[k];
     double written = single;
     if (single != std::trunc(single)) {
@@ -2320,7 +2338,7 @@ TEST_F(NumberValues, CppNumbersAreWrittenAndReadBackAsThemselves) {
       std::from_chars(digits, std::to_chars(digits, digits + sizeof digits, single).ptr, written);
     }
     const std::string values =
-        "|" + bits(number) + "|" + numeric + "|" + (pg ? bits(single) : bits(written)) + "|" + bits(number) + "\n";
+        "|" + bits(number) + "|" + numeric + "|" + (pg ? bits(single) : bits(written)) + "|" + bits(number) + "|" + decimal + "\n";
     const CommandResult wrote = runCpp("w" + std::to_string(k));
     EXPECT_EQ(wrote.status, 0) << wrote.output;
     EXPECT_EQ(query(select(k)), values + values);
