@@ -16,8 +16,9 @@ member of the binder's class added to a gate source that bind are named
 too, while the gate's listed function and a test pass.
 
 The text:
-The copy as it stands passes. Each bypass is then planted in a fresh copy,
-and the check must fail naming the file and line it stands on: a value
+The copy as it stands passes. The bypasses are then planted together in
+a fresh copy, each in a file of its own, and the check must fail naming
+each file and the line the bypass stands on: a value
 bound on the statement handle by a runtime file outside the gate, a client
 entry point called by a gate file above the client layer, and a generated
 statement that binds one value itself. A mention of the same calls in a
@@ -312,11 +313,13 @@ def main(argv):
         code, said = check(root)
         if code != 0:
             failures.append(f"comments naming the calls fail the check: {said}")
-    for rel, text in bypasses:
-        with tempfile.TemporaryDirectory(prefix="kivgate") as root:
-            copy_tree(tree, root)
-            line = append(root, rel, text)
-            code, said = check(root)
+    # Each bypass stands in a file of its own, so one copy holds them all and
+    # one run of the check must name each.
+    with tempfile.TemporaryDirectory(prefix="kivgate") as root:
+        copy_tree(tree, root)
+        lines = [append(root, rel, text) for rel, text in bypasses]
+        code, said = check(root)
+        for (rel, text), line in zip(bypasses, lines):
             if code == 0:
                 failures.append(f"a bypass planted in {rel} passes the check")
             elif f"{rel}:{line}:" not in said and f"{rel}:{line + 1}:" not in said:

@@ -12,9 +12,9 @@ file the gate's source includes that goes around the gate. The compiler
 and Qt's flags are those of the real build tree given with --build (the
 Qt cases are left out where it compiled no Qt).
 
-The sources' text, read where no build compiled them: each way around the
-file gate is planted in a source of the system of its own, and one run of
-the check must fail naming each of those files at its line; the same text in a test, a benchmark, a fake
+The sources' text, read where no build compiled them: each case plants one
+way around the file gate in a source of the system and sees the check fail
+naming that file and line; the same text in a test, a benchmark, a fake
 host, a generated-code template or the gate's own files, in a comment or a
 string, and a function of ours named like a system call (a member open(),
 std::remove of a range) pass.
@@ -309,19 +309,15 @@ def main():
         status, output = check(root)
         if status != 0:
             failures.append("a checkout without a bypass fails:\n" + output)
-        # Every bypass in a source of its own, checked at once: each source
-        # must be named at the line the bypass stands on.
-        sources = [f"core/services/planted{number}.cpp" for number in range(len(BYPASSES))]
-        for source, (what, line) in zip(sources, BYPASSES):
+        for what, line in BYPASSES:
+            source = "core/services/planted.cpp"
             write(root, source, "// planted\n#include <cstdio>\nvoid f() {\n  " + line + "\n}\n")
-        subprocess.run(["git", "-C", root, "add", "-A"], check=True)
-        status, output = check(root)
-        for source, (what, line) in zip(sources, BYPASSES):
+            subprocess.run(["git", "-C", root, "add", "-A"], check=True)
+            status, output = check(root)
             if status != 1 or source + ":4:" not in output:
                 failures.append(f"{what}: the check did not name {source}:4 ({status}):\n{output}")
-        for source in sources:
             os.remove(os.path.join(root, source))
-        subprocess.run(["git", "-C", root, "add", "-A"], check=True)
+            subprocess.run(["git", "-C", root, "add", "-A"], check=True)
         # An untracked source is not the checkout's: a build tree's.
         write(root, "build/generated.cpp", "std::ifstream in(path);\n")
         status, output = check(root)
