@@ -80,6 +80,7 @@ import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
+from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ABI_DIR = os.path.join(ROOT, "runtime", "abi")
@@ -512,12 +513,18 @@ def _merge(target, children, ids):
 
 def _sort(scope):
     def key(element):
-        return (element.tag, element.get("name") or "", element.get("mangled-name") or "", element.get("id") or "",
-                ElementTree.tostring(element, encoding="unicode"))
-    children = sorted(scope, key=key)
-    for child in children:
-        scope.remove(child)
-    scope.extend(children)
+        return (element.tag, element.get("name") or "", element.get("mangled-name") or "", element.get("id") or "")
+    # The element's whole text decides only between elements whose names
+    # and ids are the same: written out for those alone, since writing out a
+    # namespace is writing out all it holds.
+    keys = [(key(child), child) for child in scope]
+    ties = {}
+    for short, _ in keys:
+        ties[short] = ties.get(short, 0) + 1
+    full = [(short + (ElementTree.tostring(child, encoding="unicode") if ties[short] > 1 else "",), child)
+            for short, child in keys]
+    children = [child for _, child in sorted(full, key=lambda pair: pair[0])]
+    scope[:] = children
     for child in children:
         if child.tag == "namespace-decl":
             _sort(child)
@@ -811,9 +818,16 @@ def main():
     with tempfile.TemporaryDirectory(prefix="kiv-abi-") as work:
         # Each library's exported interface, compared by abidiff.
         broken, added, reached = [], [], {}
-        for library in LIBRARIES:
+        # abidw's readings of the libraries and of the probe of the headers
+        # are independent and the longest steps: they run side by side.
+        with ThreadPoolExecutor(len(LIBRARIES) + 1) as pool:
+            corpora = [pool.submit(describe_library, os.path.join(args.stage, "lib", library + ".so"),
+                                   os.path.join(work, library + ".abi")) for library in LIBRARIES]
+            types = pool.submit(dump_types, include, headers, instances, args.cxx, work)
+            corpora = [corpus.result() for corpus in corpora]
+            types = types.result()
+        for library, corpus in zip(LIBRARIES, corpora):
             built_abi = os.path.join(work, library + ".abi")
-            corpus = describe_library(os.path.join(args.stage, "lib", library + ".so"), built_abi)
             for name, lines in exported_layout(corpus).items():
                 reached.setdefault(name, lines)
             stored_abi = os.path.join(args.abi_dir, library + ".abi")
@@ -830,7 +844,7 @@ def main():
         # every type the exported interface reaches: compared here whichever
         # side reaches it, so a type that a new function reaches keeps the
         # layout it was described with.
-        corpus, probe_library, probe = dump_types(include, headers, instances, args.cxx, work)
+        corpus, probe_library, probe = types
         layout = Layout(corpus, include)
         for name, value in constants(probe_library, layout.scopes).items():
             layout.entries[f"constant {name}"] = [f"constant {name} = {value}"]

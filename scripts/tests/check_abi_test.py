@@ -28,6 +28,7 @@ import os
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "check-abi.py")
 
@@ -224,11 +225,20 @@ def main():
             ("a template's member defined in the library", {"kind": ("", "")},
              "[D] 'method virtual bool NumberKind<int>::isLess(int) const'    {_ZNK10NumberKindIiE6isLessEi}"),
         ]
-        for what, change, name in breaking:
+        # Each change is built and checked in a tree of its own that holds
+        # the description of number 1, side by side with the others.
+        def check_breaking(number, what, change, name):
+            own = Tree(os.path.join(root, f"breaking{number}"), args.cxx)
+            for file, text in tree.description().items():
+                with open(os.path.join(own.abi, file), "w", encoding="utf-8") as out:
+                    out.write(text)
             change.setdefault("extra", cursor % "")
-            tree.install((1, 1), **change)
-            expect(tree.run(), 1, [name, "Bump KIV_RUNTIME_ABI"], what + " under the same number")
-            expect(tree.run("--refresh"), 1, [name, "bump"], what + " refreshed without a bump")
+            own.install((1, 1), **change)
+            expect(own.run(), 1, [name, "Bump KIV_RUNTIME_ABI"], what + " under the same number")
+            expect(own.run("--refresh"), 1, [name, "bump"], what + " refreshed without a bump")
+
+        with ThreadPoolExecutor(min(4, os.cpu_count() or 1)) as pool:
+            list(pool.map(lambda case: check_breaking(*case), [(n, *c) for n, c in enumerate(breaking)]))
 
         # The same change after the bump: the description must follow.
         tree.install((2, 2), rows="int")

@@ -16,8 +16,9 @@ member of the binder's class added to a gate source that bind are named
 too, while the gate's listed function and a test pass.
 
 The text:
-The copy as it stands passes. Each bypass is then planted in a fresh copy,
-and the check must fail naming the file and line it stands on: a value
+The copy as it stands passes. The bypasses are then planted together in
+a fresh copy, each in a file of its own, and the check must fail naming
+each file and the line the bypass stands on: a value
 bound on the statement handle by a runtime file outside the gate, a client
 entry point called by a gate file above the client layer, and a generated
 statement that binds one value itself. A mention of the same calls in a
@@ -25,7 +26,7 @@ comment passes.
 
 The generated classes (with --zoracmd and --stage): the sample's classes
 generated from a copy of the C++ templates pass; then each way of writing
-a value into a statement's text is planted in a fresh copy of the
+a value into a statement's text is planted in a copy of the
 template (a method's text built with a value, prepare handed a text, a
 constant made of a text built at run time, a predefined query's text built
 and run through the select of its caller's text), and the check must name it.
@@ -38,6 +39,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "..", "check-cpp-value-gate.py")
@@ -212,28 +214,41 @@ def write_file(root, rel, text):
 
 def check_generated(tree, zoracmd, stage, compiler):
     """Each bypass planted in a copy of the C++ templates fails the check of
-    the sample's generated classes, named; the copy as it stands passes."""
-    failures = []
+    the sample's generated classes, named; the copy as it stands passes.
+    Each run generates and compiles the sample's classes, the bulk of the
+    test's time, so the bypasses whose classes still compile share one copy
+    (the check names every fault it finds, each must be named there), and
+    one whose classes do not compile, which hides the rest, has a copy of
+    its own; the copies are checked side by side."""
     template = os.path.join("templates", "cpp", "ardb.cpp")
-    for what, old, new, said in [("nothing", "", "", "")] + GENERATED_BYPASSES:
+    compiling = [plant for plant in GENERATED_BYPASSES if plant[3] != "do not compile against the runtime"]
+    runs = [[]] + [[plant] for plant in GENERATED_BYPASSES if plant not in compiling] + [compiling]
+
+    def run_plants(plants):
+        failures = []
         with tempfile.TemporaryDirectory(prefix="kivgenerated") as root:
             copy_tree(tree, root)
             path = os.path.join(root, template)
             with open(path, encoding="utf-8") as source:
                 text = source.read()
-            if old and old not in text:
-                failures.append(f"{what}: the template no longer holds the text the plant replaces: {old}")
-                continue
+            for what, old, new, said in plants:
+                if old not in text:
+                    return [f"{what}: the template no longer holds the text the plant replaces: {old}"]
+                text = text.replace(old, new, 1)
             with open(path, "w", encoding="utf-8") as out:
-                out.write(text.replace(old, new, 1) if old else text)
+                out.write(text)
             run = subprocess.run([sys.executable, SCRIPT, "--zoracmd", zoracmd, "--stage", stage, "--compiler", compiler,
                                   root], capture_output=True, text=True)
             output = run.stdout + run.stderr
-            if not old and run.returncode != 0:
+            if not plants and run.returncode != 0:
                 failures.append(f"the sample's generated classes fail the check as they stand:\n{output}")
-            elif old and (run.returncode != 1 or said not in output):
-                failures.append(f"{what}: the check did not say '{said}' ({run.returncode}):\n{output}")
-    return failures
+            for what, old, new, said in plants:
+                if run.returncode != 1 or said not in output:
+                    failures.append(f"{what}: the check did not say '{said}' ({run.returncode}):\n{output}")
+        return failures
+
+    with ThreadPoolExecutor(len(runs)) as pool:
+        return [failure for failures in pool.map(run_plants, runs) for failure in failures]
 
 
 def copy_tree(root, into):
@@ -298,11 +313,13 @@ def main(argv):
         code, said = check(root)
         if code != 0:
             failures.append(f"comments naming the calls fail the check: {said}")
-    for rel, text in bypasses:
-        with tempfile.TemporaryDirectory(prefix="kivgate") as root:
-            copy_tree(tree, root)
-            line = append(root, rel, text)
-            code, said = check(root)
+    # Each bypass stands in a file of its own, so one copy holds them all and
+    # one run of the check must name each.
+    with tempfile.TemporaryDirectory(prefix="kivgate") as root:
+        copy_tree(tree, root)
+        lines = [append(root, rel, text) for rel, text in bypasses]
+        code, said = check(root)
+        for (rel, text), line in zip(bypasses, lines):
             if code == 0:
                 failures.append(f"a bypass planted in {rel} passes the check")
             elif f"{rel}:{line}:" not in said and f"{rel}:{line + 1}:" not in said:
