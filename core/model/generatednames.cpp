@@ -80,13 +80,14 @@ constexpr std::string_view kCppBodyNames[] = {"datastore", "parameters", "value"
 // beside their arguments. Java: the statement, the parameter and column
 // counters, the result set, a call's result, the rows it reads and the
 // value of each column, whether it returned rows, a returned output and
-// the value of each output, the manager's datastore field. C++: the
+// the value of each output, the manager's datastore field, and the
+// failure a call's outputs were read with. C++: the
 // datastore argument, the bound values and the block locals that hold each
 // one, the statement, its row and column, and a query's text. Both leave
 // out an argument called sqlSuffix, which a query adds of its own.
 constexpr std::string_view kJavaMethodNames[] = {"st",  "p",       "rs",      "c",        "result",
                                                  "row", "value",   "hasRows", "returned", "outputValue",
-                                                 "datastore", "sqlSuffix", "columns"};
+                                                 "datastore", "sqlSuffix", "columns", "unread"};
 constexpr std::string_view kCppMethodNames[] = {"datastore", "parameters", "value", "position",    "statement",
                                                 "row",       "column",     "text",  "kivReturned", "sqlSuffix"};
 

@@ -908,8 +908,13 @@ TEST_F(GeneratedNames, TheTableOfJavaMethodNamesHoldsWhatTheTemplatesDeclare) {
   ASSERT_GT(declared.count("st"), 0u);
   std::set<std::string> table;
   for (std::string_view name : generatedNames::javaMethodNames()) table.emplace(name);
+  // "$inner$return true;" reads to the pattern as a computed type and a
+  // name; Java's literals are never names, so they are left out.
+  const std::set<std::string> javaLiterals = {"true", "false", "null"};
   for (const std::string& name : declared)
-    if (rowReadersOnly.count(name) == 0) { EXPECT_EQ(table.count(name), 1u) << name << " is declared but not in the table"; }
+    if (rowReadersOnly.count(name) == 0 && javaLiterals.count(name) == 0) {
+      EXPECT_EQ(table.count(name), 1u) << name << " is declared but not in the table";
+    }
 }
 
 // The types that the generated Java files name without their package are

@@ -155,7 +155,7 @@ TEST_F(CppSample, RefusedEditsKeepEveryClassBuildingFromItsOwnFiles) {
   // The attribute sku gives the class the first two (634); the last names a
   // class generated beside Products (633).
   for (const auto& [name, why, whose] : {std::tuple{"skuNull", 634, "sku"}, std::tuple{"isSkuNull", 634, "sku"},
-                                         std::tuple{"ProductsDataId", 633, "Products"}})
+                                         std::tuple{"ProductsDataId", 633, "ProductsDataId"}})
     expectRefused([&] { classes->renameAttr("Products", "name", name); },
                   messages->loadString(506, "C++", name, messages->loadString(why, whose)));
 
