@@ -523,17 +523,20 @@ TEST_F(Kstkiv, AnExitTheUserCancelsKeepsTheSessionAndItsChange) {
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.request + " " + c.press);
     fs::copy_file(source + "/samples/orders-cpp.kiv", scratch / "orders.kiv", fs::copy_options::overwrite_existing);
-    std::vector<Line> record =
-        run({"await\topenProjectDone", change, "await\tgenerateDone", "request\trefocus\t\tx\t0", "pause\t2500",
-             "request\t" + c.request, "request\tsave", "await\tsaveDone", "request\tuserExit"},
-            "orders.kiv", "kstkiv", "KIV_BOX_PRESS=" + c.press);
+    // Only a kept session is asked to save and to end again: an ended one
+    // may still be on its way out when the next request comes, and a
+    // request it serves then says nothing of the answer it gave.
+    std::vector<std::string> script{"await\topenProjectDone", change, "await\tgenerateDone",
+                                    "request\trefocus\t\tx\t0", "pause\t2500", "request\t" + c.request};
+    if (c.kept) script.insert(script.end(), {"request\tsave", "await\tsaveDone", "request\tuserExit"});
+    std::vector<Line> record = run(script, "orders.kiv", "kstkiv", "KIV_BOX_PRESS=" + c.press);
     const std::string name = c.request.substr(0, c.request.find('\t'));
     EXPECT_EQ(answer(record, name), c.answer) << dump(record);
     const std::string boxes = read(scratch / "boxes");
     EXPECT_TRUE(boxes.starts_with("401\t")) << boxes;
     EXPECT_EQ(split(boxes.substr(0, boxes.find('\n'))).back(), std::to_string(c.response)) << boxes;
     // A kept session answers the save and the last user exit; an ended one
-    // hears nothing more.
+    // saves nothing of its own accord.
     EXPECT_EQ(named(record, "saveDone").size(), c.kept ? 1u : 0u) << dump(record);
     if (c.kept) {
       EXPECT_EQ(answer(record, "userExit", name == "userExit" ? 1 : 0), "0") << dump(record);
