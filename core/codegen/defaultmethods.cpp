@@ -12,6 +12,8 @@
 #include "core/model/sqlstatementinfo.hpp"
 
 #include <functional>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 const char* const PreDefinedUDM::paramStem = "param";
@@ -30,11 +32,27 @@ const std::vector<IString>& parameterNames(std::size_t count) {
   return names;
 }
 
+// The class's attributes that an earlier attribute of the class shares a
+// name with, found in one pass: a rebuild asks this of every attribute it
+// carries, and asking the class each time walks its attributes each time.
+class LaterOfTheirName {
+public:
+  explicit LaterOfTheirName(const ClassInfo* cls) {
+    std::unordered_set<std::string_view> seen;
+    for (const attrInfo* attribute : cls->getAttributes())
+      if (!seen.insert(attribute->getName().view()).second) later_.insert(attribute);
+  }
+  bool isFirst(const attrInfo* attribute) const { return !later_.contains(attribute); }
+
+private:
+  std::unordered_set<const attrInfo*> later_;
+};
+
 // The argument a rebuild makes for an attribute gives the attribute's
 // type, unless an earlier attribute of the class holds its name: then it
 // is linked to none and gives no type.
-IString argumentType(const ClassInfo* cls, const attrInfo* attribute) {
-  return OOParamInfo::isFirstOfItsName(cls, attribute) ? attribute->getType() : IString();
+IString argumentType(const LaterOfTheirName& names, const attrInfo* attribute) {
+  return names.isFirst(attribute) ? attribute->getType() : IString();
 }
 
 IString comment(unsigned long number) { return KivMessages::instance()->loadString(number); }
@@ -122,13 +140,15 @@ void PreDefinedUDM::resync() {
   reserveParameters(count);
   getSqlStatementInfo()->reserveParameters(count);
   const std::vector<IString>& names = parameterNames(count);
+  const LaterOfTheirName later(class_);
   for (std::size_t n = 0; n < count; ++n) {
     const auto& [attribute, direction] = made.parameters[n];
     SqlParamInfo* sql = createSqlParam(names[n], attribute->getColumn());
     if (direction != dirInput) sql->setDirection(direction);
     getSqlStatementInfo()->addParameter(sql);
-    addParameter(made.classForm ? new OOParamInfo(attribute, sql, class_, direction)
-                                : new OOParamInfo(attribute, sql, this, direction));
+    const bool first = later.isFirst(attribute);
+    addParameter(made.classForm ? new OOParamInfo(attribute, sql, class_, direction, first)
+                                : new OOParamInfo(attribute, sql, this, direction, first));
   }
   setValid(true);
 }
@@ -151,6 +171,7 @@ std::vector<std::pair<const PreDefinedUDM*, DefaultMethodOutline>> PreDefinedUDM
   } deferral{pending};
   for (PreDefinedUDM* method : pending) method->cancelDeferredBuild();
   SharedTree tree(cls);
+  const LaterOfTheirName later(cls);
   outlines.reserve(pending.size());
   for (PreDefinedUDM* method : pending) {
     const Plan made = method->plan();
@@ -168,7 +189,7 @@ std::vector<std::pair<const PreDefinedUDM*, DefaultMethodOutline>> PreDefinedUDM
       const auto& [attribute, direction] = made.parameters[n];
       outline.sqlParams.emplace_back(createSqlParam(names[n], attribute->getColumn()));
       if (direction != dirInput) outline.sqlParams.back()->setDirection(direction);
-      outline.arguments.push_back({attribute, direction, argumentType(cls, attribute)});
+      outline.arguments.push_back({attribute, direction, argumentType(later, attribute)});
     }
     outlines.emplace_back(method, std::move(outline));
   }

@@ -50,16 +50,24 @@ OOParamInfo::OOParamInfo(const IString& name, SqlParamInfo* sql, ClassInfo* cls,
 // An attribute's name has passed the check of its language, which is the
 // class's unless the class changed language since.
 OOParamInfo::OOParamInfo(attrInfo* attribute, SqlParamInfo* sql, MethodObject* method, OODirection direction)
+    : OOParamInfo(attribute, sql, method, direction, isFirstOfItsName(method->getClassInfo(), attribute)) {}
+
+OOParamInfo::OOParamInfo(attrInfo* attribute, SqlParamInfo* sql, ClassInfo* cls, OODirection direction)
+    : OOParamInfo(attribute, sql, cls, direction, isFirstOfItsName(cls, attribute)) {}
+
+OOParamInfo::OOParamInfo(attrInfo* attribute, SqlParamInfo* sql, MethodObject* method, OODirection direction,
+                         bool firstOfItsName)
     : InfoCheckNameItem(attribute->getName(), languageOf(method->getClassInfo()),
                         attribute->hasNameValidFor(languageOf(method->getClassInfo()))),
       sql_(sql), method_(method), class_(method->getClassInfo()), direction_(direction) {
-  initialise(attribute);
+  initialise(attribute, firstOfItsName);
 }
 
-OOParamInfo::OOParamInfo(attrInfo* attribute, SqlParamInfo* sql, ClassInfo* cls, OODirection direction)
+OOParamInfo::OOParamInfo(attrInfo* attribute, SqlParamInfo* sql, ClassInfo* cls, OODirection direction,
+                         bool firstOfItsName)
     : InfoCheckNameItem(attribute->getName(), languageOf(cls), attribute->hasNameValidFor(languageOf(cls))),
       sql_(sql), method_(nullptr), class_(cls), direction_(direction) {
-  initialise(attribute);
+  initialise(attribute, firstOfItsName);
 }
 
 OOParamInfo::OOParamInfo(OOParamInfo* source)
@@ -91,11 +99,11 @@ void OOParamInfo::initialise(const IString& type, MappingStyle style) {
   enableNotification();
 }
 
-void OOParamInfo::initialise(attrInfo* attribute) {
+void OOParamInfo::initialise(attrInfo* attribute, bool firstOfItsName) {
   // The style links the first attribute of the parameter's name, which is
   // the one given unless the class holds two of that name; then the
   // parameter is set up as any other, and takes the given type.
-  if (!isFirstOfItsName(class_, attribute)) {
+  if (!firstOfItsName) {
     initialise(attribute->getType(), styleAttribute);
     return;
   }

@@ -58,6 +58,12 @@ public:
   // is: what a default method makes for each attribute it carries.
   OOParamInfo(attrInfo* attribute, SqlParamInfo* sql, MethodObject* method, OODirection direction);
   OOParamInfo(attrInfo* attribute, SqlParamInfo* sql, ClassInfo* cls, OODirection direction);
+  // The same, told whether the attribute is the first of its name in the
+  // class (as isFirstOfItsName says): a caller making parameters for many
+  // attributes of a class works that out for all of them in one pass.
+  OOParamInfo(attrInfo* attribute, SqlParamInfo* sql, MethodObject* method, OODirection direction,
+              bool firstOfItsName);
+  OOParamInfo(attrInfo* attribute, SqlParamInfo* sql, ClassInfo* cls, OODirection direction, bool firstOfItsName);
   explicit OOParamInfo(OOParamInfo* source);
   ~OOParamInfo() override;
 
@@ -135,7 +141,7 @@ protected:
   // The constructors' common part after the name is checked.
   void initialise(const IString& type, MappingStyle style);
   // The same for a parameter of an attribute's name and type.
-  void initialise(attrInfo* attribute);
+  void initialise(attrInfo* attribute, bool firstOfItsName);
   void linkAttribute(attrInfo* attribute);
   void unlinkAttribute();
   // The type-table entry of the SQL parameter's type; throws when the
