@@ -119,9 +119,8 @@ double capturedShare(const std::string& display, Window window, const QImage& dr
 }
 
 // A window manager on the test's server while the object lives: twm, once
-// it holds the root window's redirection (which a second client then
-// cannot select). It places a window that names no place of its own
-// itself, where by default it waits for a click to place it.
+// it holds the root window's redirection. It places a window that names no
+// place of its own itself, where by default it waits for a click to place it.
 class WindowManager {
 public:
   explicit WindowManager(Display* display) : folder_("kivtwm") {
@@ -133,9 +132,9 @@ public:
       _exit(127);
     }
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (pid_ > 0 && std::chrono::steady_clock::now() < giveUp && !managed(display))
+    while (pid_ > 0 && std::chrono::steady_clock::now() < giveUp && !managed(display) && alive())
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    running_ = pid_ > 0 && managed(display);
+    running_ = pid_ > 0 && managed(display) && alive();
   }
   ~WindowManager() {
     if (pid_ > 0) {
@@ -146,19 +145,20 @@ public:
   bool running() const { return running_; }
 
 private:
+  // Whether some client holds the root window's redirection, read from the
+  // union of every client's event masks. Selecting the redirection to see
+  // whether it is refused would race with twm: holding it for a moment makes
+  // a twm that starts in that moment give up ("another window manager").
   static bool managed(Display* display) {
-    static bool refused = false;
-    refused = false;
-    XErrorHandler was = XSetErrorHandler([](Display*, XErrorEvent* e) {
-      if (e->error_code == BadAccess) refused = true;
-      return 0;
-    });
-    XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
-    XSync(display, False);
-    XSelectInput(display, DefaultRootWindow(display), NoEventMask);
-    XSync(display, False);
-    XSetErrorHandler(was);
-    return refused;
+    XWindowAttributes root{};
+    return XGetWindowAttributes(display, DefaultRootWindow(display), &root) &&
+           (root.all_event_masks & SubstructureRedirectMask) != 0;
+  }
+  bool alive() {
+    if (pid_ <= 0) return false;
+    if (waitpid(pid_, nullptr, WNOHANG) != pid_) return true;
+    pid_ = -1;
+    return false;
   }
   kiv::testing::ScopedScratchDir folder_;
   pid_t pid_ = -1;
@@ -169,13 +169,13 @@ class BoxPaintOnX : public SessionTest, public ::testing::WithParamInterface<boo
 protected:
   void SetUp() override {
     ASSERT_FALSE(xtest::server().display().empty()) << "Xvfb did not start";
+    display_ = XOpenDisplay(xtest::server().display().c_str());
+    ASSERT_NE(display_, nullptr);
     if (GetParam()) {
-      manager_ = std::make_unique<WindowManager>(XOpenDisplay(xtest::server().display().c_str()));
+      manager_ = std::make_unique<WindowManager>(display_);
       ASSERT_TRUE(manager_->running()) << "twm did not start";
     }
     SessionTest::SetUp();
-    display_ = XOpenDisplay(xtest::server().display().c_str());
-    ASSERT_NE(display_, nullptr);
     // Reading a window that goes away meanwhile is no failure of the test.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   }
