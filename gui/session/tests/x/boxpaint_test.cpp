@@ -128,6 +128,9 @@ public:
     std::ofstream(rc) << "RandomPlacement\n";
     pid_ = fork();
     if (pid_ == 0) {
+      // Under a UTF-8 locale twm asks for a font set of its default font,
+      // which Xvfb's fonts cannot make, and exits.
+      setenv("LC_ALL", "C", 1);
       execlp("twm", "twm", "-display", DisplayString(display), "-f", rc.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
