@@ -199,7 +199,7 @@ judge_tests() {
     # only its last 40 lines are kept here).
     awk 'function flush() { if (keep) { for (i = (n > 40 ? n - 39 : 1); i <= n; i++) print "   " buf[i] } keep = 0; n = 0 }
          /^ *(Start +[0-9]+:|[0-9]+\/[0-9]+ Test +#)/ || /The following tests FAILED/ { flush() }
-         /Test +#/ && /\*\*\*|Not Run|Exception/ && !/\*\*\*Skipped/ { keep = 1; print "-- " $0; next }
+         /Test +#/ && /\*\*\*|Not Run/ && !/\*\*\*Skipped/ { keep = 1; print "-- " $0; next }
          /The following tests FAILED/ { tail = 1 }
          tail { print; next }
          keep { buf[++n] = $0 }
