@@ -246,6 +246,39 @@ def recorded_deps(build, objects):
     return found
 
 
+RELOCATED_SECTION = re.compile(r"^RELOCATION RECORDS FOR \[(.+)\]:$")
+RELOCATION_RECORD = re.compile(r"^[0-9a-f]+ R_X86_64_\w+\s+(.+?)(?:[-+]0x[0-9a-f]+)?$")
+
+
+def disassembly(obj, wanted):
+    """objdump -dr -C of the code sections of an object that refer to a
+    symbol wanted takes (a demangled name): each such section whole, with
+    the headers of the functions it holds, as a disassembly of the whole
+    object shows it. A section that refers to none of them can show no
+    call of one, and disassembling an object whole costs seconds where its
+    relocations (objdump -r) cost a fraction of one. Empty when no section
+    refers to one."""
+    run = subprocess.run(["objdump", "-r", "-C", obj], capture_output=True, text=True)
+    if run.returncode != 0:
+        return subprocess.run(["objdump", "-dr", "--no-show-raw-insn", "-C", obj], capture_output=True,
+                              text=True).stdout
+    sections, section = [], None
+    for line in run.stdout.splitlines():
+        match = RELOCATED_SECTION.match(line)
+        if match:
+            section = match.group(1)
+            continue
+        match = RELOCATION_RECORD.match(line)
+        if match and section is not None and wanted(match.group(1)):
+            sections.append(section)
+            section = None  # this section is in; the rest of its records need no reading
+    if not sections:
+        return ""
+    chosen = [word for name in dict.fromkeys(sections) for word in ("-j", name)]
+    run = subprocess.run(["objdump", "-dr", "--no-show-raw-insn", "-C", *chosen, obj], capture_output=True, text=True)
+    return run.stdout
+
+
 def demangle(symbols):
     if not symbols:
         return []

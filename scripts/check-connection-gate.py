@@ -52,10 +52,9 @@ Exits 1 and lists each offence as file[:line]: what, 0 when there is none.
 import argparse
 import os
 import re
-import subprocess
 import sys
 
-from builtobjects import BuiltObjects, batched_gate_sources, is_test_path, looked_up_names, strings_of
+from builtobjects import BuiltObjects, batched_gate_sources, disassembly, is_test_path, looked_up_names, strings_of
 from sourcetext import blank_comments, tracked_files
 
 # The connection road, and the files that declare and bind its entries.
@@ -108,9 +107,8 @@ def texts_not_constant(obj):
     (its second argument, %rsi) other than a string constant: the last
     instruction before the call that sets %rsi must load the address of a
     constant (lea of a .rodata string)."""
-    run = subprocess.run(["objdump", "-dr", "--no-show-raw-insn", "-C", obj], capture_output=True, text=True)
     found, function, recent = set(), "?", []
-    for line in run.stdout.splitlines():
+    for line in disassembly(obj, lambda name: bool(TAKES_STRING.match(name))).splitlines():
         match = FUNCTION.match(line)
         if match:
             function, recent = match.group(1), []

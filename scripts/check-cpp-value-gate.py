@@ -69,7 +69,7 @@ import subprocess
 import sys
 import tempfile
 
-from builtobjects import BuiltObjects, batched_gate_sources, is_test_path, looked_up_names
+from builtobjects import BuiltObjects, batched_gate_sources, disassembly, is_test_path, looked_up_names
 
 # Where the client entry points are loaded and wrapped: the statement
 # handle's own calls, which nothing but the gate calls in turn.
@@ -166,9 +166,8 @@ def is_gate_function(name, owners):
 def callers_in(obj, wanted):
     """{function: {callee}} of the functions of an object whose code refers
     to a symbol wanted takes (a demangled name), from its disassembly."""
-    run = subprocess.run(["objdump", "-dr", "--no-show-raw-insn", "-C", obj], capture_output=True, text=True)
     found, function = {}, "?"
-    for line in run.stdout.splitlines():
+    for line in disassembly(obj, wanted).splitlines():
         match = FUNCTION.match(line)
         if match:
             function = match.group(1)
@@ -201,9 +200,8 @@ def binding_options(obj):
     in an object whose option changes binding: a name of BINDING_OPTIONS,
     or "an option not given as a constant" where the code does not load
     one into the second argument just before the call."""
-    run = subprocess.run(["objdump", "-dr", "--no-show-raw-insn", "-C", obj], capture_output=True, text=True)
     found, function, recent = [], "?", []
-    for line in run.stdout.splitlines():
+    for line in disassembly(obj, lambda name: bool(SET_OPTION.match(name))).splitlines():
         match = FUNCTION.match(line)
         if match:
             function, recent = match.group(1), []

@@ -751,8 +751,9 @@ def main():
                     problems.append(f"{rel}:{number}: {folder} includes {name} "
                                     f"from {where}, which is not below it")
 
+    cxx = compiler_of(args.build)
     for rel in checked:
-        check_macro_includes(root, rel, contexts[rel], compiler_of(args.build), problems, edges)
+        check_macro_includes(root, rel, contexts[rel], cxx, problems, edges)
 
     check_readme(root, problems)
     mixed = []

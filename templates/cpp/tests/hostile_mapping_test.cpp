@@ -209,13 +209,23 @@ TEST_F(HostileMapping, AQueryWithOtherMarkersThanParametersRefusesItsClass) {
   EXPECT_EQ(generationRefusal::whyNotGenerated(cls, langCpp, false), IString());
 }
 
+// The project that configures the generated build fragments, kept for the
+// whole program: each call writes its fragment and configures the same
+// build tree again, so the compiler is looked into once, not once a case.
+// A fragment sets no cache variables, and configuring again rewrites the
+// build files whole, so each case reads only what its own fragment made.
+const kiv::testing::ScopedScratchDir& fragmentProject() {
+  static const kiv::testing::ScopedScratchDir dir("kiv-options-");
+  return dir;
+}
+
 // The arguments the compiler gets for the class's sources when its build
 // fragment, generated with these compile options, is configured: the
 // compile command that Ninja would run, read by the shell that runs it,
 // between the fragment's own flags and the output. The runtime's package
 // stands in as an empty target. Fails the test when configuring fails.
-std::vector<std::string> compilerArguments(const kiv::testing::ScopedScratchDir& dir, const std::string& options,
-                                           ClassInfo* cls) {
+std::vector<std::string> compilerArguments(const std::string& options, ClassInfo* cls) {
+  const kiv::testing::ScopedScratchDir& dir = fragmentProject();
   cls->setDllName("hostile");
   cls->setGenCompOpts(IString(options));
   codeGenerator* generator = codeGenerator::instance(langCpp);
@@ -229,7 +239,7 @@ std::vector<std::string> compilerArguments(const kiv::testing::ScopedScratchDir&
       << "cmake_minimum_required(VERSION 3.25)\nproject(hostile CXX)\nadd_library(kiv::runtime INTERFACE IMPORTED)\n"
          "include(" << file << ".icc)\n";
   const std::string build = (dir.path() / "build").string();
-  std::filesystem::remove_all(build);
+  std::filesystem::remove(dir.path() / "build" / "build.ninja");
   const kiv::testing::CommandResult configured =
       kiv::testing::runCommand("cmake -G Ninja -S '" + dir.path().string() + "' -B '" + build + "' 2>&1");
   EXPECT_EQ(configured.status, 0) << configured.output << fragment;
@@ -266,7 +276,7 @@ TEST_F(HostileMapping, CompileOptionsReachTheCompilerWholeAndRunNothing) {
   const std::vector<std::string> options = {"-O1", "-DLIST=a;b", "-DQ=\"q\"", "-DB=a\\\\b", "-DV=${CMAKE_COMMAND}",
                                             "-DE=$ENV{HOME}", "-DG=$<1:y>", "-DH=\\$<1:z>", "-DX)",
                                             "execute_process(COMMAND", "touch", pwned + ")", "#"};
-  EXPECT_EQ(compilerArguments(dir, hostile, classOver("k", "v")), options);
+  EXPECT_EQ(compilerArguments(hostile, classOver("k", "v")), options);
   EXPECT_FALSE(std::filesystem::exists(pwned));
 }
 
@@ -274,7 +284,6 @@ TEST_F(HostileMapping, CompileOptionsReachTheCompilerWholeAndRunNothing) {
 // with or holds, and however often it comes: none takes in the next one,
 // none is dropped as a repeat.
 TEST_F(HostileMapping, EachCompileOptionIsOneArgumentAsWritten) {
-  kiv::testing::ScopedScratchDir dir("kiv-options-");
   ClassInfo* cls = classOver("k", "v");
   const std::vector<std::vector<std::string>> cases = {
       {"-DKIV_P=x\\", "-DKIV_Q=2"},
@@ -287,7 +296,7 @@ TEST_F(HostileMapping, EachCompileOptionIsOneArgumentAsWritten) {
     std::string written;
     for (const std::string& option : options) written += (written.empty() ? "" : " ") + option;
     SCOPED_TRACE(written);
-    EXPECT_EQ(compilerArguments(dir, written, cls), options);
+    EXPECT_EQ(compilerArguments(written, cls), options);
   }
 }
 

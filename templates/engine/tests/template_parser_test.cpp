@@ -4,6 +4,7 @@
 #include "template_parser.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -122,12 +123,22 @@ TEST(TemplateParser, NestingBeyondTheLimitIsOneErrorWhereItGoesTooDeep) {
   };
   const std::string tooDeep =
       " : Blocks, conditions and expressions nest more than " + std::to_string(TemplateParser::maxNesting) + " deep\n";
-  auto text = [](const Case& c, std::uint32_t levels) {
-    std::string text = "main(a, r) {\n" + std::string(c.before);
-    for (std::uint32_t i = 0; i < levels; ++i) text += c.open;
-    text += c.inner;
-    for (std::uint32_t i = 0; i < levels; ++i) text += c.close;
-    return text + c.after + " }\nlater() { }\n";
+  // A part written levels times over, made by doubling: the deepest texts
+  // are megabytes, which an append per level makes slowly in a sanitized
+  // build.
+  auto repeated = [](std::string_view part, std::uint32_t levels) {
+    std::string text;
+    text.reserve(part.size() * levels);
+    std::string block(part);
+    for (std::uint32_t left = levels;;) {
+      if (left & 1) text += block;
+      if ((left >>= 1) == 0) return text;
+      block += block;
+    }
+  };
+  auto text = [&](const Case& c, std::uint32_t levels) {
+    return "main(a, r) {\n" + std::string(c.before) + repeated(c.open, levels) + c.inner + repeated(c.close, levels) +
+           c.after + " }\nlater() { }\n";
   };
   struct One : TemplateTest {
     using TemplateTest::errors;
