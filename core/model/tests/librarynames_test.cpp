@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -17,12 +18,21 @@ std::string upper(const IString& name) {
   return text.upperCase().str();
 }
 
+// The upper-case counted form of a base, each made once: the plain count
+// below asks for the same few hundred forms at every step.
+const std::string& countedUpper(const IString& base, unsigned long counter) {
+  static std::map<std::string, std::vector<std::string>> forms;
+  std::vector<std::string>& known = forms[base.str()];
+  while (known.size() <= counter) known.push_back(upper(libraryNames::counted(base, known.size())));
+  return known[counter];
+}
+
 // The count from the start that FreeNames stands for.
 IString plainFirst(const IString& wished, const IString& base, unsigned long counter,
                    const std::set<std::string>& taken) {
   if (!taken.contains(upper(wished))) return wished;
   for (;; ++counter)
-    if (IString candidate = libraryNames::counted(base, counter); !taken.contains(upper(candidate))) return candidate;
+    if (!taken.contains(countedUpper(base, counter))) return libraryNames::counted(base, counter);
 }
 
 }  // namespace

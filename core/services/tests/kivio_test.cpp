@@ -17,6 +17,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/resource.h>
@@ -641,7 +642,9 @@ TEST_F(MappingFileFront, ARunAfterAKilledSaveRemovesWhatItLeft) {
 
 // Saves of a model of many classes, each in a process of its own, killed
 // after a random time: the mapping file is always a whole file, and the
-// temporary files of killed saves do not pile up.
+// temporary files of killed saves do not pile up. Every save writes the
+// same model, so after each killed one the mapping must be byte for byte
+// the file the model was saved to first; that one loads whole at the end.
 TEST_F(MappingFileFront, SavesKilledAtRandomLeaveAtMostOneTemporaryFile) {
   namespace fs = std::filesystem;
   ::unsetenv("KIV_LIB_ZORAKV10");
@@ -649,13 +652,16 @@ TEST_F(MappingFileFront, SavesKilledAtRandomLeaveAtMostOneTemporaryFile) {
   for (int i = 0; i < classes; ++i) makeClass("C" + IString(i));
   model->kivSave(IString(path("source.kiv")), false);
   fs::copy_file(path("source.kiv"), path("s.kiv"));
+  const std::string source = read("source.kiv");
 
+  // Spawned rather than forked: the child execs at once, and copying the
+  // test's address space for it would cost more than the save it runs.
   auto runChild = [&](std::chrono::microseconds killAfter) {
-    pid_t child = ::fork();
-    if (child == 0) {
-      ::execl(SAVECHILD_PATH, SAVECHILD_PATH, path("source.kiv").c_str(), path("s.kiv").c_str(), nullptr);
-      ::_exit(127);
-    }
+    const std::string from = path("source.kiv"), to = path("s.kiv");
+    char* const argv[] = {const_cast<char*>(SAVECHILD_PATH), const_cast<char*>(from.c_str()),
+                          const_cast<char*>(to.c_str()), nullptr};
+    pid_t child = 0;
+    if (::posix_spawn(&child, SAVECHILD_PATH, nullptr, nullptr, argv, environ) != 0) return -1;
     if (killAfter.count() > 0) {
       std::this_thread::sleep_for(killAfter);
       ::kill(child, SIGKILL);
@@ -668,6 +674,7 @@ TEST_F(MappingFileFront, SavesKilledAtRandomLeaveAtMostOneTemporaryFile) {
   int status = runChild(std::chrono::microseconds(0));
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  ASSERT_EQ(read("s.kiv"), source) << "a save of the loaded model writes the same file";
 
   std::srand(static_cast<unsigned>(::getpid()));
   for (int run = 0; run < 50; ++run) {
@@ -677,10 +684,11 @@ TEST_F(MappingFileFront, SavesKilledAtRandomLeaveAtMostOneTemporaryFile) {
     for (const auto& entry : fs::directory_iterator(dir))
       temporaries += entry.path().filename().string().rfind("s.kiv.~", 0) == 0;
     EXPECT_LE(temporaries, 1);
-    model->reset();
-    ASSERT_EQ(model->kivLoad(IString(path("s.kiv")), false), KivIO::LoadOk);
-    EXPECT_EQ(GlobClass::instance()->getClsDict().size(), static_cast<std::size_t>(classes));
+    ASSERT_TRUE(read("s.kiv") == source) << "the mapping is not the whole file";
   }
+  model->reset();
+  ASSERT_EQ(model->kivLoad(IString(path("s.kiv")), false), KivIO::LoadOk);
+  EXPECT_EQ(GlobClass::instance()->getClsDict().size(), static_cast<std::size_t>(classes));
 }
 
 // Two sessions that read one mapping save it at the same instant, each in a
