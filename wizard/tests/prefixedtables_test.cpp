@@ -98,6 +98,12 @@ TEST_F(PrefixedTables, EveryCppClassBuildsItsOwnLibraryInOneProject) {
 
   std::ofstream project(dir_ / "CMakeLists.txt");
   project << "cmake_minimum_required(VERSION 3.25)\nproject(prefixed_tables CXX)\nset(CMAKE_CXX_STANDARD 20)\n";
+  // Each class's compile reads the standard headers that the runtime's
+  // headers bring in from their precompiled form (made with the flags of a
+  // shared library's source here), which spares a good part of its CPU;
+  // every class keeps its own target and its own library.
+  if (const std::string pch = env("KIV_CXX_PIC_PCH"); !pch.empty())
+    project << "add_compile_options(-include \"" << pch << "\")\n";
   for (const std::string& fragment : fragments) project << "include(" << fragment << ")\n";
   project.close();
   CommandResult built = runCommand("cd '" + dir_.string() + "' && cmake -S . -B build -DCMAKE_PREFIX_PATH='" +

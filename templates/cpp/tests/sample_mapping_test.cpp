@@ -173,10 +173,15 @@ TEST_F(CppSample, RefusedEditsKeepEveryClassBuildingFromItsOwnFiles) {
     EXPECT_TRUE(std::filesystem::exists(dir_ / file)) << file;
   EXPECT_EQ(readFile(dir_ / "Orders.hpp").find("class Products"), std::string::npos);
 
+  // Each class's compile reads the standard headers that the runtime's
+  // headers bring in from their precompiled form, made with the flags of a
+  // shared library's source; each class still builds from its own files.
+  const std::string pch = env("KIV_CXX_PIC_PCH");
   std::ofstream(dir_ / "CMakeLists.txt") << "cmake_minimum_required(VERSION 3.25)\n"
                                             "project(edited_classes CXX)\n"
                                             "set(CMAKE_CXX_STANDARD 20)\n"
-                                            "file(GLOB fragments \"${CMAKE_CURRENT_SOURCE_DIR}/*.icc\")\n"
+                                         << (pch.empty() ? "" : "add_compile_options(-include \"" + pch + "\")\n")
+                                         << "file(GLOB fragments \"${CMAKE_CURRENT_SOURCE_DIR}/*.icc\")\n"
                                             "foreach(fragment IN LISTS fragments)\n"
                                             "  include(${fragment})\n"
                                             "endforeach()\n";
