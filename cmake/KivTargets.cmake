@@ -485,8 +485,8 @@ endfunction()
 # <PREFIX>.sqlite. and <PREFIX>.pg., and built after the targets DEPENDS
 # names. The other arguments (COST among them) go to kiv_add_gtest. The
 # sources are compiled once for both programs (<name>_objects): a program's
-# database is what kiv::testing::programDatabase() returns, defined by a
-# one-line source of the program's own. Sources whose tests themselves
+# database is what kiv::testing::programDatabase() returns, from a one-line
+# source of the program's own. Sources whose tests themselves
 # differ between the databases (a test only one of them has) name
 # DATABASE_DEFINE instead: they are compiled once a program, with
 # <DATABASE_DEFINE>=Sqlite or Pg.
@@ -515,13 +515,21 @@ function(kiv_add_database_gtests name)
       set(sources ${ARG_SOURCES})
       set(links ${ARG_LINKS})
     else()
+      # The program's database (kiv/testing/program_database.h), alone
+      # and without the tests' precompiled header, whose loading would cost
+      # far more than the line itself.
       set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_${suffix}_database.cpp)
+      set(on_pg false)
+      if(database STREQUAL "Pg")
+        set(on_pg true)
+      endif()
       file(CONFIGURE OUTPUT ${sources} CONTENT
 "// The sample database that the tests of ${name}_${suffix}_test run against.
-#include \"kiv/testing/program_database.h\"
-
-kiv::testing::SampleDatabase kiv::testing::programDatabase() { return SampleDatabase::${database}; }
+namespace kiv::testing {
+bool programOnPg() { return ${on_pg}; }
+}  // namespace kiv::testing
 ")
+      set_source_files_properties(${sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
       set(links ${name}_objects ${ARG_LINKS})
     endif()
     kiv_add_gtest(${name}_${suffix}_test
