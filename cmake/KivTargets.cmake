@@ -8,7 +8,7 @@
 #   kiv_add_program(NAME SOURCES ... [LINKS ...])
 #       a program in bin/ with RPATH $ORIGIN/../lib
 #   kiv_add_gtest(NAME PREFIX <ctest prefix> LABELS ... SOURCES ... [LINKS ...] [ENV ...] [GUI_LIBRARIES] [ALONE ...]
-#                 [BUILDS_CODE])
+#                 [BUILDS_CODE] [COST <seconds>])
 #       a GoogleTest program whose tests are discovered as <prefix><suite>.<test>;
 #       GUI_LIBRARIES marks a program that links the windows' libraries
 #       though its tests open no window (see KIV_TEST_PROGRAMS). TIMEOUT
@@ -18,7 +18,12 @@
 #       meets (a busy one running the whole suite is that slow). A program
 #       whose tests compile what the system generates (BUILDS_CODE, or given
 #       a compiler in ENV: KIV_CXX or KIV_JAVAC) gets at least
-#       KIV_BUILD_TEST_TIMEOUT (below)
+#       KIV_BUILD_TEST_TIMEOUT (below). COST marks a program whose tests
+#       are mostly long (kiv_test_cost, below)
+#   kiv_add_gtest_objects(NAME LABELS ... SOURCES ... [LINKS ...] [GUI_LIBRARIES])
+#       test sources that several test programs link, compiled once (below)
+#   kiv_test_cost(SECONDS TESTS ...)
+#       the long tests of a program whose other tests are short (below)
 #   kiv_std_pch(TARGET)
 #       in a tree without unity batches, TARGET's sources share one
 #       precompiled header of standard headers (below)
@@ -320,8 +325,51 @@ option(KIV_WHOLE_PROGRAM_TESTS "Run each test program as one CTest test" OFF)
 # is an hour, far above any such run under contention.
 set(KIV_BUILD_TEST_TIMEOUT 3600 CACHE STRING "Time limit in seconds of a test that compiles generated code")
 
+# The settings that every test program's own sources compile with (the
+# tests' optimisation, their unity batches, GoogleTest's precompiled header)
+# on TARGET, a test program or the objects that several of them share;
+# LABELS and GUI as for kiv_add_gtest.
+function(kiv_test_sources_settings target labels gui)
+  kiv_test_compile_options(${target})
+  if(KIV_UNITY_TESTS AND NOT KIV_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KIV_UNITY_BATCH})
+  endif()
+  if(NOT TARGET kiv_gtest_pch)
+    file(WRITE ${CMAKE_BINARY_DIR}/kiv_gtest_pch.cpp "// Holds the tests' precompiled header.\n")
+    add_executable(kiv_gtest_pch ${CMAKE_BINARY_DIR}/kiv_gtest_pch.cpp)
+    set_target_properties(kiv_gtest_pch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(kiv_gtest_pch PRIVATE GTest::gmock GTest::gtest_main)
+    target_precompile_headers(kiv_gtest_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    kiv_test_compile_options(kiv_gtest_pch)
+  endif()
+  if(NOT "gui" IN_LIST labels AND NOT gui)
+    target_precompile_headers(${target} REUSE_FROM kiv_gtest_pch)
+  endif()
+endfunction()
+
+# Test sources that several test programs link (kiv_add_gtest's LINKS names
+# NAME), compiled once into an object library with the test programs'
+# settings rather than once a program. LABELS are those of the programs
+# that link it (which tree builds it), GUI_LIBRARIES as for kiv_add_gtest.
+#   kiv_add_gtest_objects(NAME LABELS ... SOURCES ... [LINKS ...] [GUI_LIBRARIES])
+function(kiv_add_gtest_objects name)
+  cmake_parse_arguments(ARG "GUI_LIBRARIES" "" "LABELS;SOURCES;LINKS" ${ARGN})
+  kiv_test_program_in_tree(in_tree "${ARG_LABELS}" ${ARG_GUI_LIBRARIES})
+  if(in_tree)
+    add_library(${name} OBJECT ${ARG_SOURCES})
+  else()
+    add_library(${name} OBJECT EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest)
+  # Compiled as a program's own sources are (position-independent for an
+  # executable), which the precompiled header they share was made for.
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(${name} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+  kiv_test_sources_settings(${name} "${ARG_LABELS}" ${ARG_GUI_LIBRARIES})
+endfunction()
+
 function(kiv_add_gtest name)
-  cmake_parse_arguments(ARG "GUI_LIBRARIES;BUILDS_CODE" "PREFIX;TIMEOUT" "LABELS;SOURCES;LINKS;ENV;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "GUI_LIBRARIES;BUILDS_CODE" "PREFIX;TIMEOUT;COST" "LABELS;SOURCES;LINKS;ENV;ALONE" ${ARGN})
   kiv_test_program_in_tree(in_tree "${ARG_LABELS}" ${ARG_GUI_LIBRARIES})
   if(in_tree)
     add_executable(${name} ${ARG_SOURCES})
@@ -335,21 +383,7 @@ function(kiv_add_gtest name)
   # kivprivatetmp gives each test process a temporary folder of its own,
   # which goes with the process even when it is killed on its time limit.
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} kivprivatetmp GTest::gmock GTest::gtest_main)
-  kiv_test_compile_options(${name})
-  if(KIV_UNITY_TESTS AND NOT KIV_UNITY_BUILD)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KIV_UNITY_BATCH})
-  endif()
-  if(NOT TARGET kiv_gtest_pch)
-    file(WRITE ${CMAKE_BINARY_DIR}/kiv_gtest_pch.cpp "// Holds the tests' precompiled header.\n")
-    add_executable(kiv_gtest_pch ${CMAKE_BINARY_DIR}/kiv_gtest_pch.cpp)
-    set_target_properties(kiv_gtest_pch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(kiv_gtest_pch PRIVATE GTest::gmock GTest::gtest_main)
-    target_precompile_headers(kiv_gtest_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-    kiv_test_compile_options(kiv_gtest_pch)
-  endif()
-  if(NOT "gui" IN_LIST ARG_LABELS AND NOT ARG_GUI_LIBRARIES)
-    target_precompile_headers(${name} REUSE_FROM kiv_gtest_pch)
-  endif()
+  kiv_test_sources_settings(${name} "${ARG_LABELS}" ${ARG_GUI_LIBRARIES})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -358,6 +392,10 @@ function(kiv_add_gtest name)
   endif()
   if(ARG_BUILDS_CODE AND ARG_TIMEOUT LESS KIV_BUILD_TEST_TIMEOUT)
     set(ARG_TIMEOUT ${KIV_BUILD_TEST_TIMEOUT})
+  endif()
+  set(cost)
+  if(ARG_COST)
+    set(cost COST ${ARG_COST})
   endif()
   if(NOT in_tree)
     return()
@@ -394,7 +432,7 @@ function(kiv_add_gtest name)
   string(REPLACE ";" "\\\\\\\\\\\\\\\\;" labels "${ARG_LABELS}")
   gtest_discover_tests(${name}
     TEST_PREFIX "${ARG_PREFIX}"
-    PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}"
+    PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}" ${cost}
     DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 
@@ -417,32 +455,97 @@ macro(kiv_add_whole_program_test name)
   add_test(NAME ${ARG_PREFIX}${name} COMMAND ${name} ${alone_filter} --gtest_also_run_disabled_tests)
   math(EXPR whole_timeout "${ARG_TIMEOUT} * 10")
   set_tests_properties(${ARG_PREFIX}${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${whole_timeout}
-                       ENVIRONMENT "${env}")
+                       ENVIRONMENT "${env}" ${cost})
 endmacro()
 
+# A run of a fresh clone has no record of how long each test took (CTest
+# keeps one in the build tree), so CTest starts the tests in the order they
+# are defined, and a long test that starts late stretches the run's end.
+# A test's COST (about its seconds in a full run of the test command) puts
+# it ahead of the tests without one, longest first; later runs go by their
+# own record. A program whose tests are mostly long gives kiv_add_gtest a
+# COST for all of them; kiv_test_cost gives it to the long tests of a
+# program whose other tests are short, by their CTest names, once the
+# program's tests are discovered (names it does not hold are passed over).
+function(kiv_test_cost seconds)
+  cmake_parse_arguments(ARG "" "" "TESTS" ${ARGN})
+  string(MD5 id "${ARG_TESTS}")
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/kiv_cost_${id}.cmake)
+  set(content "")
+  foreach(test IN LISTS ARG_TESTS)
+    string(APPEND content "set_tests_properties([==[${test}]==] PROPERTIES COST ${seconds})\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${file} CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()
+
 # One gtest program per sample database from the same sources, for tests
-# written once against both: <name>_sqlite_test (labels e2e odbc) and
-# <name>_pg_test (labels e2e pg), their tests named <PREFIX>.sqlite. and
-# <PREFIX>.pg., compiled with <DATABASE_DEFINE>=Sqlite or Pg, and built
-# after the targets DEPENDS names. The other arguments go to kiv_add_gtest.
+# written once against both: <name>_sqlite_test (labels LABELS e2e odbc)
+# and <name>_pg_test (labels LABELS e2e pg), their tests named
+# <PREFIX>.sqlite. and <PREFIX>.pg., and built after the targets DEPENDS
+# names. The other arguments (COST among them) go to kiv_add_gtest. The
+# sources are compiled once for both programs (<name>_objects): a program's
+# database is what kiv::testing::programDatabase() returns, from a one-line
+# source of the program's own. Sources whose tests themselves
+# differ between the databases (a test only one of them has) name
+# DATABASE_DEFINE instead: they are compiled once a program, with
+# <DATABASE_DEFINE>=Sqlite or Pg.
 function(kiv_add_database_gtests name)
-  cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT;DATABASE_DEFINE" "SOURCES;LINKS;ENV;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT;COST;DATABASE_DEFINE" "LABELS;SOURCES;LINKS;ENV;DEPENDS" ${ARGN})
+  set(gui_libraries)
+  if("gui" IN_LIST ARG_LABELS)
+    set(gui_libraries GUI_LIBRARIES)
+  endif()
+  set(cost)
+  if(ARG_COST)
+    set(cost COST ${ARG_COST})
+  endif()
+  if(NOT ARG_DATABASE_DEFINE)
+    kiv_add_gtest_objects(${name}_objects LABELS ${ARG_LABELS} e2e SOURCES ${ARG_SOURCES} LINKS ${ARG_LINKS}
+                          ${gui_libraries})
+  endif()
   foreach(database IN ITEMS Sqlite Pg)
     string(TOLOWER ${database} suffix)
     if(database STREQUAL "Pg")
-      set(labels e2e pg)
+      set(labels ${ARG_LABELS} e2e pg)
     else()
-      set(labels e2e odbc)
+      set(labels ${ARG_LABELS} e2e odbc)
+    endif()
+    if(ARG_DATABASE_DEFINE)
+      set(sources ${ARG_SOURCES})
+      set(links ${ARG_LINKS})
+    else()
+      # The program's database (kiv/testing/program_database.h), alone
+      # and without the tests' precompiled header, whose loading would cost
+      # far more than the line itself.
+      set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_${suffix}_database.cpp)
+      set(on_pg false)
+      if(database STREQUAL "Pg")
+        set(on_pg true)
+      endif()
+      file(CONFIGURE OUTPUT ${sources} CONTENT
+"// The sample database that the tests of ${name}_${suffix}_test run against.
+namespace kiv::testing {
+bool programOnPg() { return ${on_pg}; }
+}  // namespace kiv::testing
+")
+      set_source_files_properties(${sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+      set(links ${name}_objects ${ARG_LINKS})
     endif()
     kiv_add_gtest(${name}_${suffix}_test
       PREFIX "${ARG_PREFIX}.${suffix}."
       LABELS ${labels}
       TIMEOUT ${ARG_TIMEOUT}
-      SOURCES ${ARG_SOURCES}
-      LINKS ${ARG_LINKS}
-      ENV ${ARG_ENV})
-    target_compile_definitions(${name}_${suffix}_test PRIVATE ${ARG_DATABASE_DEFINE}=${database})
-    add_dependencies(${name}_${suffix}_test ${ARG_DEPENDS})
+      SOURCES ${sources}
+      LINKS ${links}
+      ENV ${ARG_ENV}
+      ${cost})
+    if(ARG_DATABASE_DEFINE)
+      target_compile_definitions(${name}_${suffix}_test PRIVATE ${ARG_DATABASE_DEFINE}=${database})
+    endif()
+    if(ARG_DEPENDS)
+      add_dependencies(${name}_${suffix}_test ${ARG_DEPENDS})
+    endif()
   endforeach()
 endfunction()
 

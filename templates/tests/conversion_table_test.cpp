@@ -22,8 +22,8 @@
 // refused. Key tables are updated and deleted through the class row by
 // row, each reaching its own row only. The programs run in two time
 // zones, and on PostgreSQL also under a German lc_monetary. Both languages
-// run over the same table; the database is chosen when this file is
-// compiled, so that each program carries its database's label. Checks that
+// run over the same table; each database has a program of its own, so
+// that it carries its database's label. Checks that
 // still fail on a known fault are listed below; a listed check that holds,
 // or an unlisted one that fails, fails the test.
 #include "conversion_oracle.hpp"
@@ -35,6 +35,7 @@
 #include "core/model/classinfo.hpp"
 #include "core/model/colinfo.hpp"
 #include "core/model/globclass.hpp"
+#include "kiv/testing/program_database.h"
 #include "trellis/isequence.hpp"
 
 #include <gtest/gtest.h>
@@ -64,8 +65,8 @@ using kiv::testing::CommandResult;
 using kiv::testing::runCommand;
 using kiv::testing::SampleDatabase;
 
-constexpr bool kPg = SampleDatabase::KIV_CONVERSION_DATABASE == SampleDatabase::Pg;
-const Oracle kOracle(SampleDatabase::KIV_CONVERSION_DATABASE);
+const bool kPg = kiv::testing::programDatabase() == SampleDatabase::Pg;
+const Oracle kOracle(kiv::testing::programDatabase());
 constexpr const char* kDsn = "kiv_conversions";
 // Copies made by add take the row's id plus this; a value table's rows are
 // numbered kRowsPerColumn apart per column.
@@ -90,7 +91,7 @@ const std::vector<std::string> kTexts = {"'abc'", "''", "' 12 '", "'12'", "'-0'"
                                          "'2024-02-29'", "'10:11:12'", "'2024-02-29 10:11:12'", "'2024-1-1'",
                                          "'123456789012345678901'", "'1.10'"};
 
-#ifndef KIV_CONVERSION_PG
+namespace sqlite_columns {
 // A value of every storage class, which SQLite keeps in a column of any
 // declared type (converting only what the column's affinity converts).
 const std::vector<std::string> kEveryClass = {
@@ -137,7 +138,9 @@ const std::vector<ColumnCase> kChosenColumns = {
     {"DATETIME", {"'2024-02-29 10:11:12'", "'2024-11-03 01:30:00'", "X'323032342D30322D3239'"}},
     {"BLOB", {"X'00ff'", "X''"}},
 };
-#else
+}  // namespace sqlite_columns
+
+namespace pg_columns {
 const std::vector<std::string> kEveryClass = {"NULL"};
 
 // Texts of wide numbers: the server's own text of a double beyond 64 bits,
@@ -202,7 +205,10 @@ const std::vector<ColumnCase> kChosenColumns = {
     {"INTERVAL", {"'1 day 02:03:04'", "'-178000000 years'", "'00:00:00.000001'"}},
     {"BYTEA", {"'\\x00ff'", "''"}},
 };
-#endif
+}  // namespace pg_columns
+
+const std::vector<std::string>& kEveryClass = kPg ? pg_columns::kEveryClass : sqlite_columns::kEveryClass;
+const std::vector<ColumnCase>& kChosenColumns = kPg ? pg_columns::kChosenColumns : sqlite_columns::kChosenColumns;
 
 // The seed and count of the drawn values: a fixed seed unless
 // KIV_VALUE_SEED names another, more values a type by KIV_VALUE_COUNT.
@@ -489,7 +495,7 @@ protected:
 
   static void SetUpTestSuite() {
     if (kPg) startLocaleServer();
-    source_ = new OwnDataSource(SampleDatabase::KIV_CONVERSION_DATABASE, kDsn);
+    source_ = new OwnDataSource(kiv::testing::programDatabase(), kDsn);
   }
   static void TearDownTestSuite() {
     delete source_;

@@ -14,8 +14,8 @@
 // declare; generated as Java and as C++ by zoracmd, compiled, and run:
 // each default method, run on one row, changes that row and nothing else
 // in the database, and so do the query and the user method. The same body
-// runs on SQLite and on PostgreSQL; which one is chosen when this file is
-// compiled, so that each program carries its database's label.
+// runs on SQLite and on PostgreSQL, in a program for each (programDatabase),
+// so that each program carries its database's label.
 #include "templatetest.hpp"
 
 #include "core/codegen/codegenerator.hpp"
@@ -38,6 +38,7 @@
 #include "kiv/testing/command_session.h"
 #include "kiv/testing/odbc_world.h"
 #include "kiv/testing/pg_server.h"
+#include "kiv/testing/program_database.h"
 #include "kiv/testing/scoped_env.h"
 #include "trellis/iexception.hpp"
 
@@ -439,7 +440,7 @@ protected:
     delete world_;
     world_ = nullptr;
   }
-  static SampleDatabase database() { return SampleDatabase::KIV_HOSTILE_DATABASE; }
+  static SampleDatabase database() { return kiv::testing::programDatabase(); }
 
   void SetUp() override {
     if (database() == SampleDatabase::Pg) KIV_REQUIRE_PG();

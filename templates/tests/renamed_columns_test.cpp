@@ -7,8 +7,8 @@
 // a predefined query, the data-identifier manager's select, updateAll,
 // delete and add, in Java and C++, for a plain column and for the key.
 // The same body runs on SQLite and on PostgreSQL (where the classes must
-// work the same before the rename); which one is chosen when this file is
-// compiled, so that each program carries its database's label.
+// work the same before the rename), in a program for each (programDatabase),
+// so that each program carries its database's label.
 #include "templatetest.hpp"
 
 #include "core/codegen/defaultmethods.hpp"
@@ -23,6 +23,7 @@
 #include "core/services/kivcreateclass.hpp"
 #include "kiv/testing/command.h"
 #include "kiv/testing/pg_server.h"
+#include "kiv/testing/program_database.h"
 #include "kiv/testing/scoped_env.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ protected:
   // On PostgreSQL the table lives in a database of its own.
   static void SetUpTestSuite() { source_ = std::make_unique<OwnDataSource>(database(), kDsn); }
   static void TearDownTestSuite() { source_.reset(); }
-  static SampleDatabase database() { return SampleDatabase::KIV_RENAMED_DATABASE; }
+  static SampleDatabase database() { return kiv::testing::programDatabase(); }
 
   // The database's own shell (sqlite3 or psql) run on the SQL: one line
   // a row, values separated by "|".

@@ -2,13 +2,14 @@
 // the wizard mapping its table, zoracmd generating the Java classes, and a
 // small program of the user's compiled with them and run with the
 // distribution's JDBC driver, the generated sources untouched. One source,
-// built once for SQLite (odbc) and once for PostgreSQL (pg).
+// in a program for SQLite (odbc) and one for PostgreSQL (pg).
 #include "core/model/attrinfo.hpp"
 #include "core/model/classinfo.hpp"
 #include "kiv/testing/command.h"
 #include "kiv/testing/odbc_world.h"
 #include "kiv/testing/pg_database.h"
 #include "kiv/testing/pg_server.h"
+#include "kiv/testing/program_database.h"
 #include "wizardfixture.hpp"
 
 #include <filesystem>
@@ -61,7 +62,7 @@ protected:
     delete world_;
     world_ = nullptr;
   }
-  static SampleDatabase database() { return SampleDatabase::KIV_ROAD_DATABASE; }
+  static SampleDatabase database() { return kiv::testing::programDatabase(); }
 
   void SetUp() override {
     WizardTest::SetUp();
