@@ -7,6 +7,7 @@
 #include "zoragn/generator_error.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <new>
 
@@ -291,9 +292,38 @@ inline std::string_view StatementList::lentText() {
   return {};
 }
 
+// A value made of several parts (t + t) is written into a text of its own.
+// Grown part by part, that text is copied again at each growth; a list that
+// only reads finds its parts first, so the text is allocated once at its
+// final length, each part copied once, and a text past the limit is refused
+// before it is allocated. The parts are found in order and the limit is
+// checked after each, so a failure is the one that running the list gives.
+void StatementList::joinReads(std::string& out) {
+  std::array<std::string_view, 8> parts;
+  if (nodes_.size() > parts.size()) {
+    process(out);
+    return;
+  }
+  std::size_t length = out.size();
+  std::size_t count = 0;
+  for (auto& node : nodes_) {
+    if (auto* text = dynamic_cast<TextNode*>(node.get()))
+      parts[count] = text->text().view();
+    else
+      parts[count] = static_cast<ReferenceNode*>(node.get())->target()->value().view();
+    length += parts[count++].size();
+    if (length > CallNode::maxTextSize) [[unlikely]] failTextGrows();
+  }
+  out.reserve(length);
+  for (std::size_t at = 0; at < count; ++at) out += parts[at];
+}
+
 std::string_view StatementList::text(std::string& scratch) {
   if (lendsText()) return lentText();
-  process(scratch);
+  if (onlyReads_)
+    joinReads(scratch);
+  else
+    process(scratch);
   return scratch;
 }
 
@@ -309,7 +339,10 @@ IString StatementList::value() {
     break;
   }
   std::string text;
-  process(text);
+  if (onlyReads_)
+    joinReads(text);
+  else
+    process(text);
   return IString(std::move(text));
 }
 

@@ -286,6 +286,9 @@ public:
 private:
   enum class Shape : unsigned char { general, empty, text, reference };
 
+  // Writes a list that only reads into out, sized before it is copied.
+  void joinReads(std::string& out);
+
   std::vector<std::unique_ptr<TemplateNode>> nodes_;
   Shape shape_ = Shape::general;  // general until a binding pass finds out
   bool onlyReads_ = false;

@@ -31,13 +31,16 @@ std::optional<std::string> readTemplateFile(const std::string& path, std::string
   // of the template it stands for.
   if (error == EISDIR || error == fileGate::notPlainFile) return fileGate::reason(error);
   if (error != 0) return std::string();
-  text.clear();
-  text.reserve(raw.size());
+  // The text is made in place, each byte moved down over what was dropped
+  // (never past the byte being read), so the file is held once.
   const std::size_t start = std::string_view(raw).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  std::size_t kept = 0;
   for (std::size_t i = start; i < raw.size(); ++i) {
     if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-    text.push_back(raw[i]);
+    raw[kept++] = raw[i];
   }
+  raw.resize(kept);
+  text = std::move(raw);
   return std::nullopt;
 }
 

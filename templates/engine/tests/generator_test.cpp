@@ -113,10 +113,12 @@ TEST_F(TemplateTest, FilesAreSearchedAlongAnEnvironmentVariable) {
 }
 
 TEST_F(TemplateTest, CarriageReturnLineFeedEndsALine) {
-  // Text segments keep "\n" only; a lone carriage return is text. Positions
-  // count lines the same either way.
-  ASSERT_TRUE(parse("f() {\r\n /*a\r\nb\rc*/\r\n}\r\n")) << errors();
+  // Text segments keep "\n" only; a lone carriage return is text, also
+  // right before a pair. A byte-order mark at the start is no text.
+  // Positions count lines the same either way.
+  ASSERT_TRUE(parse("\xEF\xBB\xBF" "f() {\r\n /*a\r\nb\rc*/\r\n}\r\ng() { /*x\r\r\ny*/ }\r\n")) << errors();
   EXPECT_EQ(run("f"), "a\nb\rc");
+  EXPECT_EQ(run("g"), "x\r\ny");
   Generator other;
   std::string path = write("e.tpl", "f() {\r\n\r\n  x }");
   EXPECT_FALSE(other.parse(path.c_str(), ""));
