@@ -35,7 +35,8 @@
 // table of each number of columns (mapCreate, default methods included)
 // and generates it, after a small class generated first for the templates,
 // and prints the time of each per column. Its functions mapWide and
-// generateWide stand apart for an instruction count:
+// generateWide stand apart for an instruction count. --wide-session maps
+// outside a batch update, as the session window's Create class does:
 //   valgrind --tool=callgrind --toggle-collect=mapWide --toggle-collect=generateWide
 //   (then callgrind_annotate --inclusive=yes).
 #include "benchclock.hpp"
@@ -247,11 +248,12 @@ void run(const char* title, int classes, genLanguage language, genDataAPI api, c
 }
 
 // A table of that many columns of everyday types, the first two its
-// primary key, mapped to one class.
-__attribute__((noinline)) ClassInfo* mapWide(int columns, genLanguage language, genDataAPI api) {
+// primary key, mapped to one class: in a batch update as the guide maps, or
+// outside one as the session's Create class does.
+__attribute__((noinline)) ClassInfo* mapWide(int columns, genLanguage language, genDataAPI api, bool batch) {
   codaModel* model = codaModel::instance();
   model->reset();
-  model->setBatchUpdate(true);
+  model->setBatchUpdate(batch);
   const IString name = "WIDE" + IString(columns);
   auto* table = new tableInfo(QualName(name, "SALES", "STORES", dbODBC, "", "", "", false), "A wide table", false);
   ColumnSetDictionary::instance()->createTable(table);
@@ -278,21 +280,21 @@ __attribute__((noinline)) void generateWide(ClassInfo* cls, const fs::path& into
   fs::current_path(saved);
 }
 
-int wide(int argc, char** argv) {
+int wide(int argc, char** argv, bool batch) {
   const fs::path scratch = fs::current_path() / ("kiv-codegen-wide-" + std::to_string(::getpid()));
   ::setenv("KIVLANG", "CPP", 1);
   // The templates read and parsed first, uncounted.
-  generateWide(mapWide(3, langCpp, apiODBC), scratch / "warm");
+  generateWide(mapWide(3, langCpp, apiODBC, batch), scratch / "warm");
   for (int a = 2; a < argc; ++a) {
     const int columns = std::atoi(argv[a]);
     bench::Stopwatch mapping;
-    ClassInfo* cls = mapWide(columns, langCpp, apiODBC);
+    ClassInfo* cls = mapWide(columns, langCpp, apiODBC, batch);
     const double mapped = mapping.elapsed().cpu;
     bench::Stopwatch generating;
     generateWide(cls, scratch / ("wide" + std::to_string(columns)));
     const double generated = generating.elapsed().cpu;
-    std::printf("C++, one class of %d columns: mapCreate %.3f s (%.1f us a column), generation %.3f s (%.1f us a column)\n",
-                columns, mapped, mapped * 1e6 / columns, generated, generated * 1e6 / columns);
+    std::printf("C++, one class of %d columns%s: mapCreate %.3f s (%.1f us a column), generation %.3f s (%.1f us a column)\n",
+                columns, batch ? "" : " outside a batch", mapped, mapped * 1e6 / columns, generated, generated * 1e6 / columns);
   }
   codaModel::instance()->reset();
   fs::remove_all(scratch);
@@ -306,7 +308,8 @@ int main(int argc, char** argv) {
   IHeap::useLargePages();
   ::setenv("ZORASNIP", KIV_SOURCE_DIR "/templates/java", 1);
   ::setenv("KIVSNIP", KIV_SOURCE_DIR "/templates/cpp", 1);
-  if (argc > 1 && std::string(argv[1]) == "--wide") return wide(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "--wide") return wide(argc, argv, true);
+  if (argc > 1 && std::string(argv[1]) == "--wide-session") return wide(argc, argv, false);
   int classes = argc > 1 ? std::atoi(argv[1]) : 1000;
   fs::path scratch = argc > 2 ? fs::path(argv[2]) : fs::current_path() / ("kiv-codegen-bench-" + std::to_string(::getpid()));
   scratch = fs::absolute(scratch);

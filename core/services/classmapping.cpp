@@ -147,7 +147,19 @@ ClassInfo* codaModel::mapCreate(columnSetInfo* columnSet, genLanguage language, 
   cls->setDllName(dllName);
   if (!classComment.isEmpty()) cls->setClassComment(classComment);
   cls->setGenMakefile(true);
-  computeDefaultMap(cls, columnSet);
+  {
+    // Outside a batch update each attribute added would rebuild every
+    // default method over all the attributes before it, which grows with
+    // the square of the column count; the methods are made once below,
+    // over all of them.
+    struct Batch {
+      codaModel* model;
+      bool was;
+      ~Batch() { model->setBatchUpdate(was); }
+    } batch{this, isBatchUpdate()};
+    setBatchUpdate(true);
+    computeDefaultMap(cls, columnSet);
+  }
 
   const IString key = columnSet->getQualNameObject().getFullyQualifiedName();
   if (!ColumnSetDictionary::instance()->containsTableOrView(key))
